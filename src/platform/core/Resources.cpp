@@ -1,0 +1,99 @@
+#include "platform/core/Resources.h"
+
+#include "platform/core/Log.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <algorithm>
+#include <vector>
+#include <sstream>
+
+namespace eng::resources {
+namespace fs = std::filesystem;
+
+namespace {
+fs::path& rootRef() {
+    static fs::path r = [] {
+        if (const char* env = std::getenv("GAME_ASSETS"); env && *env) return fs::path(env);
+#ifdef GAME_ASSETS_DIR
+        return fs::path(GAME_ASSETS_DIR);
+#else
+        return fs::path("assets");
+#endif
+    }();
+    return r;
+}
+
+std::vector<const char*> extensions(ResourceKind kind) {
+    switch (kind) {
+    case ResourceKind::Text: return {".txt", ".xml", ".json", ".csv", ".tsv", ""};
+    case ResourceKind::Picture: return {".svg", ".png"};
+    case ResourceKind::Sound: return {".ogg", ".wav"};
+    case ResourceKind::Scene: return {".json"};
+    case ResourceKind::Font: return {".ttf", ".ttc", ".otf"};
+    }
+    return {""};
+}
+
+bool isInside(const fs::path& file, const fs::path& base) {
+    std::error_code ec;
+    fs::path f = fs::weakly_canonical(file, ec);
+    if (ec) return false;
+    fs::path b = fs::weakly_canonical(base, ec);
+    if (ec) return false;
+    auto [bi, fi] = std::mismatch(b.begin(), b.end(), f.begin(), f.end());
+    return bi == b.end();
+}
+} // namespace
+
+void setRoot(const fs::path& r) { rootRef() = r; }
+const fs::path& root() { return rootRef(); }
+
+bool isSafePath(std::string_view path) {
+    if (path.empty()) return false;
+    if (path.front() == '/' || path.find('\\') != std::string_view::npos ||
+        path.find('\0') != std::string_view::npos || path.find(':') != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        std::string_view part = path.substr(start, end - start);
+        if (part == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::optional<fs::path> find(std::string_view path, ResourceKind kind) {
+    if (!isSafePath(path)) {
+        log::error("Resource path refused: \"" + std::string(path) + "\" (must be relative to the assets folder)");
+        return std::nullopt;
+    }
+    for (const char* ext : extensions(kind)) {
+        fs::path candidate = root() / fs::u8path(std::string(path) + ext);
+        std::error_code ec;
+        if (fs::is_regular_file(candidate, ec)) {
+            if (!isInside(candidate, root())) {
+                log::error("Resource path refused: \"" + std::string(path) + "\" leaves the assets folder");
+                return std::nullopt;
+            }
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> loadBytes(std::string_view path, ResourceKind kind) {
+    auto file = find(path, kind);
+    if (!file) return std::nullopt;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::optional<std::string> loadText(std::string_view path) { return loadBytes(path, ResourceKind::Text); }
+
+} // namespace eng::resources

@@ -1,0 +1,33 @@
+#pragma once
+// The resource store: files under the assets folder, addressed by a path without extension
+// ("xml/levels" is assets/xml/levels.xml). Paths that are absolute, contain "..", or would
+// leave the assets folder are refused with an error line.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+enum class ResourceKind { Text, Picture, Sound, Scene, Font };
+
+namespace resources {
+/// The assets folder; defaults to the build's assets folder, or $GAME_ASSETS when set.
+void setRoot(const std::filesystem::path& root);
+const std::filesystem::path& root();
+
+/// True when `path` is an acceptable resource path (relative, no "..", no NUL or backslash).
+bool isSafePath(std::string_view path);
+
+/// Finds the file for `path` of the given kind, trying that kind's extensions in order.
+/// Logs an error and returns nothing for a refused path; returns nothing silently when absent.
+std::optional<std::filesystem::path> find(std::string_view path, ResourceKind kind);
+
+/// Whole text of a text resource, or nothing when there is none.
+std::optional<std::string> loadText(std::string_view path);
+
+/// Whole bytes of a resource of any kind, or nothing.
+std::optional<std::string> loadBytes(std::string_view path, ResourceKind kind);
+} // namespace resources
+
+} // namespace eng

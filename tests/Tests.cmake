@@ -1,0 +1,5 @@
+game_test(platform_core eng_core)
+game_test(render eng_render)
+game_test(audio eng_audio)
+game_test(physics eng_physics)
+game_test(xml eng_xml)
