@@ -1,6 +1,11 @@
-# Engine layer
+# Engine layer: one library per folder of src/platform.
 game_module(eng_core src/platform/core nlohmann_json::nlohmann_json SDL2::SDL2)
 game_module(eng_render src/platform/render eng_core SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf SDL2::SDL2)
 game_module(eng_audio src/platform/audio eng_core SDL2_mixer::SDL2_mixer SDL2::SDL2)
 game_module(eng_physics src/platform/physics eng_core box2d::box2d)
 game_module(eng_xml src/platform/xml eng_core pugixml::pugixml)
+game_module(eng_tween src/platform/tween eng_core)
+game_module(eng_scene src/platform/scene eng_core eng_render eng_audio eng_physics eng_tween)
+
+# Game code.
+game_module(game_data src/data eng_core eng_xml)

@@ -1,5 +1,8 @@
 game_test(platform_core eng_core)
 game_test(render eng_render)
 game_test(audio eng_audio)
+game_test(tween eng_tween)
 game_test(physics eng_physics)
 game_test(xml eng_xml)
+game_test(scene eng_scene)
+game_test(data game_data)
