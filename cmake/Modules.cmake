@@ -8,4 +8,4 @@ game_module(eng_tween src/platform/tween eng_core)
 game_module(eng_scene src/platform/scene eng_core eng_render eng_audio eng_physics eng_tween)
 
 # Game code.
-game_module(game_data src/data eng_core eng_xml)
+game_module(game_data src/data eng_core eng_xml SDL2::SDL2)
