@@ -1,0 +1,206 @@
+#pragma once
+// The engine: owns the objects of the loaded scene, the objects kept across loads and the
+// templates; runs frames; keeps time, input, screen, preferences and delayed calls.
+//
+// Frame order (step):
+//   1. time advances (game time by dt x time scale; time scale 0 holds it), input.beginFrame()
+//   2. Start of every component woken since the last frame (repeated while Starts wake more)
+//   3. systems' beforeUpdate: pointer events on colliders (press, drag, release, click)
+//   4. Update of every active, enabled component, in creation order
+//   5. delayed calls and delayed destructions that are due (game time)
+//   6. systems' afterUpdate: tweens, physics step and contact events, audio
+//   7. GUI pass: OnGUI of every active, enabled component
+//   8. systems' render: draw the scene, then the GUI pass's textures
+//   9. end of frame: objects and components flagged by Destroy are freed (OnDestroy first),
+//      repeated while OnDestroy flags more; then a requested scene load takes effect.
+#include "platform/core/Input.h"
+#include "platform/core/Object.h"
+#include "platform/core/Prefs.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+/// An engine-wide service with hooks into the frame (drawing, physics, pointer events, tweens).
+class System {
+  public:
+    virtual ~System() = default;
+    virtual void beforeUpdate() {}
+    virtual void afterUpdate() {}
+    virtual void render() {}
+    /// Called for every object just before it is freed.
+    virtual void onObjectDestroyed(GameObject&) {}
+    /// Called for every component just before it is freed (object destruction included).
+    virtual void onComponentDestroyed(Component&) {}
+    /// Called after a scene load has taken effect.
+    virtual void onSceneLoaded() {}
+};
+
+enum class PlatformKind { LinuxPlayer, WindowsPlayer, OSXPlayer, LinuxEditor, WindowsEditor, OSXEditor, Android, IPhone, WebGL, Other };
+
+class Engine {
+  public:
+    static Engine& instance();
+    /// Frees everything and starts a fresh engine (tests).
+    static void reset();
+    ~Engine();
+
+    // ---- Time ----
+    float time() const { return time_; }
+    float deltaTime() const { return deltaTime_; }
+    float unscaledDeltaTime() const { return unscaledDelta_; }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    long frameCount() const { return frameCount_; }
+
+    // ---- Screen and device ----
+    int screenWidth() const { return screenW_; }
+    int screenHeight() const { return screenH_; }
+    /// Set by the backend (window size) or a test; a change behaves as a device rotation.
+    void setScreenSize(int w, int h) { screenW_ = w; screenH_ = h; }
+    /// Seconds before the screen dims; -1 means never.
+    int sleepTimeout() const { return sleepTimeout_; }
+    void setSleepTimeout(int s) { sleepTimeout_ = s; }
+    PlatformKind platform() const { return platform_; }
+    void setPlatform(PlatformKind k) { platform_ = k; }
+    /// Opens a URL in the platform's handler (tests replace the handler).
+    void openURL(const std::string& url);
+    void setUrlHandler(std::function<void(const std::string&)> h) { urlHandler_ = std::move(h); }
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    Input& input() { return input_; }
+    Prefs& prefs() { return prefs_; }
+
+    // ---- Scenes ----
+    /// Requests a load; it takes effect at the end of the frame.
+    void loadScene(const std::string& name) { pendingScene_ = name; }
+    /// Loads at once (start-up, tests). Returns false when the scene cannot be found.
+    bool loadSceneNow(const std::string& name);
+    const std::string& sceneName() const { return sceneName_; }
+    /// Scenes built in code (tests) take precedence over scene files of the same name.
+    void registerSceneBuilder(const std::string& name, std::function<void()> build);
+
+    // ---- Objects ----
+    /// A new object in the loaded scene (awake at once unless `deferWake`).
+    GameObject* createObject(const std::string& name, Transform* parent = nullptr, bool deferWake = false);
+    /// A copy of `original` (an object or a template) named "<name>(Clone)". With a parent the
+    /// copy keeps the original's local values under it; otherwise they become world values.
+    GameObject* instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject* instantiate(const GameObject& original, Vec3 position, float rotation, Transform* parent = nullptr);
+    /// Flags the object (and its descendants) for destruction at the end of this frame, or
+    /// after `delay` seconds of game time.
+    void destroy(GameObject& obj, float delay = 0);
+    /// Flags one component for removal at the end of this frame.
+    void destroy(Component& c);
+    /// Frees at once (outside of a frame only).
+    void destroyImmediate(GameObject& obj);
+    /// Keeps the root of `obj` alive across scene loads.
+    void dontDestroyOnLoad(GameObject& obj);
+
+    /// The first active object named `name` (loaded scene and kept objects).
+    GameObject* find(const std::string& name) const;
+    GameObject* findById(ObjectId id) const;
+    /// Live objects in creation order (loaded scene first, then kept objects).
+    std::vector<GameObject*> allObjects() const;
+    template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (GameObject* o : allObjects()) {
+            if (o->isDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+            for (T* t : o->getComponents<T>()) out.push_back(t);
+        }
+        return out;
+    }
+    template <class T> T* findObjectOfType(bool includeInactive = false) const {
+        auto v = findObjectsOfType<T>(includeInactive);
+        return v.empty() ? nullptr : v.front();
+    }
+
+    /// A template object by resource path (a template file under assets/); cached.
+    GameObject* loadTemplate(const std::string& path);
+    /// Makes a template object from code (tests); owned by the engine, never awake.
+    GameObject* createTemplate(const std::string& name, Transform* parent = nullptr);
+
+    // ---- Frame ----
+    /// Runs one frame of `dt` real seconds.
+    void step(float dt);
+    bool inFrame() const { return inFrame_; }
+    void addSystem(std::unique_ptr<System> s) { systems_.push_back(std::move(s)); }
+    template <class T> T* system() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    /// Frees flagged objects now (end of frame; also used by tests outside a frame).
+    void flushDestroyed();
+
+    // ---- Used by Object.cpp and the scene loader ----
+    void wakeTree(GameObject& root);
+    void wakeComponent(Component& c);
+    void onReparented(GameObject& obj);
+    void invoke(Component& c, const std::string& method, float delay);
+    void cancelInvoke(const Component& c, const std::string* method);
+    bool isInvoking(const Component& c, const std::string& method) const;
+    /// Takes ownership of an object built by the loader (not yet awake).
+    GameObject* adopt(std::unique_ptr<GameObject> obj, bool asTemplate);
+
+  private:
+    Engine();
+    void startPending();
+    void runDue();
+    void unloadScene();
+    void freeObject(GameObject& obj);
+
+    struct Pending {
+        float due;
+        long seq;
+        Component* component;
+        ObjectId objectId;
+        std::string method;
+    };
+    struct DelayedDestroy {
+        float due;
+        ObjectId id;
+    };
+
+    std::vector<std::unique_ptr<GameObject>> objects_;   // loaded scene and kept objects
+    std::vector<std::unique_ptr<GameObject>> templates_; // never awake, not in any scene
+    std::unordered_map<std::string, GameObject*> templateByPath_;
+    std::vector<Component*> toStart_;
+    std::vector<ObjectId> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<Pending> invokes_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<std::unique_ptr<System>> systems_;
+    std::unordered_map<std::string, std::function<void()>> sceneBuilders_;
+    std::optional<std::string> pendingScene_;
+    std::string sceneName_;
+    std::function<void(const std::string&)> urlHandler_;
+    Scene* scene_ = nullptr;
+    std::unique_ptr<Scene> sceneObj_;
+    Input input_;
+    Prefs prefs_;
+    float time_ = 0, deltaTime_ = 0, unscaledDelta_ = 0, timeScale_ = 1;
+    long frameCount_ = 0;
+    long invokeSeq_ = 0;
+    int screenW_ = 1280, screenH_ = 720;
+    int sleepTimeout_ = -2;
+    PlatformKind platform_ = PlatformKind::LinuxPlayer;
+    bool quitRequested_ = false;
+    bool inFrame_ = false;
+};
+
+/// The loaded scene (a name; its objects live in the engine).
+class Scene {
+  public:
+    explicit Scene(std::string n) : name(std::move(n)) {}
+    std::string name;
+};
+
+inline Engine& engine() { return Engine::instance(); }
+
+} // namespace eng
