@@ -28,13 +28,16 @@ void Engine::reset() {
     if (s) {
         s->unloadScene();
         // Kept objects go too: a fresh engine starts empty.
-        for (auto& o : s->objects_) o->persistent_ = false;
+        for (auto& o : s->objects_)
+            o->persistent_ = false;
         s->unloadScene();
     }
     s.reset(new Engine());
 }
 
-Engine::Engine() : sceneObj_(std::make_unique<Scene>("")) { scene_ = sceneObj_.get(); }
+Engine::Engine() : sceneObj_(std::make_unique<Scene>("")) {
+    scene_ = sceneObj_.get();
+}
 
 Engine::~Engine() {
     // Systems may hold resources that components refer to: free objects first.
@@ -62,8 +65,10 @@ GameObject* Engine::adopt(std::unique_ptr<GameObject> obj, bool asTemplate) {
     GameObject* raw = obj.get();
     raw->isTemplate_ = asTemplate;
     raw->scene_ = asTemplate ? nullptr : scene_;
-    if (asTemplate) templates_.push_back(std::move(obj));
-    else objects_.push_back(std::move(obj));
+    if (asTemplate)
+        templates_.push_back(std::move(obj));
+    else
+        objects_.push_back(std::move(obj));
     return raw;
 }
 
@@ -103,7 +108,8 @@ GameObject* Engine::instantiate(const GameObject& original, Transform* parent) {
     return copy;
 }
 
-GameObject* Engine::instantiate(const GameObject& original, Vec3 position, float rotation, Transform* parent) {
+GameObject* Engine::instantiate(const GameObject& original, Vec3 position, float rotation,
+                                Transform* parent) {
     GameObject* copy = scenefile::cloneTree(original, false);
     if (!copy) return nullptr;
     copy->setName(original.name() + "(Clone)");
@@ -156,7 +162,8 @@ void Engine::onReparented(GameObject& obj) {
 
 void Engine::dontDestroyOnLoad(GameObject& obj) {
     Transform* t = &obj.transform();
-    while (t->parent()) t = t->parent();
+    while (t->parent())
+        t = t->parent();
     t->gameObject().visit(true, [](const GameObject& o) {
         auto& m = const_cast<GameObject&>(o);
         m.persistent_ = true;
@@ -179,7 +186,8 @@ void Engine::destroy(GameObject& obj, float delay) {
 }
 
 void Engine::destroy(Component& c) {
-    if (std::find(componentDestroyQueue_.begin(), componentDestroyQueue_.end(), &c) == componentDestroyQueue_.end())
+    if (std::find(componentDestroyQueue_.begin(), componentDestroyQueue_.end(), &c) ==
+        componentDestroyQueue_.end())
         componentDestroyQueue_.push_back(&c);
 }
 
@@ -217,9 +225,11 @@ void Engine::freeObject(GameObject& obj) {
         cancelInvoke(*c, nullptr);
         std::erase(toStart_, c.get());
         if (c->awoken_) c->OnDestroy();
-        for (auto& s : systems_) s->onComponentDestroyed(*c);
+        for (auto& s : systems_)
+            s->onComponentDestroyed(*c);
     }
-    for (auto& s : systems_) s->onObjectDestroyed(obj);
+    for (auto& s : systems_)
+        s->onObjectDestroyed(obj);
 }
 
 void Engine::flushDestroyed() {
@@ -232,8 +242,10 @@ void Engine::flushDestroyed() {
             cancelInvoke(*c, nullptr);
             std::erase(toStart_, c);
             if (c->awoken_) c->OnDestroy();
-            for (auto& s : systems_) s->onComponentDestroyed(*c);
-            std::erase_if(owner->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+            for (auto& s : systems_)
+                s->onComponentDestroyed(*c);
+            std::erase_if(owner->components_,
+                          [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
 
         std::vector<ObjectId> ids;
@@ -248,7 +260,8 @@ void Engine::flushDestroyed() {
             });
         }
         // Handlers first, while every doomed object still exists.
-        for (GameObject* o : doomed) freeObject(*o);
+        for (GameObject* o : doomed)
+            freeObject(*o);
         for (GameObject* o : doomed)
             std::erase_if(componentDestroyQueue_, [o](Component* c) { return c->owner_ == o; });
         std::unordered_set<GameObject*> set(doomed.begin(), doomed.end());
@@ -256,8 +269,10 @@ void Engine::flushDestroyed() {
             Transform* p = o->transform().parent();
             if (p && !set.count(&p->gameObject())) std::erase(p->children_, &o->transform());
         }
-        std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return set.count(p.get()) != 0; });
-        std::erase_if(templates_, [&](const std::unique_ptr<GameObject>& p) { return set.count(p.get()) != 0; });
+        std::erase_if(objects_,
+                      [&](const std::unique_ptr<GameObject>& p) { return set.count(p.get()) != 0; });
+        std::erase_if(templates_,
+                      [&](const std::unique_ptr<GameObject>& p) { return set.count(p.get()) != 0; });
         std::erase_if(delayedDestroys_, [&](const DelayedDestroy& d) { return !findById(d.id); });
     }
 }
@@ -282,7 +297,8 @@ bool Engine::loadSceneNow(const std::string& name) {
         for (GameObject* o : created)
             if (!o->transform().parent() && o->activeInHierarchy()) wakeTree(*o);
     }
-    for (auto& s : systems_) s->onSceneLoaded();
+    for (auto& s : systems_)
+        s->onSceneLoaded();
     return ok;
 }
 
@@ -293,7 +309,8 @@ void Engine::invoke(Component& c, const std::string& method, float delay) {
 }
 
 void Engine::cancelInvoke(const Component& c, const std::string* method) {
-    std::erase_if(invokes_, [&](const Pending& p) { return p.component == &c && (!method || p.method == *method); });
+    std::erase_if(invokes_,
+                  [&](const Pending& p) { return p.component == &c && (!method || p.method == *method); });
 }
 
 bool Engine::isInvoking(const Component& c, const std::string& method) const {
@@ -318,8 +335,9 @@ void Engine::runDue() {
     for (const Pending& p : due) {
         GameObject* o = findById(p.objectId);
         if (!o || o->destroyed_) continue;
-        bool stillThere = std::any_of(o->components_.begin(), o->components_.end(),
-                                      [&](const std::unique_ptr<Component>& c) { return c.get() == p.component; });
+        bool stillThere =
+            std::any_of(o->components_.begin(), o->components_.end(),
+                        [&](const std::unique_ptr<Component>& c) { return c.get() == p.component; });
         if (stillThere && o->activeInHierarchy()) p.component->callMethod(p.method);
     }
     std::vector<DelayedDestroy> dd;
@@ -351,7 +369,8 @@ void Engine::startPending() {
             c->Start();
         }
         // Components that stayed disabled wait; stop when only they are left.
-        if (std::all_of(toStart_.begin(), toStart_.end(), [](Component* c) { return !c->isActiveAndEnabled(); }))
+        if (std::all_of(toStart_.begin(), toStart_.end(),
+                        [](Component* c) { return !c->isActiveAndEnabled(); }))
             break;
     }
 }
@@ -365,7 +384,8 @@ void Engine::step(float dt) {
     input_.beginFrame();
 
     startPending();
-    for (auto& s : systems_) s->beforeUpdate();
+    for (auto& s : systems_)
+        s->beforeUpdate();
 
     // Index loop over a snapshot of ids: Update may create or destroy objects.
     std::vector<GameObject*> snapshot = allObjects();
@@ -379,7 +399,8 @@ void Engine::step(float dt) {
         }
     }
     runDue();
-    for (auto& s : systems_) s->afterUpdate();
+    for (auto& s : systems_)
+        s->afterUpdate();
 
     snapshot = allObjects();
     for (GameObject* o : snapshot) {
@@ -391,7 +412,8 @@ void Engine::step(float dt) {
             if (o->destroyed_ || !o->activeInHierarchy()) break;
         }
     }
-    for (auto& s : systems_) s->render();
+    for (auto& s : systems_)
+        s->render();
 
     flushDestroyed();
     if (pendingScene_) {

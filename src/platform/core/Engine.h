@@ -40,7 +40,18 @@ class System {
     virtual void onSceneLoaded() {}
 };
 
-enum class PlatformKind { LinuxPlayer, WindowsPlayer, OSXPlayer, LinuxEditor, WindowsEditor, OSXEditor, Android, IPhone, WebGL, Other };
+enum class PlatformKind {
+    LinuxPlayer,
+    WindowsPlayer,
+    OSXPlayer,
+    LinuxEditor,
+    WindowsEditor,
+    OSXEditor,
+    Android,
+    IPhone,
+    WebGL,
+    Other
+};
 
 class Engine {
   public:
@@ -61,7 +72,10 @@ class Engine {
     int screenWidth() const { return screenW_; }
     int screenHeight() const { return screenH_; }
     /// Set by the backend (window size) or a test; a change behaves as a device rotation.
-    void setScreenSize(int w, int h) { screenW_ = w; screenH_ = h; }
+    void setScreenSize(int w, int h) {
+        screenW_ = w;
+        screenH_ = h;
+    }
     /// Seconds before the screen dims; -1 means never.
     int sleepTimeout() const { return sleepTimeout_; }
     void setSleepTimeout(int s) { sleepTimeout_ = s; }
@@ -91,7 +105,8 @@ class Engine {
     /// A copy of `original` (an object or a template) named "<name>(Clone)". With a parent the
     /// copy keeps the original's local values under it; otherwise they become world values.
     GameObject* instantiate(const GameObject& original, Transform* parent = nullptr);
-    GameObject* instantiate(const GameObject& original, Vec3 position, float rotation, Transform* parent = nullptr);
+    GameObject* instantiate(const GameObject& original, Vec3 position, float rotation,
+                            Transform* parent = nullptr);
     /// Flags the object (and its descendants) for destruction at the end of this frame, or
     /// after `delay` seconds of game time.
     void destroy(GameObject& obj, float delay = 0);
@@ -111,7 +126,8 @@ class Engine {
         std::vector<T*> out;
         for (GameObject* o : allObjects()) {
             if (o->isDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
-            for (T* t : o->getComponents<T>()) out.push_back(t);
+            for (T* t : o->getComponents<T>())
+                out.push_back(t);
         }
         return out;
     }
@@ -121,6 +137,7 @@ class Engine {
     }
 
     /// A template object by resource path (a template file under assets/); cached.
+    /// A missing template is null (the caller reports it where it was asked for).
     GameObject* loadTemplate(const std::string& path);
     /// Makes a template object from code (tests); owned by the engine, never awake.
     GameObject* createTemplate(const std::string& name, Transform* parent = nullptr);
@@ -201,6 +218,8 @@ class Scene {
     std::string name;
 };
 
-inline Engine& engine() { return Engine::instance(); }
+inline Engine& engine() {
+    return Engine::instance();
+}
 
 } // namespace eng

@@ -4,13 +4,25 @@
 
 namespace eng {
 
-float Input::getAxis(const std::string& name) const { return name == "Mouse ScrollWheel" ? scroll_ : 0.f; }
+float Input::getAxis(const std::string& name) const {
+    return name == "Mouse ScrollWheel" ? scroll_ : 0.f;
+}
 
-void Input::pointerDown(Vec2 p) { pending_.push_back({Ev::PDown, 0, p, 0}); }
-void Input::pointerMove(Vec2 p) { pending_.push_back({Ev::PMove, 0, p, 0}); }
-void Input::pointerUp(Vec2 p) { pending_.push_back({Ev::PUp, 0, p, 0}); }
-void Input::touchDown(int f, Vec2 p) { pending_.push_back({Ev::TDown, f, p, 0}); }
-void Input::touchMove(int f, Vec2 p) { pending_.push_back({Ev::TMove, f, p, 0}); }
+void Input::pointerDown(Vec2 p) {
+    pending_.push_back({Ev::PDown, 0, p, 0});
+}
+void Input::pointerMove(Vec2 p) {
+    pending_.push_back({Ev::PMove, 0, p, 0});
+}
+void Input::pointerUp(Vec2 p) {
+    pending_.push_back({Ev::PUp, 0, p, 0});
+}
+void Input::touchDown(int f, Vec2 p) {
+    pending_.push_back({Ev::TDown, f, p, 0});
+}
+void Input::touchMove(int f, Vec2 p) {
+    pending_.push_back({Ev::TMove, f, p, 0});
+}
 void Input::touchUp(int f, Vec2 p, bool canceled) {
     pending_.push_back({canceled ? Ev::TCancel : Ev::TUp, f, p, 0});
 }
@@ -23,8 +35,11 @@ Touch* Input::findTouch(int finger) {
 
 void Input::beginFrame() {
     // Touches that ended last frame leave the list; the others rest until they move.
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
-    for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
+    std::erase_if(touches_, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
+    for (Touch& t : touches_)
+        t.phase = TouchPhase::Stationary;
     down_ = up_ = backDown_ = fullscreenDown_ = false;
     scroll_ = 0;
 
@@ -34,7 +49,9 @@ void Input::beginFrame() {
             pointer_ = e.pos;
             down_ = held_ = true;
             break;
-        case Ev::PMove: pointer_ = e.pos; break;
+        case Ev::PMove:
+            pointer_ = e.pos;
+            break;
         case Ev::PUp:
             pointer_ = e.pos;
             if (held_) up_ = true;
@@ -76,9 +93,15 @@ void Input::beginFrame() {
                 held_ = false;
             }
             break;
-        case Ev::Back: backDown_ = true; break;
-        case Ev::Fullscreen: fullscreenDown_ = true; break;
-        case Ev::Scroll: scroll_ += e.amount; break;
+        case Ev::Back:
+            backDown_ = true;
+            break;
+        case Ev::Fullscreen:
+            fullscreenDown_ = true;
+            break;
+        case Ev::Scroll:
+            scroll_ += e.amount;
+            break;
         }
     }
     pending_.clear();

@@ -16,8 +16,12 @@ std::vector<Capture*>& captures() {
 bool g_echo = true;
 } // namespace
 
-Capture::Capture() { captures().push_back(this); }
-Capture::~Capture() { std::erase(captures(), this); }
+Capture::Capture() {
+    captures().push_back(this);
+}
+Capture::~Capture() {
+    std::erase(captures(), this);
+}
 
 bool Capture::contains(std::string_view needle, LogLevel level) const {
     return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) {
@@ -35,7 +39,8 @@ int Capture::count(LogLevel level) const {
 
 void write(LogLevel level, std::string_view text) {
     LogLine line{level, std::string(text)};
-    for (Capture* c : captures()) c->lines_.push_back(line);
+    for (Capture* c : captures())
+        c->lines_.push_back(line);
     if (sink()) {
         sink()(line);
     } else if (g_echo) {
@@ -43,9 +48,17 @@ void write(LogLevel level, std::string_view text) {
     }
 }
 
-void info(std::string_view text) { write(LogLevel::Info, text); }
-void error(std::string_view text) { write(LogLevel::Error, text); }
-void setSink(std::function<void(const LogLine&)> s) { sink() = std::move(s); }
-void setEcho(bool echo) { g_echo = echo; }
+void info(std::string_view text) {
+    write(LogLevel::Info, text);
+}
+void error(std::string_view text) {
+    write(LogLevel::Error, text);
+}
+void setSink(std::function<void(const LogLine&)> s) {
+    sink() = std::move(s);
+}
+void setEcho(bool echo) {
+    g_echo = echo;
+}
 
 } // namespace eng::log

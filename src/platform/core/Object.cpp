@@ -54,7 +54,9 @@ void Transform::setPosition(Vec3 world) {
     localPosition_ = parent_->worldToLocal(world);
 }
 
-float Transform::rotation() const { return parent_ ? parent_->rotation() + localRotation_ : localRotation_; }
+float Transform::rotation() const {
+    return parent_ ? parent_->rotation() + localRotation_ : localRotation_;
+}
 
 void Transform::setRotation(float worldDegrees) {
     localRotation_ = parent_ ? worldDegrees - parent_->rotation() : worldDegrees;
@@ -140,12 +142,22 @@ bool GameObject::visit(bool includeInactive, const std::function<bool(const Game
 
 // ---------------------------------------------------------------- Component
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
 
-void Component::Invoke(const std::string& method, float delay) { Engine::instance().invoke(*this, method, delay); }
-void Component::CancelInvoke(const std::string& method) { Engine::instance().cancelInvoke(*this, &method); }
-void Component::CancelInvoke() { Engine::instance().cancelInvoke(*this, nullptr); }
-bool Component::IsInvoking(const std::string& method) const { return Engine::instance().isInvoking(*this, method); }
+void Component::Invoke(const std::string& method, float delay) {
+    Engine::instance().invoke(*this, method, delay);
+}
+void Component::CancelInvoke(const std::string& method) {
+    Engine::instance().cancelInvoke(*this, &method);
+}
+void Component::CancelInvoke() {
+    Engine::instance().cancelInvoke(*this, nullptr);
+}
+bool Component::IsInvoking(const std::string& method) const {
+    return Engine::instance().isInvoking(*this, method);
+}
 
 void Component::callMethod(const std::string& method) {
     auto it = methods_.find(method);

@@ -136,7 +136,8 @@ class GameObject {
     template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         visit(includeInactive, [&](const GameObject& o) {
-            for (T* t : o.getComponents<T>()) out.push_back(t);
+            for (T* t : o.getComponents<T>())
+                out.push_back(t);
             return true;
         });
         return out;
@@ -222,7 +223,9 @@ class Component {
 
   protected:
     /// Registers a method that Invoke and tween completions can call by name.
-    void registerMethod(std::string name, std::function<void()> fn) { methods_[std::move(name)] = std::move(fn); }
+    void registerMethod(std::string name, std::function<void()> fn) {
+        methods_[std::move(name)] = std::move(fn);
+    }
 
   private:
     friend class GameObject;

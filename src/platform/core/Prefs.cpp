@@ -157,11 +157,17 @@ std::string Prefs::getString(const std::string& key, const std::string& def) con
 
 bool Prefs::flush() {
     if (file_.empty()) return false;
-    json j = {{"version", kVersion}, {"int", json::object()}, {"float", json::object()}, {"string", json::object()}};
+    json j = {{"version", kVersion},
+              {"int", json::object()},
+              {"float", json::object()},
+              {"string", json::object()}};
     for (auto& [k, v] : values_) {
-        if (auto* i = std::get_if<int>(&v)) j["int"][k] = *i;
-        else if (auto* f = std::get_if<float>(&v)) j["float"][k] = *f;
-        else j["string"][k] = std::get<std::string>(v);
+        if (auto* i = std::get_if<int>(&v))
+            j["int"][k] = *i;
+        else if (auto* f = std::get_if<float>(&v))
+            j["float"][k] = *f;
+        else
+            j["string"][k] = std::get<std::string>(v);
     }
     const std::string data = j.dump(1);
     std::string problem;

@@ -18,5 +18,7 @@ float rangeF(float a, float b) {
     if (b <= a) return a;
     return std::uniform_real_distribution<float>(a, b)(gen());
 }
-void seed(std::uint32_t s) { gen().seed(s); }
+void seed(std::uint32_t s) {
+    gen().seed(s);
+}
 } // namespace eng::random

@@ -93,7 +93,8 @@ class Reflector {
         components(name, ComponentListSlot{[&v] { return std::vector<Component*>(v.begin(), v.end()); },
                                            [&v](const std::vector<Component*>& in) {
                                                v.clear();
-                                               for (Component* c : in) v.push_back(dynamic_cast<T*>(c));
+                                               for (Component* c : in)
+                                                   v.push_back(dynamic_cast<T*>(c));
                                            },
                                            &pickOf<T>, typeName});
     }
@@ -106,4 +107,6 @@ class Reflector {
 
 #include "platform/core/Object.h"
 
-template <class T> eng::Component* eng::Reflector::pickOf(const GameObject& o) { return o.getComponent<T>(); }
+template <class T> eng::Component* eng::Reflector::pickOf(const GameObject& o) {
+    return o.getComponent<T>();
+}

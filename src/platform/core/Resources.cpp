@@ -2,11 +2,11 @@
 
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <algorithm>
-#include <vector>
 #include <sstream>
+#include <vector>
 
 namespace eng::resources {
 namespace fs = std::filesystem;
@@ -26,11 +26,16 @@ fs::path& rootRef() {
 
 std::vector<const char*> extensions(ResourceKind kind) {
     switch (kind) {
-    case ResourceKind::Text: return {".txt", ".xml", ".json", ".csv", ".tsv", ""};
-    case ResourceKind::Picture: return {".svg", ".png"};
-    case ResourceKind::Sound: return {".ogg", ".wav"};
-    case ResourceKind::Scene: return {".json"};
-    case ResourceKind::Font: return {".ttf", ".ttc", ".otf"};
+    case ResourceKind::Text:
+        return {".txt", ".xml", ".json", ".csv", ".tsv", ""};
+    case ResourceKind::Picture:
+        return {".svg", ".png"};
+    case ResourceKind::Sound:
+        return {".ogg", ".wav"};
+    case ResourceKind::Scene:
+        return {".json"};
+    case ResourceKind::Font:
+        return {".ttf", ".ttc", ".otf"};
     }
     return {""};
 }
@@ -46,8 +51,12 @@ bool isInside(const fs::path& file, const fs::path& base) {
 }
 } // namespace
 
-void setRoot(const fs::path& r) { rootRef() = r; }
-const fs::path& root() { return rootRef(); }
+void setRoot(const fs::path& r) {
+    rootRef() = r;
+}
+const fs::path& root() {
+    return rootRef();
+}
 
 bool isSafePath(std::string_view path) {
     if (path.empty()) return false;
@@ -67,7 +76,8 @@ bool isSafePath(std::string_view path) {
 
 std::optional<fs::path> find(std::string_view path, ResourceKind kind) {
     if (!isSafePath(path)) {
-        log::error("Resource path refused: \"" + std::string(path) + "\" (must be relative to the assets folder)");
+        log::error("Resource path refused: \"" + std::string(path) +
+                   "\" (must be relative to the assets folder)");
         return std::nullopt;
     }
     for (const char* ext : extensions(kind)) {
@@ -94,6 +104,8 @@ std::optional<std::string> loadBytes(std::string_view path, ResourceKind kind) {
     return ss.str();
 }
 
-std::optional<std::string> loadText(std::string_view path) { return loadBytes(path, ResourceKind::Text); }
+std::optional<std::string> loadText(std::string_view path) {
+    return loadBytes(path, ResourceKind::Text);
+}
 
 } // namespace eng::resources

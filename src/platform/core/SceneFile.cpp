@@ -41,7 +41,9 @@ ClipRef ClipRef::load(const std::string& path) {
     if (!path.empty() && clipLoader()) r.clip = clipLoader()(path);
     return r;
 }
-void ClipRef::setLoader(std::function<std::shared_ptr<AudioClip>(const std::string&)> l) { clipLoader() = std::move(l); }
+void ClipRef::setLoader(std::function<std::shared_ptr<AudioClip>(const std::string&)> l) {
+    clipLoader() = std::move(l);
+}
 
 // ---------------------------------------------------------------- registry
 
@@ -52,8 +54,12 @@ std::map<std::string, ComponentRegistry::Factory>& factories() {
 }
 } // namespace
 
-void ComponentRegistry::add(const std::string& name, Factory f) { factories()[name] = std::move(f); }
-bool ComponentRegistry::has(const std::string& name) { return factories().count(name) != 0; }
+void ComponentRegistry::add(const std::string& name, Factory f) {
+    factories()[name] = std::move(f);
+}
+bool ComponentRegistry::has(const std::string& name) {
+    return factories().count(name) != 0;
+}
 std::unique_ptr<Component> ComponentRegistry::create(const std::string& name) {
     auto it = factories().find(name);
     return it == factories().end() ? nullptr : it->second();
@@ -82,8 +88,10 @@ struct LoadContext {
         log::error(line + ": " + problem);
     }
     void registerId(const std::string& id, GameObject* o) {
-        if (ids.count(id)) ambiguous.insert(id);
-        else ids[id] = o;
+        if (ids.count(id))
+            ambiguous.insert(id);
+        else
+            ids[id] = o;
     }
 };
 
@@ -178,30 +186,42 @@ class JsonFieldReader final : public Reflector {
     void field(const char* n, ClipRef& v) override {
         with(n, [&](const json& x) { clipRef(n, x, v); });
     }
-    void field(const char* n, std::vector<int>& v) override { list(n, v, [&](const json& x, int& out) { return x.is_number_integer() ? (out = x.get<int>(), true) : false; }); }
-    void field(const char* n, std::vector<float>& v) override { list(n, v, [&](const json& x, float& out) { return x.is_number() ? (out = x.get<float>(), true) : false; }); }
+    void field(const char* n, std::vector<int>& v) override {
+        list(n, v, [&](const json& x, int& out) {
+            return x.is_number_integer() ? (out = x.get<int>(), true) : false;
+        });
+    }
+    void field(const char* n, std::vector<float>& v) override {
+        list(n, v,
+             [&](const json& x, float& out) { return x.is_number() ? (out = x.get<float>(), true) : false; });
+    }
     void field(const char* n, std::vector<std::string>& v) override {
-        list(n, v, [&](const json& x, std::string& out) { return x.is_string() ? (out = x.get<std::string>(), true) : false; });
+        list(n, v, [&](const json& x, std::string& out) {
+            return x.is_string() ? (out = x.get<std::string>(), true) : false;
+        });
     }
     void field(const char* n, std::vector<SpriteRef>& v) override {
         with(n, [&](const json& x) {
             if (!x.is_array()) return bad(n, "expected an array of picture paths");
             v.assign(x.size(), SpriteRef{});
-            for (size_t i = 0; i < x.size(); ++i) spriteRef(n, x[i], v[i]);
+            for (size_t i = 0; i < x.size(); ++i)
+                spriteRef(n, x[i], v[i]);
         });
     }
     void field(const char* n, std::vector<ClipRef>& v) override {
         with(n, [&](const json& x) {
             if (!x.is_array()) return bad(n, "expected an array of sound paths");
             v.assign(x.size(), ClipRef{});
-            for (size_t i = 0; i < x.size(); ++i) clipRef(n, x[i], v[i]);
+            for (size_t i = 0; i < x.size(); ++i)
+                clipRef(n, x[i], v[i]);
         });
     }
     void field(const char* n, std::vector<GameObject*>& v) override {
         with(n, [&](const json& x) {
             if (!x.is_array()) return bad(n, "expected an array of object references");
             v.assign(x.size(), nullptr);
-            for (size_t i = 0; i < x.size(); ++i) objectRef(n, x[i], [&v, i](GameObject* o) { v[i] = o; });
+            for (size_t i = 0; i < x.size(); ++i)
+                objectRef(n, x[i], [&v, i](GameObject* o) { v[i] = o; });
         });
     }
     void enumField(const char* n, int& v, EnumNames names) override {
@@ -214,7 +234,8 @@ class JsonFieldReader final : public Reflector {
                     return;
                 }
             std::string all;
-            for (auto& [name, value] : names) all += (all.empty() ? "" : ", ") + std::string(name);
+            for (auto& [name, value] : names)
+                all += (all.empty() ? "" : ", ") + std::string(name);
             bad(n, "unknown value \"" + s + "\" (one of: " + all + ")");
         });
     }
@@ -251,7 +272,8 @@ class JsonFieldReader final : public Reflector {
             if (!x.is_array()) return bad(n, "expected an array, got " + x.dump());
             std::vector<T> out(x.size());
             for (size_t i = 0; i < x.size(); ++i)
-                if (!conv(x[i], out[i])) return bad(n, "element " + std::to_string(i) + " has the wrong type: " + x[i].dump());
+                if (!conv(x[i], out[i]))
+                    return bad(n, "element " + std::to_string(i) + " has the wrong type: " + x[i].dump());
             v = std::move(out);
         });
     }
@@ -286,10 +308,12 @@ class JsonFieldReader final : public Reflector {
         std::string field = n;
         ctx_.deferred.push_back([this_ctx = &ctx_, obj = object_, comp = component_, field, id, set] {
             if (this_ctx->ambiguous.count(id))
-                return this_ctx->error(obj, comp, field, "reference \"" + id + "\" is ambiguous (several objects have it)");
+                return this_ctx->error(obj, comp, field,
+                                       "reference \"" + id + "\" is ambiguous (several objects have it)");
             auto it = this_ctx->ids.find(id);
             if (it == this_ctx->ids.end())
-                return this_ctx->error(obj, comp, field, "dangling reference \"" + id + "\" (no such object in the file)");
+                return this_ctx->error(obj, comp, field,
+                                       "dangling reference \"" + id + "\" (no such object in the file)");
             set(it->second);
         });
     }
@@ -299,16 +323,19 @@ class JsonFieldReader final : public Reflector {
             return bad(n, "expected {\"ref\": id}, got " + x.dump());
         std::string id = x["ref"].get<std::string>();
         std::string field = n, type = typeName ? typeName : "component";
-        ctx_.deferred.push_back([this_ctx = &ctx_, obj = object_, comp = component_, field, id, pick, type, set] {
-            if (this_ctx->ambiguous.count(id))
-                return this_ctx->error(obj, comp, field, "reference \"" + id + "\" is ambiguous (several objects have it)");
-            auto it = this_ctx->ids.find(id);
-            if (it == this_ctx->ids.end())
-                return this_ctx->error(obj, comp, field, "dangling reference \"" + id + "\" (no such object in the file)");
-            Component* c = pick(*it->second);
-            if (!c) return this_ctx->error(obj, comp, field, "object \"" + id + "\" has no " + type);
-            set(c);
-        });
+        ctx_.deferred.push_back(
+            [this_ctx = &ctx_, obj = object_, comp = component_, field, id, pick, type, set] {
+                if (this_ctx->ambiguous.count(id))
+                    return this_ctx->error(obj, comp, field,
+                                           "reference \"" + id + "\" is ambiguous (several objects have it)");
+                auto it = this_ctx->ids.find(id);
+                if (it == this_ctx->ids.end())
+                    return this_ctx->error(obj, comp, field,
+                                           "dangling reference \"" + id + "\" (no such object in the file)");
+                Component* c = pick(*it->second);
+                if (!c) return this_ctx->error(obj, comp, field, "object \"" + id + "\" has no " + type);
+                set(c);
+            });
     }
 
     const json& j_;
@@ -320,16 +347,21 @@ void applyTransform(const json& j, GameObject& o, LoadContext& ctx) {
     Transform& t = o.transform();
     if (auto it = j.find("position"); it != j.end()) {
         float f[3] = {0, 0, 0};
-        if (readFloats(*it, f, 2, 3)) t.setLocalPosition({f[0], f[1], f[2]});
-        else ctx.error(o.name(), "", "position", "expected [x, y, z], got " + it->dump());
+        if (readFloats(*it, f, 2, 3))
+            t.setLocalPosition({f[0], f[1], f[2]});
+        else
+            ctx.error(o.name(), "", "position", "expected [x, y, z], got " + it->dump());
     }
     if (auto it = j.find("rotation"); it != j.end()) {
-        if (it->is_number()) t.setLocalRotation(it->get<float>());
-        else ctx.error(o.name(), "", "rotation", "expected degrees, got " + it->dump());
+        if (it->is_number())
+            t.setLocalRotation(it->get<float>());
+        else
+            ctx.error(o.name(), "", "rotation", "expected degrees, got " + it->dump());
     }
     if (auto it = j.find("scale"); it != j.end()) {
         float f[3] = {1, 1, 1};
-        if (it->is_number()) f[0] = f[1] = f[2] = it->get<float>();
+        if (it->is_number())
+            f[0] = f[1] = f[2] = it->get<float>();
         else if (!readFloats(*it, f, 2, 3)) {
             ctx.error(o.name(), "", "scale", "expected [sx, sy, sz], got " + it->dump());
             return;
@@ -338,15 +370,16 @@ void applyTransform(const json& j, GameObject& o, LoadContext& ctx) {
     }
 }
 
-const std::set<std::string> kObjectKeys = {"name", "id", "tag", "active", "position", "rotation", "scale",
-                                           "components", "children", "template"};
+const std::set<std::string> kObjectKeys = {"name",     "id",    "tag",        "active",   "position",
+                                           "rotation", "scale", "components", "children", "template"};
 
 GameObject* buildObject(const json& j, Transform* parent, LoadContext& ctx);
 
 void buildChildren(const json& j, GameObject& o, LoadContext& ctx) {
     if (auto it = j.find("children"); it != j.end()) {
         if (!it->is_array()) return ctx.error(o.name(), "", "children", "expected an array of objects");
-        for (const json& c : *it) buildObject(c, &o.transform(), ctx);
+        for (const json& c : *it)
+            buildObject(c, &o.transform(), ctx);
     }
 }
 
@@ -377,13 +410,17 @@ GameObject* buildObject(const json& j, Transform* parent, LoadContext& ctx) {
     ctx.created.push_back(o);
     std::string id = name;
     if (auto it = j.find("id"); it != j.end()) {
-        if (it->is_string()) id = it->get<std::string>();
-        else ctx.error(name, "", "id", "expected a string");
+        if (it->is_string())
+            id = it->get<std::string>();
+        else
+            ctx.error(name, "", "id", "expected a string");
     }
     ctx.registerId(id, o);
     if (auto it = j.find("tag"); it != j.end()) {
-        if (it->is_string()) o->setTag(it->get<std::string>());
-        else ctx.error(name, "", "tag", "expected a string");
+        if (it->is_string())
+            o->setTag(it->get<std::string>());
+        else
+            ctx.error(name, "", "tag", "expected a string");
     }
     if (auto it = j.find("active"); it != j.end()) {
         if (it->is_boolean()) {
@@ -395,7 +432,8 @@ GameObject* buildObject(const json& j, Transform* parent, LoadContext& ctx) {
     applyTransform(j, *o, ctx);
 
     if (auto it = j.find("components"); it != j.end()) {
-        if (!it->is_array()) ctx.error(name, "", "components", "expected an array");
+        if (!it->is_array())
+            ctx.error(name, "", "components", "expected an array");
         else
             for (const json& cj : *it) {
                 if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
@@ -412,8 +450,10 @@ GameObject* buildObject(const json& j, Transform* parent, LoadContext& ctx) {
                 JsonFieldReader reader(cj, ctx, name, type);
                 c->reflect(reader);
                 if (auto e = cj.find("enabled"); e != cj.end()) {
-                    if (e->is_boolean()) c->setEnabled(e->get<bool>());
-                    else ctx.error(name, type, "enabled", "expected true or false");
+                    if (e->is_boolean())
+                        c->setEnabled(e->get<bool>());
+                    else
+                        ctx.error(name, type, "enabled", "expected true or false");
                     reader.used.insert("enabled");
                 }
                 for (auto& [key, value] : cj.items())
@@ -463,8 +503,10 @@ bool loadSceneText(const std::string& text, const std::string& label, std::vecto
     }
     LoadContext ctx;
     ctx.label = label;
-    for (const json& o : *it) buildObject(o, nullptr, ctx);
-    for (auto& d : ctx.deferred) d();
+    for (const json& o : *it)
+        buildObject(o, nullptr, ctx);
+    for (auto& d : ctx.deferred)
+        d();
     created = ctx.created;
     return true;
 }
@@ -492,16 +534,15 @@ GameObject* loadTemplateText(const std::string& text, const std::string& label) 
     ctx.label = label;
     ctx.asTemplate = true;
     GameObject* root = buildObject(*it, nullptr, ctx);
-    for (auto& d : ctx.deferred) d();
+    for (auto& d : ctx.deferred)
+        d();
     return root;
 }
 
 GameObject* loadTemplateFile(const std::string& path) {
+    // A missing file is reported by the caller, which knows where it was asked for.
     auto text = resources::loadBytes(path, ResourceKind::Scene);
-    if (!text) {
-        log::error("Template \"" + path + "\" not found");
-        return nullptr;
-    }
+    if (!text) return nullptr;
     return loadTemplateText(*text, path + ".json");
 }
 
@@ -568,15 +609,19 @@ class Applier final : public Reflector {
     void field(const char*, std::vector<std::string>& v) override { v = next<std::vector<std::string>>(); }
     void field(const char*, std::vector<GameObject*>& v) override {
         v = next<std::vector<GameObject*>>();
-        for (auto& o : v) o = maps_.mapObject(o);
+        for (auto& o : v)
+            o = maps_.mapObject(o);
     }
     void field(const char*, std::vector<SpriteRef>& v) override { v = next<std::vector<SpriteRef>>(); }
     void field(const char*, std::vector<ClipRef>& v) override { v = next<std::vector<ClipRef>>(); }
     void enumField(const char*, int& v, EnumNames) override { v = next<int>(); }
-    void component(const char*, const ComponentSlot& s) override { s.set(maps_.mapComponent(next<Component*>())); }
+    void component(const char*, const ComponentSlot& s) override {
+        s.set(maps_.mapComponent(next<Component*>()));
+    }
     void components(const char*, const ComponentListSlot& s) override {
         auto v = next<std::vector<Component*>>();
-        for (auto& c : v) c = maps_.mapComponent(c);
+        for (auto& c : v)
+            c = maps_.mapComponent(c);
         s.set(v);
     }
 
@@ -601,7 +646,8 @@ GameObject* copyStructure(const GameObject& src, Transform* parent, bool asTempl
         std::string type = c->typeName();
         auto copy = type.empty() ? nullptr : ComponentRegistry::create(type);
         if (!copy) {
-            log::error("Cannot copy a component of \"" + src.name() + "\": its type \"" + type + "\" is not registered");
+            log::error("Cannot copy a component of \"" + src.name() + "\": its type \"" + type +
+                       "\" is not registered");
             continue;
         }
         copy->setEnabled(c->enabled());

@@ -1,0 +1,83 @@
+#include "audio/MMusic.h"
+
+#include <algorithm>
+
+eng::AudioSourceComponent* MMusic::source() const {
+    return gameObject().getComponent<eng::AudioSourceComponent>();
+}
+
+void MMusic::reflect(eng::Reflector& r) {
+    r.field("menuMusic", menuMusic);
+    r.field("sceneName", sceneName);
+    r.field("sceneMusic", sceneMusic);
+}
+
+void MMusic::setVolume(float v) {
+    _volume = v;
+    if (!musics) return;
+    for (auto& [name, m] : *musics)
+        if (auto* src = m->source()) src->setVolume(_volume);
+}
+
+void MMusic::Awake() {
+    clipDictionary.clear();
+    const size_t n = std::min(sceneName.size(), sceneMusic.size());
+    for (size_t i = 0; i < n; ++i)
+        // The first pair of a repeated name wins, as a lookup in order would find it.
+        if (!sceneName[i].empty() && sceneMusic[i] && !clipDictionary.count(sceneName[i]))
+            clipDictionary[sceneName[i]] = sceneMusic[i];
+    if (!musics) musics = std::make_unique<std::unordered_map<std::string, MMusic*>>();
+    eng::AudioSourceComponent* src = source();
+    if (src) src->setVolume(_volume);
+    if (musics->count(name())) {
+        if (src) src->stop();
+        eng::Engine::instance().destroy(gameObject());
+        return;
+    }
+    (*musics)[name()] = this;
+    eng::Engine::instance().dontDestroyOnLoad(gameObject());
+    menuMusic = src ? src->clip() : eng::ClipRef{};
+}
+
+void MMusic::Update() {
+    if (!musics || (*musics)[name()] != this) return;
+    const std::string& scene = eng::Engine::instance().sceneName();
+    eng::ClipRef target;
+    if (scene == "Menu") {
+        target = menuMusic;
+    } else if (auto it = clipDictionary.find(scene); it != clipDictionary.end()) {
+        target = it->second;
+    } else {
+        return;
+    }
+    eng::AudioSourceComponent* src = source();
+    if (!src) return;
+    if (src->clip().clip != target.clip) {
+        src->setClip(target);
+        src->play();
+    }
+}
+
+void MMusic::play() {
+    if (auto* src = source()) src->play();
+}
+
+void MMusic::stop(const std::string& name) {
+    if (!musics) return;
+    for (auto& [n, m] : *musics)
+        if (n == name) {
+            if (auto* src = m->source()) src->stop();
+            return;
+        }
+}
+
+void MMusic::stopAll() {
+    if (!musics) return;
+    for (auto& [n, m] : *musics)
+        if (auto* src = m->source()) src->stop();
+}
+
+void MMusic::resetForTests() {
+    musics.reset();
+    _volume = 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The player's persisted state. Nothing is kept in memory: every property reads and writes the
+// preference store, creates a missing key with its default on first read, and flushes at once
+// on every change.
+#include <string>
+
+class BaseProfile {
+  public:
+    BaseProfile();
+
+    int maxLevels = 0;
+    float XMin = 0;
+    float XMax = 0;
+
+    bool isSound() const;
+    void setIsSound(bool v);
+    bool isMusic() const;
+    void setIsMusic(bool v);
+    float soundVolume() const;
+    void setSoundVolume(float v);
+    float musicVolume() const;
+    void setMusicVolume(float v);
+    int score() const;
+    void setScore(int v);
+    int gold() const;
+    void setGold(int v);
+    int getStars(int id) const;
+    void setStars(int id, int value);
+    /// Number of open levels; indices 0 .. levels - 1 are playable.
+    int levels() const;
+    /// Raises the open-level count to value + 1; never lowers it.
+    void setLevels(int value);
+    void save();
+
+  private:
+    static int readInt(const std::string& key, int def);
+    static float readFloat(const std::string& key, float def);
+    static void writeInt(const std::string& key, int v);
+    static void writeFloat(const std::string& key, float v);
+};
