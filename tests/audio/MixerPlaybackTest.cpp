@@ -1,0 +1,194 @@
+// Playback through SDL_mixer on the dummy driver, which consumes audio in real time.
+#include "AudioTestSupport.h"
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+using namespace std::chrono_literals;
+using eng::AudioMode;
+using eng::AudioSource;
+using eng::AudioSystem;
+using Clock = std::chrono::steady_clock;
+
+class Mixer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        eng::log::setEcho(false);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        assets.write("snd/short.wav", audiotest::makeWav({44100, 1, 16, 8820, false})); // 0.2 s
+        assets.write("snd/long.wav", audiotest::makeWav({44100, 2, 16, 44100, false})); // 1 s
+        ASSERT_EQ(sys.init(), AudioMode::Mixer);
+        shortClip = sys.clip("snd/short");
+        longClip = sys.clip("snd/long");
+        ASSERT_NE(shortClip, nullptr);
+        ASSERT_NE(longClip, nullptr);
+    }
+
+    // Runs frames of ~5 ms until the source stops; returns the seconds it took, or -1 on timeout.
+    double waitForEnd(AudioSource& src, double timeout = 5.0) {
+        const auto start = Clock::now();
+        while (src.isPlaying()) {
+            if (std::chrono::duration<double>(Clock::now() - start).count() > timeout) return -1;
+            std::this_thread::sleep_for(5ms);
+            sys.update(0.005f);
+        }
+        sys.update(0.005f);
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
+    audiotest::TempAssets assets;
+    AudioSystem sys;
+    std::shared_ptr<eng::AudioClip> shortClip, longClip;
+};
+
+TEST_F(Mixer, PlaysPausesAndReportsTheEnd) {
+    EXPECT_EQ(sys.driver(), "dummy");
+    AudioSource src(sys);
+    src.setClip(shortClip);
+    src.play();
+    ASSERT_TRUE(src.isPlaying());
+    const int ch = src.channel();
+    ASSERT_GE(ch, 0);
+
+    src.pause();
+    EXPECT_FALSE(src.isPlaying());
+    EXPECT_TRUE(src.isPaused());
+    EXPECT_EQ(Mix_Paused(ch), 1);
+    // Paused for longer than the clip: a pause that did not hold would end it here.
+    std::this_thread::sleep_for(400ms);
+    sys.update(0.4f);
+    EXPECT_TRUE(src.isPaused());
+    EXPECT_EQ(src.channel(), ch);
+
+    src.unpause();
+    EXPECT_TRUE(src.isPlaying());
+    const double took = waitForEnd(src);
+    EXPECT_GT(took, 0.1) << "ended too soon after unpause";
+    EXPECT_GE(took, 0.0) << "never ended";
+    EXPECT_FALSE(src.isPlaying());
+    EXPECT_EQ(src.channel(), -1) << "the finished source gives its channel back";
+}
+
+TEST_F(Mixer, LoopingDoesNotEndAndStopHaltsTheChannel) {
+    AudioSource src(sys);
+    src.setClip(shortClip);
+    src.setLoop(true);
+    src.play();
+    const int ch = src.channel();
+    EXPECT_EQ(waitForEnd(src, 0.6), -1) << "a looping 0.2 s clip ended";
+    EXPECT_TRUE(src.isPlaying());
+    src.stop();
+    EXPECT_FALSE(src.isPlaying());
+    EXPECT_EQ(Mix_Playing(ch), 0);
+}
+
+TEST_F(Mixer, VolumeAppliesAtOnceAndOnEveryPlay) {
+    AudioSource loud(sys);
+    loud.setClip(longClip);
+    loud.setVolume(0.25f);
+    loud.play();
+    const int ch = loud.channel();
+    EXPECT_EQ(Mix_Volume(ch, -1), 32);
+    loud.setVolume(0.5f); // while playing
+    EXPECT_EQ(Mix_Volume(ch, -1), 64);
+    loud.stop();
+
+    // The next source on the same channel must not inherit the old channel volume.
+    AudioSource other(sys);
+    other.setClip(longClip);
+    other.play();
+    ASSERT_EQ(other.channel(), ch);
+    EXPECT_EQ(Mix_Volume(ch, -1), MIX_MAX_VOLUME);
+}
+
+TEST_F(Mixer, DestroyingASourceStopsItsChannel) {
+    auto src = std::make_unique<AudioSource>(sys);
+    src->setClip(longClip);
+    src->setLoop(true);
+    src->play();
+    const int ch = src->channel();
+    ASSERT_EQ(Mix_Playing(ch), 1);
+    src.reset();
+    EXPECT_EQ(Mix_Playing(ch), 0);
+    AudioSource next(sys);
+    next.setClip(longClip);
+    next.play();
+    EXPECT_EQ(next.channel(), ch) << "the channel is free again";
+}
+
+TEST_F(Mixer, MoreSourcesThanChannelsAllPlay) {
+    const int start = sys.channelCount();
+    std::vector<std::unique_ptr<AudioSource>> sources;
+    std::set<int> channels;
+    for (int i = 0; i < start * 2 + 3; ++i) {
+        sources.push_back(std::make_unique<AudioSource>(sys));
+        sources.back()->setClip(longClip);
+        sources.back()->play();
+        channels.insert(sources.back()->channel());
+    }
+    for (auto& s : sources)
+        EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(channels.size(), sources.size());
+    EXPECT_EQ(channels.count(-1), 0u);
+    EXPECT_GE(sys.channelCount(), static_cast<int>(sources.size()));
+}
+
+TEST_F(Mixer, ShutdownStopsSourcesWhichThenStaySilent) {
+    AudioSource src(sys);
+    src.setClip(longClip);
+    src.play();
+    sys.shutdown();
+    EXPECT_EQ(sys.mode(), AudioMode::Closed);
+    EXPECT_FALSE(src.isPlaying());
+    src.play();
+    EXPECT_FALSE(src.isPlaying());
+}
+
+TEST(MixerOpen, FallsBackToTheDummyDriverWithOneInfoLine) {
+    eng::log::setEcho(false);
+    struct Case {
+        const char* envDriver;
+        int infoLines;
+    };
+    for (Case c : {Case{"dummy", 0}, Case{"no-such-driver", 1}}) {
+        SCOPED_TRACE(c.envDriver);
+        setenv("SDL_AUDIODRIVER", c.envDriver, 1);
+        eng::log::Capture cap;
+        AudioSystem sys;
+        EXPECT_EQ(sys.init(), AudioMode::Mixer);
+        EXPECT_EQ(sys.driver(), "dummy");
+        EXPECT_EQ(cap.count(eng::LogLevel::Info), c.infoLines);
+        EXPECT_EQ(cap.count(eng::LogLevel::Error), 0);
+        if (c.infoLines) {
+            EXPECT_TRUE(cap.contains("no output device"));
+        }
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST(MixerOpen, OnlyOneSystemHoldsTheMixer) {
+    eng::log::setEcho(false);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioSystem first;
+    ASSERT_EQ(first.init(), AudioMode::Mixer);
+    eng::log::Capture cap;
+    AudioSystem second;
+    EXPECT_EQ(second.init(), AudioMode::Headless);
+    EXPECT_EQ(cap.count(eng::LogLevel::Error), 1);
+    first.shutdown();
+    EXPECT_EQ(second.init(), AudioMode::Mixer);
+}
+
+} // namespace
