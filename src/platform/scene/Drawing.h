@@ -1,0 +1,61 @@
+#pragma once
+// The drawing pass: the render host draws every active renderer in sorting order, then the
+// textures the GUI pass asked for. Without a window (headless) nothing is drawn, but GUI draw
+// requests are still recorded so that tests can read them.
+#include "platform/core/Engine.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/Text.h"
+#include "platform/render/Texture.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class RenderComponent;
+
+/// A texture drawn by the GUI pass, in GUI pixels (origin top-left, y down).
+struct GuiDraw {
+    std::string texturePath;
+    Rect rect;
+};
+
+namespace drawing {
+/// The engine's texture cache (pictures by resource path).
+TextureStore& textures();
+/// The font set (shared by text meshes and UI texts).
+FontSet& fonts();
+/// Size of a text in pixels at `sizePx` (works without a window).
+PixelSize measureText(const std::string& text, const std::string& lang, int sizePx);
+/// Loads a sprite of the whole picture at `path` (null when absent).
+std::shared_ptr<const Sprite> loadSprite(const std::string& path);
+
+// Called by renderers from draw(); no-ops when no window is open.
+void sprite(const Sprite& s, const Transform& t, Color tint);
+void text(const std::string& text, const std::string& lang, float characterSize, const Transform& t,
+          const std::array<Vec2, 4>& localQuad, Color tint);
+
+/// Immediate-mode GUI: draws `texture` stretched over a GUI rectangle in this frame.
+void guiTexture(const std::string& path, Rect guiRect);
+/// GUI draws requested in the last GUI pass.
+const std::vector<GuiDraw>& lastGuiDraws();
+} // namespace drawing
+
+/// Draws the loaded scene each frame through a window's renderer (or only records, headless).
+class RenderHost : public System {
+  public:
+    explicit RenderHost(std::unique_ptr<Renderer> renderer);
+    ~RenderHost() override;
+    void beforeUpdate() override;
+    void render() override;
+    Renderer* renderer() { return renderer_.get(); }
+    /// The renderers of the scene in drawing order (active, enabled ones).
+    static std::vector<RenderComponent*> drawOrder();
+
+  private:
+    std::unique_ptr<Renderer> renderer_;
+};
+
+} // namespace eng

@@ -1,0 +1,237 @@
+#include "platform/scene/Physics.h"
+
+#include "platform/core/Camera.h"
+#include "platform/scene/Renderers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+namespace {
+PhysicsHost* g_host = nullptr;
+
+Collider2D* fromUserData(std::uint64_t ud) {
+    return reinterpret_cast<Collider2D*>(static_cast<std::uintptr_t>(ud));
+}
+std::uint64_t toUserData(Collider2D* c) {
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(c));
+}
+
+bool participates(const Collider2D& c) {
+    return c.enabled() && c.gameObject().activeInHierarchy() && !c.gameObject().isDestroyed();
+}
+} // namespace
+
+Collider2D::~Collider2D() {
+    releaseHandle();
+}
+
+void Collider2D::releaseHandle() {
+    if (handle_ && world_) world_->destroy(handle_);
+    handle_ = {};
+    world_ = nullptr;
+}
+
+void Collider2D::reflect(Reflector& r) {
+    r.field("offset", offset);
+}
+
+void BoxCollider2D::reflect(Reflector& r) {
+    Collider2D::reflect(r);
+    r.field("size", size);
+}
+
+void CircleCollider2D::reflect(Reflector& r) {
+    Collider2D::reflect(r);
+    r.field("radius", radius);
+}
+
+namespace {
+void pose(PhysicsWorld& w, ColliderId id, const Transform& t, bool fresh) {
+    Vec3 p = t.position();
+    Vec3 s = t.lossyScale();
+    if (fresh)
+        w.teleport(id, p.xy(), t.rotation(), {s.x, s.y});
+    else
+        w.setPose(id, p.xy(), t.rotation(), {s.x, s.y});
+}
+} // namespace
+
+void BoxCollider2D::sync(PhysicsWorld& w) {
+    bool fresh = false;
+    if (!handle_ || !w.alive(handle_)) {
+        handle_ = w.createBox(size, offset, toUserData(this));
+        world_ = &w;
+        fresh = true;
+    }
+    if (w.size(handle_) != size) w.setSize(handle_, size);
+    if (w.offset(handle_) != offset) w.setOffset(handle_, offset);
+    bool on = participates(*this);
+    if (w.enabled(handle_) != on) w.setEnabled(handle_, on);
+    pose(w, handle_, transform(), fresh);
+}
+
+void CircleCollider2D::sync(PhysicsWorld& w) {
+    bool fresh = false;
+    if (!handle_ || !w.alive(handle_)) {
+        handle_ = w.createCircle(radius, offset, toUserData(this));
+        world_ = &w;
+        fresh = true;
+    }
+    if (w.radius(handle_) != std::abs(radius)) w.setRadius(handle_, radius);
+    if (w.offset(handle_) != offset) w.setOffset(handle_, offset);
+    bool on = participates(*this);
+    if (w.enabled(handle_) != on) w.setEnabled(handle_, on);
+    pose(w, handle_, transform(), fresh);
+}
+
+PhysicsHost::PhysicsHost() {
+    g_host = this;
+}
+PhysicsHost::~PhysicsHost() {
+    // Colliders may outlive the host inside a dying engine: they must not touch the world.
+    for (Collider2D* c : Engine::instance().findObjectsOfType<Collider2D>(true))
+        c->releaseHandle();
+    if (g_host == this) g_host = nullptr;
+}
+PhysicsHost* PhysicsHost::current() {
+    return g_host;
+}
+
+void PhysicsHost::onComponentDestroyed(Component& c) {
+    if (auto* col = dynamic_cast<Collider2D*>(&c)) {
+        if (col == pressed_) pressed_ = nullptr;
+        col->releaseHandle();
+    }
+}
+
+void PhysicsHost::onSceneLoaded() {
+    pressed_ = nullptr;
+}
+
+void PhysicsHost::syncAll() {
+    for (Collider2D* c : Engine::instance().findObjectsOfType<Collider2D>(true))
+        c->sync(world_);
+}
+
+void PhysicsHost::afterUpdate() {
+    syncAll();
+    const std::vector<ContactBegin> begins = world_.step();
+    for (const ContactBegin& cb : begins) {
+        // A handler may disable or destroy colliders met later in the list.
+        if (!world_.alive(cb.a.id) || !world_.alive(cb.b.id)) continue;
+        if (!world_.enabled(cb.a.id) || !world_.enabled(cb.b.id)) continue;
+        Collider2D* a = fromUserData(cb.a.userData);
+        Collider2D* b = fromUserData(cb.b.userData);
+        auto deliver = [](Collider2D* self, Collider2D* other) {
+            GameObject& o = self->gameObject();
+            for (size_t i = 0; i < o.components().size(); ++i) {
+                Component* comp = o.components()[i].get();
+                if (comp->enabled() && !o.isDestroyed()) comp->OnTriggerEnter2D(*other);
+            }
+        };
+        deliver(a, b);
+        if (world_.alive(cb.b.id) && world_.alive(cb.a.id)) deliver(b, a);
+    }
+}
+
+namespace {
+// Drawing key of a collider's object: its own renderer, or that of its nearest parent.
+struct DrawKey {
+    int layer = -1, order = 0;
+    float z = 0;
+};
+DrawKey keyOf(const GameObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        if (auto* r = t->gameObject().getComponent<RenderComponent>())
+            return {sortinglayers::rank(r->sortingLayerID()), r->sortingOrder, o.transform().position().z};
+    return {-1, 0, o.transform().position().z};
+}
+} // namespace
+
+void PhysicsHost::beforeUpdate() {
+    deliverPointer();
+}
+
+void PhysicsHost::deliverPointer() {
+    Input& in = Engine::instance().input();
+    auto send = [](GameObject& o, void (Component::*fn)()) {
+        for (size_t i = 0; i < o.components().size(); ++i) {
+            Component* c = o.components()[i].get();
+            if (c->enabled()) (c->*fn)();
+            if (o.isDestroyed()) break;
+        }
+    };
+    auto pressedAlive = [&]() -> GameObject* {
+        if (!pressed_) return nullptr;
+        GameObject* o = Engine::instance().findById(pressedObject_);
+        return o && !o->isDestroyed() ? o : nullptr;
+    };
+    if (in.getMouseButtonDown(0)) {
+        syncAll();
+        pressed_ = physics2d::topmostAtScreen(in.mousePosition().xy());
+        if (pressed_) {
+            pressedObject_ = pressed_->gameObject().id();
+            send(pressed_->gameObject(), &Component::OnMouseDown);
+        }
+    }
+    if (GameObject* o = pressedAlive(); o && in.getMouseButton(0)) send(*o, &Component::OnMouseDrag);
+    if (in.getMouseButtonUp(0)) {
+        if (GameObject* o = pressedAlive()) {
+            Collider2D* pressed = pressed_;
+            send(*o, &Component::OnMouseUp);
+            syncAll();
+            if (pressedAlive() && physics2d::topmostAtScreen(in.mousePosition().xy()) == pressed)
+                send(*o, &Component::OnMouseUpAsButton);
+        }
+        pressed_ = nullptr;
+    }
+}
+
+namespace physics2d {
+
+std::vector<Collider2D*> raycastAll(Vec2 origin, Vec2 direction, float distance) {
+    std::vector<Collider2D*> out;
+    if (!g_host) return out;
+    g_host->syncAll();
+    for (const RayHit& h : g_host->world().queryRay(origin, direction, distance))
+        out.push_back(fromUserData(h.collider.userData));
+    return out;
+}
+
+Collider2D* raycast(Vec2 origin, Vec2 direction, float distance) {
+    auto all = raycastAll(origin, direction, distance);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<Collider2D*> overlapPointAll(Vec2 p) {
+    std::vector<Collider2D*> out;
+    if (!g_host) return out;
+    g_host->syncAll();
+    for (const ColliderRef& r : g_host->world().queryPoint(p))
+        out.push_back(fromUserData(r.userData));
+    return out;
+}
+
+Collider2D* topmostAtScreen(Vec2 screen) {
+    Camera* cam = Camera::main();
+    if (!cam || !g_host) return nullptr;
+    Vec3 w = cam->screenToWorldPoint({screen.x, screen.y, 0});
+    Collider2D* best = nullptr;
+    DrawKey bestKey;
+    for (const ColliderRef& r : g_host->world().queryPoint(w.xy())) {
+        Collider2D* c = fromUserData(r.userData);
+        DrawKey k = keyOf(c->gameObject());
+        // Later hits are newer colliders: ">=" lets the newest win among equals.
+        if (!best || k.layer > bestKey.layer || (k.layer == bestKey.layer && k.order > bestKey.order) ||
+            (k.layer == bestKey.layer && k.order == bestKey.order && k.z <= bestKey.z)) {
+            best = c;
+            bestKey = k;
+        }
+    }
+    return best;
+}
+
+} // namespace physics2d
+} // namespace eng

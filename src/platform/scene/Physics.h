@@ -1,0 +1,86 @@
+#pragma once
+// 2D colliders on scene objects, contacts and pointer events.
+//
+// Colliders follow their object's world transform every frame (after Update, before the
+// physics step); a collider whose component is disabled or whose object is inactive takes part
+// in nothing. Contact-begin events go to OnTriggerEnter2D of every component on both objects.
+//
+// Pointer events: when the primary pointer goes down, the collider under it that is topmost
+// receives the press. Topmost means: the collider whose object (or nearest parent with a
+// renderer) draws last — higher sorting layer, then higher sorting order, then nearer depth —
+// and among equals the one created last. Its object's components get OnMouseDown, then
+// OnMouseDrag every frame while held, OnMouseUp at the release wherever it happens, and
+// OnMouseUpAsButton when the release is over that same collider.
+#include "platform/core/Engine.h"
+#include "platform/core/Reflect.h"
+#include "platform/physics/PhysicsWorld.h"
+
+#include <optional>
+#include <vector>
+
+namespace eng {
+
+class Collider2D : public Component {
+  public:
+    ~Collider2D() override;
+    void reflect(Reflector& r) override;
+    Vec2 offset;
+    ColliderId handle() const { return handle_; }
+    /// Updates the physics shape from the component's fields and the object's transform.
+    virtual void sync(PhysicsWorld& world) = 0;
+    void releaseHandle();
+
+  protected:
+    ColliderId handle_;
+    PhysicsWorld* world_ = nullptr;
+};
+
+class BoxCollider2D : public Collider2D {
+  public:
+    const char* typeName() const override { return "BoxCollider2D"; }
+    void reflect(Reflector& r) override;
+    void sync(PhysicsWorld& world) override;
+    Vec2 size{1, 1};
+};
+
+class CircleCollider2D : public Collider2D {
+  public:
+    const char* typeName() const override { return "CircleCollider2D"; }
+    void reflect(Reflector& r) override;
+    void sync(PhysicsWorld& world) override;
+    float radius = 0.5f;
+};
+
+/// Runs the physics world and delivers contacts and pointer events.
+class PhysicsHost : public System {
+  public:
+    PhysicsHost();
+    ~PhysicsHost() override;
+    void beforeUpdate() override; // pointer events
+    void afterUpdate() override;  // physics step and contacts
+    void onComponentDestroyed(Component& c) override;
+    void onSceneLoaded() override;
+    PhysicsWorld& world() { return world_; }
+    static PhysicsHost* current();
+
+    /// Brings every collider up to date with its object (queries call it themselves).
+    void syncAll();
+
+  private:
+    void deliverPointer();
+    PhysicsWorld world_;
+    ObjectId pressedObject_ = 0;
+    Collider2D* pressed_ = nullptr;
+};
+
+namespace physics2d {
+/// All enabled colliders containing the world point.
+std::vector<Collider2D*> overlapPointAll(Vec2 p);
+/// Colliders hit by a ray (a zero direction makes it a point query at the origin).
+std::vector<Collider2D*> raycastAll(Vec2 origin, Vec2 direction, float distance = 1e4f);
+Collider2D* raycast(Vec2 origin, Vec2 direction, float distance = 1e4f);
+/// The topmost collider under a screen point (the pointer-event rule above).
+Collider2D* topmostAtScreen(Vec2 screen);
+} // namespace physics2d
+
+} // namespace eng

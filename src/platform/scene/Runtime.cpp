@@ -1,0 +1,143 @@
+#include "platform/scene/Runtime.h"
+
+#include "platform/core/Log.h"
+#include "platform/scene/AudioSourceComponent.h"
+#include "platform/scene/Builtins.h"
+#include "platform/scene/Drawing.h"
+#include "platform/scene/Physics.h"
+#include "platform/scene/Tweens.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+namespace eng {
+
+Runtime::Runtime(const RuntimeOptions& o) : options_(o) {
+    Engine::reset();
+    registerBuiltinComponents();
+    Engine& e = Engine::instance();
+    e.setScreenSize(o.width, o.height);
+    std::unique_ptr<Renderer> renderer;
+    if (!o.headless) {
+        RendererOptions ro;
+        ro.title = o.title;
+        ro.width = o.width;
+        ro.height = o.height;
+        ro.software = o.software;
+        ro.hidden = o.hiddenWindow;
+        renderer = Renderer::create(ro);
+        if (!renderer)
+            log::error("Runtime: no window could be opened; running without drawing");
+        else {
+            PixelSize s = renderer->outputSize();
+            e.setScreenSize(s.width, s.height);
+        }
+    }
+    e.addSystem(std::make_unique<PhysicsHost>());
+    e.addSystem(std::make_unique<TweenHost>());
+    e.addSystem(std::make_unique<AudioHost>(o.headless));
+    e.addSystem(std::make_unique<RenderHost>(std::move(renderer)));
+    e.prefs().open(o.prefsFolder.empty() ? Prefs::defaultFolder() : o.prefsFolder);
+}
+
+Runtime::~Runtime() {
+    Engine::reset();
+}
+
+Renderer* Runtime::renderer() const {
+    auto* host = Engine::instance().system<RenderHost>();
+    return host ? host->renderer() : nullptr;
+}
+
+void Runtime::pumpEvents() {
+    Renderer* r = renderer();
+    if (!r) return;
+    Engine& e = Engine::instance();
+    Input& in = e.input();
+    const float h = static_cast<float>(e.screenHeight());
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+        case SDL_QUIT:
+            e.quit();
+            break;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                PixelSize s = r->outputSize();
+                e.setScreenSize(s.width, s.height);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
+                in.pointerDown({static_cast<float>(ev.button.x), h - static_cast<float>(ev.button.y)});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
+                in.pointerUp({static_cast<float>(ev.button.x), h - static_cast<float>(ev.button.y)});
+            break;
+        case SDL_MOUSEMOTION:
+            if (ev.motion.which != SDL_TOUCH_MOUSEID)
+                in.pointerMove({static_cast<float>(ev.motion.x), h - static_cast<float>(ev.motion.y)});
+            break;
+        case SDL_MOUSEWHEEL:
+            in.scroll(static_cast<float>(ev.wheel.y) * 0.1f);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const float w = static_cast<float>(e.screenWidth());
+            Vec2 p{ev.tfinger.x * w, h - ev.tfinger.y * h};
+            int id = static_cast<int>(ev.tfinger.fingerId);
+            if (ev.type == SDL_FINGERDOWN)
+                in.touchDown(id, p);
+            else if (ev.type == SDL_FINGERMOTION)
+                in.touchMove(id, p);
+            else
+                in.touchUp(id, p);
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (ev.key.repeat) break;
+            if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) in.backKey();
+            if (ev.key.keysym.sym == SDLK_F11) r->toggleFullscreen();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Runtime::frame(float dt) {
+    pumpEvents();
+    Engine::instance().step(dt);
+}
+
+int Runtime::run(const std::function<void()>& perFrame) {
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    Engine& e = Engine::instance();
+    while (!e.quitRequested()) {
+        auto now = clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        // A long stall (window dragged, debugger) must not make the game jump.
+        if (dt > 0.1f) dt = 0.1f;
+        frame(dt);
+        if (perFrame) perFrame();
+        if (!renderer()) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    return 0;
+}
+
+bool Runtime::screenshot(const std::filesystem::path& png) {
+    Renderer* r = renderer();
+    if (!r) {
+        log::error("Screenshot needs a window renderer");
+        return false;
+    }
+    return r->readPixelsToPNG(png);
+}
+
+} // namespace eng

@@ -1,0 +1,48 @@
+#pragma once
+// The run loop over the engine with one of two backends:
+// - headless: fixed time step, screen size and input set by the caller, no window, no sound;
+// - SDL: a resizable window, the event pump (mouse, touch, keyboard), drawing and sound.
+#include "platform/core/Engine.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace eng {
+
+class Renderer;
+
+struct RuntimeOptions {
+    bool headless = true;
+    int width = 1280, height = 720;
+    bool software = false;     // SDL: use the software renderer
+    bool hiddenWindow = false; // SDL: no visible window (screenshots)
+    std::string title = "Doctor";
+    std::filesystem::path prefsFolder; // empty: the user's data folder
+};
+
+class Runtime {
+  public:
+    /// Resets the engine, installs the systems for the backend and opens the preference store.
+    explicit Runtime(const RuntimeOptions& options);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    /// One frame: pump window events (SDL backend), then run the engine's frame.
+    void frame(float dt = 1.f / 60.f);
+    /// Runs frames in real time until the game quits or the window closes.
+    int run(const std::function<void()>& perFrame = {});
+    /// Writes the last drawn frame to a PNG (SDL backend only).
+    bool screenshot(const std::filesystem::path& png);
+    Renderer* renderer() const;
+    bool headless() const { return options_.headless; }
+
+  private:
+    void pumpEvents();
+    RuntimeOptions options_;
+    bool videoStarted_ = false;
+};
+
+} // namespace eng

@@ -1,0 +1,122 @@
+#include "platform/scene/Tweens.h"
+
+#include "platform/scene/Renderers.h"
+
+#include <map>
+#include <memory>
+
+namespace eng {
+
+namespace {
+TweenHost* g_host = nullptr;
+
+float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+Color lerp(Color a, Color b, float t) {
+    return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t)};
+}
+
+// Start colours are taken when the tween first runs (after its delay), per renderer; renderers
+// that appear under the object later start from their colour at that moment.
+struct ColorFade {
+    ObjectId root;
+    Color to;
+    bool alphaOnly;
+    std::map<RenderComponent*, Color> start;
+    void apply(float t) {
+        GameObject* o = Engine::instance().findById(root);
+        if (!o) return;
+        for (RenderComponent* r : o->getComponentsInChildren<RenderComponent>(true)) {
+            auto it = start.find(r);
+            if (it == start.end()) it = start.emplace(r, r->materialColor).first;
+            Color target = alphaOnly ? Color{it->second.r, it->second.g, it->second.b, to.a} : to;
+            r->materialColor = lerp(it->second, target, t);
+        }
+    }
+};
+
+TweenId add(GameObject& o, float duration, const tween::Options& opt, std::function<void(float)> apply) {
+    if (!g_host) return 0;
+    TweenSpec spec;
+    spec.owner = o.id();
+    spec.duration = duration;
+    spec.delay = opt.delay;
+    spec.ease = opt.ease;
+    spec.apply = std::move(apply);
+    spec.onComplete = opt.onComplete;
+    return g_host->tweener().add(std::move(spec));
+}
+} // namespace
+
+TweenHost::TweenHost() {
+    g_host = this;
+}
+TweenHost::~TweenHost() {
+    if (g_host == this) g_host = nullptr;
+}
+TweenHost* TweenHost::current() {
+    return g_host;
+}
+void TweenHost::afterUpdate() {
+    tweener_.update(Engine::instance().deltaTime());
+}
+void TweenHost::onObjectDestroyed(GameObject& o) {
+    tweener_.cancelOwner(o.id());
+}
+
+namespace tween {
+
+TweenId alpha(GameObject& o, float a, float duration, Options opt) {
+    auto fade = std::make_shared<ColorFade>(ColorFade{o.id(), {0, 0, 0, a}, true, {}});
+    return add(o, duration, opt, [fade](float t) { fade->apply(t); });
+}
+
+TweenId color(GameObject& o, Color c, float duration, Options opt) {
+    auto fade = std::make_shared<ColorFade>(ColorFade{o.id(), c, false, {}});
+    return add(o, duration, opt, [fade](float t) { fade->apply(t); });
+}
+
+TweenId move(GameObject& o, Vec3 to, float duration, Options opt) {
+    ObjectId id = o.id();
+    auto from = std::make_shared<std::optional<Vec3>>();
+    return add(o, duration, opt, [id, to, from](float t) {
+        GameObject* obj = Engine::instance().findById(id);
+        if (!obj) return;
+        if (!*from) *from = obj->transform().position();
+        Vec3 f = **from;
+        obj->transform().setPosition({lerp(f.x, to.x, t), lerp(f.y, to.y, t), lerp(f.z, to.z, t)});
+    });
+}
+
+TweenId scale(GameObject& o, Vec3 to, float duration, Options opt) {
+    ObjectId id = o.id();
+    auto from = std::make_shared<std::optional<Vec3>>();
+    return add(o, duration, opt, [id, to, from](float t) {
+        GameObject* obj = Engine::instance().findById(id);
+        if (!obj) return;
+        if (!*from) *from = obj->transform().localScale();
+        Vec3 f = **from;
+        obj->transform().setLocalScale({lerp(f.x, to.x, t), lerp(f.y, to.y, t), lerp(f.z, to.z, t)});
+    });
+}
+
+void cancel(GameObject& o) {
+    if (g_host) g_host->tweener().cancelOwner(o.id());
+}
+
+bool isTweening(const GameObject& o) {
+    return g_host && g_host->tweener().hasOwner(o.id());
+}
+
+void setColorNow(GameObject& o, Color c) {
+    for (RenderComponent* r : o.getComponentsInChildren<RenderComponent>(true))
+        r->materialColor = c;
+}
+void setAlphaNow(GameObject& o, float a) {
+    for (RenderComponent* r : o.getComponentsInChildren<RenderComponent>(true))
+        r->materialColor.a = a;
+}
+
+} // namespace tween
+} // namespace eng
