@@ -1,0 +1,70 @@
+#include "data/SystemLanguage.h"
+
+#include <SDL.h>
+
+#include <cctype>
+
+namespace data {
+
+namespace {
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+struct Entry {
+    std::string_view code;
+    std::string_view name;
+};
+
+constexpr Entry kNames[] = {
+    {"ar", "Arabic"},     {"bg", "Bulgarian"}, {"ca", "Catalan"},    {"cs", "Czech"},
+    {"da", "Danish"},     {"de", "German"},    {"el", "Greek"},      {"en", "English"},
+    {"es", "Spanish"},    {"et", "Estonian"},  {"eu", "Basque"},     {"fi", "Finnish"},
+    {"fr", "French"},     {"he", "Hebrew"},    {"hu", "Hungarian"},  {"id", "Indonesian"},
+    {"is", "Icelandic"},  {"it", "Italian"},   {"ja", "Japanese"},   {"ko", "Korean"},
+    {"lt", "Lithuanian"}, {"lv", "Latvian"},   {"nb", "Norwegian"},  {"nl", "Dutch"},
+    {"no", "Norwegian"},  {"pl", "Polish"},    {"pt", "Portuguese"}, {"ro", "Romanian"},
+    {"ru", "Russian"},    {"sk", "Slovak"},    {"sl", "Slovenian"},  {"sr", "Serbo-Croatian"},
+    {"sv", "Swedish"},    {"th", "Thai"},      {"tr", "Turkish"},    {"uk", "Ukrainian"},
+    {"vi", "Vietnamese"}, {"af", "Afrikaans"}, {"be", "Belarusian"}, {"fo", "Faroese"},
+};
+} // namespace
+
+std::string systemLanguageName(std::string_view language, std::string_view country) {
+    std::string code = lower(language);
+    // "zh-Hant" or "pt_BR" in the language field: the first subtag is the language, the rest qualifies it.
+    std::string qualifier;
+    if (auto cut = code.find_first_of("-_"); cut != std::string::npos) {
+        qualifier = code.substr(cut + 1);
+        code.resize(cut);
+    }
+    if (code == "zh") {
+        // Only an unqualified "zh" is plain Chinese. A script or region names a variant, which the
+        // localisation does not match, so such devices get English, as the platforms that report
+        // simplified and traditional Chinese apart do.
+        std::string region = lower(country);
+        if (qualifier.empty() && region.empty()) return "Chinese";
+        bool traditional = qualifier.find("hant") != std::string::npos || qualifier == "tw" ||
+                           qualifier == "hk" || qualifier == "mo" || region == "tw" || region == "hk" ||
+                           region == "mo";
+        return traditional ? "ChineseTraditional" : "ChineseSimplified";
+    }
+    for (const Entry& e : kNames)
+        if (e.code == code) return std::string(e.name);
+    return "Unknown";
+}
+
+std::string deviceLanguageName() {
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    if (!locales) return "Unknown";
+    std::string name = "Unknown";
+    if (locales[0].language)
+        name = systemLanguageName(locales[0].language, locales[0].country ? locales[0].country : "");
+    SDL_free(locales);
+    return name;
+}
+
+} // namespace data
