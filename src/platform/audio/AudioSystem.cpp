@@ -189,7 +189,15 @@ void AudioSource::stop() {
 
 void AudioSource::pause() {
     if (!isPlaying()) return;
-    if (channel_ >= 0) Mix_Pause(channel_);
+    if (channel_ >= 0) {
+        Mix_Pause(channel_);
+        // SDL_mixer stores the pause as the SDL_GetTicks() value, so a pause within the first
+        // millisecond after SDL started reads as "not paused": wait that millisecond out.
+        if (!Mix_Paused(channel_) && Mix_Playing(channel_)) {
+            SDL_Delay(1);
+            Mix_Pause(channel_);
+        }
+    }
     state_ = State::Paused;
 }
 
