@@ -7,6 +7,7 @@
 // the rasteriser can draw and tests that every anchor lies on skin in every layer variant.
 //
 //   art_sheet [--assets DIR] [--out FILE.png] [--scale S] [--check] [--only SUBSTRING]
+//             [--characters]   (only the dressed characters)
 //   art_sheet --render FILE.svg OUT.png [SCALE]
 #include <SDL.h>
 #include <SDL_image.h>
@@ -272,7 +273,12 @@ int checkAnchors(const Kit& kit, const Character& ch) {
     for (int dy = -kRadius; dy <= kRadius; dy += kRadius)
         for (int dx = -kRadius; dx <= kRadius; dx += kRadius)
             probe.emplace_back(dx, dy);
+    int skinOrder = 0;
+    for (const auto& layer : ch.layers)
+        if (layer.skin) skinOrder = layer.order;
     for (const auto& layer : ch.layers) {
+        // Layers behind the skin (back hair) cannot cover it.
+        const bool behind = !layer.skin && layer.order < skinOrder;
         for (const auto& res : layer.variants) {
             Surface s = loadSvg(kit.file(res));
             if (!s) {
@@ -286,6 +292,7 @@ int checkAnchors(const Kit& kit, const Character& ch) {
                 ++problems;
             }
             for (const auto& a : ch.anchors) {
+                if (behind) break;
                 int ax = static_cast<int>(std::lround(ch.px(a)));
                 int ay = static_cast<int>(std::lround(ch.py(a)));
                 for (auto [dx, dy] : probe) {
@@ -487,6 +494,7 @@ int main(int argc, char** argv) {
     std::string only;
     double scale = 1.0;
     bool check = false;
+    bool pictureSection = true;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -500,15 +508,17 @@ int main(int argc, char** argv) {
             only = next();
         else if (a == "--check")
             check = true;
+        else if (a == "--characters")
+            pictureSection = false;
         else if (a == "--render" && i + 2 < argc) {
             SDL_Init(0);
             int rc = renderOne(argv[i + 1], argv[i + 2], i + 3 < argc ? std::atof(argv[i + 3]) : 1.0);
             SDL_Quit();
             return rc;
         } else {
-            std::fprintf(stderr,
-                         "usage: art_sheet [--assets DIR] [--out FILE] [--scale S] [--only TEXT] [--check]\n"
-                         "       art_sheet --render FILE.svg OUT.png [SCALE]\n");
+            std::fprintf(stderr, "usage: art_sheet [--assets DIR] [--out FILE] [--scale S] [--only TEXT] "
+                                 "[--check] [--characters]\n"
+                                 "       art_sheet --render FILE.svg OUT.png [SCALE]\n");
             return 2;
         }
     }
@@ -558,8 +568,8 @@ int main(int argc, char** argv) {
     }
     Sheet sheet(static_cast<int>(3000 * scale), font.get(), title.get());
 
-    sheet.section("Pictures under assets/img at world size (100 px = 1 unit)");
-    for (const auto& res : pictures) {
+    if (pictureSection) sheet.section("Pictures under assets/img at world size (100 px = 1 unit)");
+    for (const auto& res : pictureSection ? pictures : std::vector<std::string>{}) {
         Surface s = loadSvg(kit.file(res));
         if (s && scale != 1.0)
             s = loadSvg(kit.file(res), std::max(1, static_cast<int>(std::lround(s->w * scale))),
@@ -580,6 +590,7 @@ int main(int argc, char** argv) {
         for (const auto& look : levelLooks()) {
             for (const auto& ch : chars) {
                 const Outfit& o = ch.name == "girl1" ? look.girl1 : look.girl2;
+                if (o.empty()) continue; // the second child is not dressed by this level
                 std::string cap = "level " + std::to_string(look.level) + ": " + ch.name;
                 for (const auto& [obj, res] : o)
                     cap += "  " + res.substr(res.rfind('/') + 1);
