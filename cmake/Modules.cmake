@@ -10,7 +10,11 @@ game_module(eng_scene src/platform/scene eng_core eng_render eng_audio eng_physi
 # Game code.
 game_module(game_data src/data eng_core eng_xml SDL2::SDL2)
 game_module(game_audio src/audio eng_scene)
-game_module(game_core src/core eng_core)
+game_module(game_core src/core game_data game_audio eng_scene)
 game_module(game_ui src/ui game_core)
 game_module(game_scenes src/scenes game_ui)
 game_module(game_play "src/game;src/input;src/ads" game_scenes)
+
+add_executable(doctor src/app/main.cpp)
+target_link_libraries(doctor PRIVATE game_play game_warnings)
+set_target_properties(doctor PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/src/app")

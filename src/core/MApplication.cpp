@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
+#include "platform/scene/Renderers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -38,12 +39,15 @@ bool MApplication::GetValueFromFile(const std::string& fileName) {
 
 MApplication::MApplication()
     : screenshotUnlock(GetValueFromFile("screenshot")), useStars(true), scaleFactor(1) {
-    levelsInfo = LevelsInfo::loadOrEmpty("xml/levels");
+    levelsInfo = data::LevelsInfo::loadOrEmpty("xml/levels");
     // The profile is a member: constructed before this body, touching no key.
     MSound::setVolume(profile.soundVolume());
     MMusic::setVolume(profile.musicVolume());
-    Localization::setDictionary("xml/localisation");
-    Localization::setLanguage("language");
+    data::Localization::setDictionary("xml/localisation");
+    data::Localization::setLanguage("language");
+    // Text meshes draw with the font made for the chosen language.
+    const int lang = data::Localization::instance().lang();
+    eng::TextMesh::setLanguage(std::string(data::Localization::langMap[static_cast<size_t>(lang)]));
     Engine::instance().setSleepTimeout(-1); // never dim the screen while the game runs
 }
 
@@ -115,8 +119,8 @@ void MApplication::LoadScene(const std::string& name) {
     Engine::instance().loadScene("dummy");
 }
 
-const LevelInfo* MApplication::currentLevelInfo() const {
-    const auto* levels = levelsInfo.levels();
+const data::LevelInfo* MApplication::currentLevelInfo() const {
+    const auto& levels = levelsInfo.levels();
     if (!levels || currentLevel < 0 || currentLevel >= static_cast<int>(levels->size())) return nullptr;
     return &(*levels)[static_cast<size_t>(currentLevel)];
 }

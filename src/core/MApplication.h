@@ -29,7 +29,7 @@ class MApplication {
     static bool exists() { return _instance != nullptr; }
 
     int currentLevel = 0;
-    LevelsInfo levelsInfo;
+    data::LevelsInfo levelsInfo;
     BaseProfile profile;
     bool screenshotUnlock = false;
     bool useStars = false;
@@ -50,7 +50,7 @@ class MApplication {
     /// Stores `name` under "LoadScene" and loads the scene "dummy".
     void LoadScene(const std::string& name);
     /// The level list's entry at currentLevel, or null outside the list.
-    const LevelInfo* currentLevelInfo() const;
+    const data::LevelInfo* currentLevelInfo() const;
     bool isDesktop() const;
     /// Whole text of a text resource as a boolean (true/false in any case, blanks ignored).
     static bool GetValueFromFile(const std::string& fileName);

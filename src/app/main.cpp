@@ -1,0 +1,76 @@
+// The game's entry point. Without arguments it opens the window and plays from the main menu.
+//   --screenshot FILE   render the first scene (or --scene NAME) offscreen to a PNG and exit
+//   --scene NAME        the scene to start with (default "Menu")
+//   --size WxH          window or screenshot size in pixels (default 1280x720)
+//   --frames N          frames to run before the screenshot (default 30)
+//   --software          use the software renderer
+#include "core/MApplication.h"
+#include "game/Registration.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Runtime.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+void usage() {
+    std::fprintf(stderr,
+                 "usage: doctor [--screenshot FILE] [--scene NAME] [--size WxH] [--frames N] [--software]\n");
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    eng::RuntimeOptions options;
+    options.headless = false;
+    std::string screenshot, scene = "Menu";
+    int frames = 30;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                usage();
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--screenshot")
+            screenshot = next();
+        else if (a == "--scene")
+            scene = next();
+        else if (a == "--frames")
+            frames = std::atoi(next().c_str());
+        else if (a == "--software")
+            options.software = true;
+        else if (a == "--size") {
+            std::string s = next();
+            if (std::sscanf(s.c_str(), "%dx%d", &options.width, &options.height) != 2 || options.width <= 0 ||
+                options.height <= 0) {
+                usage();
+                return 2;
+            }
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    if (!screenshot.empty()) {
+        options.hiddenWindow = true;
+        // Screenshots need no display.
+        if (!std::getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    eng::Runtime runtime(options);
+    registerGameComponents();
+    if (!eng::Engine::instance().loadSceneNow(scene)) return 1;
+    MApplication::instance();
+    if (!screenshot.empty()) {
+        for (int i = 0; i < frames; ++i)
+            runtime.frame(1.f / 60.f);
+        if (!runtime.screenshot(screenshot)) return 1;
+        eng::log::info("Screenshot written: " + screenshot);
+        return 0;
+    }
+    return runtime.run();
+}

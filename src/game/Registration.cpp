@@ -1,0 +1,15 @@
+#include "game/Registration.h"
+
+#include "audio/MMusic.h"
+#include "audio/MSound.h"
+#include "core/SceneLoader.h"
+#include "platform/core/SceneFile.h"
+#include "platform/scene/Builtins.h"
+
+void registerGameComponents() {
+    eng::registerBuiltinComponents();
+    using eng::ComponentRegistry;
+    ComponentRegistry::add<SceneLoader>("SceneLoader");
+    ComponentRegistry::add<MSound>("MSound");
+    ComponentRegistry::add<MMusic>("MMusic");
+}

@@ -1,0 +1,126 @@
+#include "AppFixture.h"
+#include "core/SceneLoader.h"
+#include "platform/core/SceneFile.h"
+#include "support/TempDir.h"
+
+using eng::Rect;
+
+namespace {
+
+class ApplicationTest : public AppFixture {};
+
+struct Screen {
+    int w, h;
+    bool landscape;
+    float bannerW, bannerH;
+    Rect game;
+    float scale, ortho;
+};
+
+TEST_F(ApplicationTest, GeometryOfTheSampleScreens) {
+    const Screen screens[] = {
+        {1280, 720, true, 720, 112.5f, {160, 0, 960, 607.5f}, 1, 3.6f},
+        {1920, 1080, true, 1080, 168.75f, {240, 0, 1440, 911.25f}, 1.5f, 3.6f},
+        {1024, 768, true, 768, 120, {0, 0, 1024, 648}, 1.0666667f, 3.6f},
+        {720, 1280, false, 720, 112.5f, {0, 160, 720, 960}, 1, 6.4f},
+        {720, 1100, false, 720, 112.5f, {0, 27.5f, 720, 960}, 1, 6.4f},
+        {720, 1000, false, 720, 112.5f, {34.6875f, 0, 650.625f, 867.5f}, 1, 6.4f},
+        {768, 1024, false, 768, 120, {45, 0, 678, 904}, 1.0666667f, 6.4f},
+        {1000, 1000, false, 1000, 156.25f, {121.09375f, 0, 757.8125f, 1010.4167f}, 1.3888888f, 6.4f},
+    };
+    MApplication& app = MApplication::instance();
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        driver->resize(s.w, s.h);
+        app.resize(3.6f);
+        EXPECT_EQ(app.isLandscape, s.landscape);
+        EXPECT_FLOAT_EQ(MBanner::width(), s.bannerW);
+        EXPECT_FLOAT_EQ(MBanner::height(), s.bannerH);
+        EXPECT_FLOAT_EQ(app.gameArea.x, s.game.x);
+        EXPECT_FLOAT_EQ(app.gameArea.y, s.game.y);
+        EXPECT_FLOAT_EQ(app.gameArea.width, s.game.width);
+        EXPECT_FLOAT_EQ(app.gameArea.height, s.game.height);
+        EXPECT_FLOAT_EQ(app.scaleFactor, s.scale);
+        EXPECT_FLOAT_EQ(eng::Camera::main()->orthographicSize, s.ortho);
+        EXPECT_EQ(app.viewArea, (Rect{0, 0, float(s.w), float(s.h)}));
+        // 100 reference pixels make one world unit.
+        EXPECT_NEAR(app.worldViewArea.height, s.ortho * 2, 1e-4);
+        EXPECT_NEAR(app.worldGameArea.width, s.game.width / float(s.h) * s.ortho * 2, 1e-3);
+    }
+}
+
+TEST_F(ApplicationTest, PortraitScreenWithNoOverlapTakesTheCentredBranch) {
+    // c = bh + (H - d) * -0.5 = 0 when H = W * 4/3 + 2 bh: 720 wide gives H = 960 + 225 = 1185.
+    driver->resize(720, 1185);
+    MApplication& app = MApplication::instance();
+    app.resize(3.6f);
+    EXPECT_FLOAT_EQ(app.gameArea.y, (1185.f - 720.f * 1.3333334f) * 0.5f);
+    EXPECT_FLOAT_EQ(app.gameArea.width, 720);
+}
+
+TEST_F(ApplicationTest, PauseFollowsTheTimeScaleExactly) {
+    MApplication& app = MApplication::instance();
+    app.setPause(true);
+    EXPECT_EQ(driver->engine().timeScale(), 0.f);
+    EXPECT_TRUE(app.pause());
+    driver->engine().setTimeScale(0.5f);
+    EXPECT_FALSE(app.pause());
+    app.setPause(false);
+    EXPECT_EQ(driver->engine().timeScale(), 1.f);
+}
+
+TEST_F(ApplicationTest, CurrentLevelInfoOnlyInsideTheList) {
+    MApplication& app = MApplication::instance();
+    const int n = static_cast<int>(app.levelsInfo.levels()->size());
+    ASSERT_GT(n, 0);
+    for (int i : {-1, n}) {
+        app.currentLevel = i;
+        EXPECT_EQ(app.currentLevelInfo(), nullptr) << i;
+    }
+    app.currentLevel = n - 1;
+    ASSERT_NE(app.currentLevelInfo(), nullptr);
+    EXPECT_EQ(app.currentLevelInfo()->id(), n);
+}
+
+TEST_F(ApplicationTest, ScreenshotFlagIsReadAsAWholeWordInAnyCase) {
+    struct Case {
+        const char* text;
+        bool value;
+        bool error;
+    } cases[] = {
+        {" TRUE ", true, false}, {"false", false, false}, {"yes", false, true}, {nullptr, false, true}};
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        if (c.text) dir.write("screenshot.txt", c.text);
+        testsupport::AssetRoot root(dir.path());
+        eng::log::Capture cap;
+        EXPECT_EQ(MApplication::GetValueFromFile("screenshot"), c.value) << (c.text ? c.text : "(missing)");
+        EXPECT_EQ(cap.contains("File screenshot not found", eng::LogLevel::Error), c.error);
+    }
+}
+
+TEST_F(ApplicationTest, StartUpSetsVolumesFromTheProfileAndKeepsTheScreenAwake) {
+    auto& prefs = driver->engine().prefs();
+    prefs.setFloat("soundVolume", 0.25f);
+    prefs.setFloat("musicVolume", 0.75f);
+    MApplication& app = MApplication::instance();
+    EXPECT_FLOAT_EQ(MSound::volume(), 0.25f);
+    EXPECT_FLOAT_EQ(MMusic::volume(), 0.75f);
+    EXPECT_EQ(driver->engine().sleepTimeout(), -1);
+    EXPECT_TRUE(app.useStars);
+    EXPECT_FALSE(app.screenshotUnlock); // the shipped resource says false
+}
+
+TEST_F(ApplicationTest, LoadSceneGoesThroughTheLoaderScene) {
+    eng::ComponentRegistry::add<SceneLoader>("SceneLoader");
+    driver->engine().registerSceneBuilder("Game", [] { eng::Engine::instance().createObject("GameMarker"); });
+    MApplication::instance().LoadScene("Game");
+    EXPECT_EQ(driver->engine().prefs().getString("LoadScene"), "Game");
+    driver->frames(1);
+    EXPECT_EQ(driver->engine().sceneName(), "dummy");
+    driver->frames(2);
+    EXPECT_EQ(driver->engine().sceneName(), "Game");
+    EXPECT_NE(driver->engine().find("GameMarker"), nullptr);
+}
+
+} // namespace
