@@ -3,6 +3,9 @@
 #include "audio/MMusic.h"
 #include "audio/MSound.h"
 #include "core/SceneLoader.h"
+#include "game/PlayRegistration.h"
+#include "scenes/SceneRegistration.h"
+#include "ui/UiRegistration.h"
 #include "platform/core/SceneFile.h"
 #include "platform/scene/Builtins.h"
 
@@ -12,4 +15,7 @@ void registerGameComponents() {
     ComponentRegistry::add<SceneLoader>("SceneLoader");
     ComponentRegistry::add<MSound>("MSound");
     ComponentRegistry::add<MMusic>("MMusic");
+    registerUiComponents();
+    registerSceneComponents();
+    registerPlayComponents();
 }

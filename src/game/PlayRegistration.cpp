@@ -1,0 +1,5 @@
+#include "game/PlayRegistration.h"
+
+#include "platform/core/SceneFile.h"
+
+void registerPlayComponents() {}

@@ -1,0 +1,5 @@
+#include "scenes/SceneRegistration.h"
+
+#include "platform/core/SceneFile.h"
+
+void registerSceneComponents() {}

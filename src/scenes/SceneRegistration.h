@@ -1,0 +1,3 @@
+#pragma once
+/// Registers the scene controllers and popups.
+void registerSceneComponents();

@@ -1,0 +1,5 @@
+#include "ui/UiRegistration.h"
+
+#include "platform/core/SceneFile.h"
+
+void registerUiComponents() {}
