@@ -20,11 +20,12 @@
 // every collider whose shape moved more than kSweepFraction of its smallest extent since the last step is
 // swept: the broad phase is asked for fixtures near the swept box of its move (grown by the largest move of
 // any other collider this frame, so that a candidate's own path is covered), and for each candidate the exact
-// translation-only overlap of the two shapes along their relative move is computed in closed form
-// (Sweep.cpp). A pair that met during the move, was not touching before the step and is not touching after
-// it, gets one begin event of its own. Pairs that end up touching are left to Box2D, which reports them once.
-// Slower moves cannot pass a shape entirely, and the sweep costs one broad-phase query per fast collider per
-// frame.
+// overlap of the two shapes along their relative move, both at their new rotation and size, is computed in
+// closed form (Sweep.cpp). A pair that met during the move, was not touching before the step and is not
+// touching after it, gets one begin event of its own. Pairs that end up touching are left to Box2D, which
+// reports them once. A slower move leaves out only slivers beside its path, narrower than a quarter of the
+// mover's extent; the sweep costs one broad-phase query per fast collider per frame, so most frames pay
+// nothing for it. Collider creation, re-enabling and teleport() are placements, not moves, and are not swept.
 
 namespace eng {
 
@@ -86,6 +87,14 @@ std::uint32_t slotOf(b2Fixture* f) {
 } // namespace
 
 struct PhysicsWorld::Impl {
+    // A collider's shape in body space: centre, half extents of a box, radius of a circle.
+    struct Built {
+        Vec2 center;
+        Vec2 half;
+        float radius = 0;
+        bool operator==(const Built&) const = default;
+    };
+
     struct Slot {
         b2Body* body = nullptr; // null while the slot is free
         b2Fixture* fixture = nullptr;
@@ -101,10 +110,7 @@ struct PhysicsWorld::Impl {
         std::uint64_t appearedAt = 0; // frame of creation or of the last re-enable
         std::uint64_t movedAt = kNever;
         Vec2 startCenter; // world centre of the shape at the last step, valid while movedAt == frame
-        // The shape as built into the fixture, in body space.
-        Vec2 builtCenter;
-        Vec2 builtHalf;
-        float builtRadius = 0;
+        Built built;      // the shape as it is in the fixture
     };
 
     struct Listener final : b2ContactListener {
@@ -146,43 +152,39 @@ struct PhysicsWorld::Impl {
         return {{index, slots[index].generation}, slots[index].userData};
     }
 
-    // Body-space shape for the current local values and scale.
-    void target(const Slot& s, Vec2& center, Vec2& half, float& radius) const {
-        center = {s.offset.x * s.scale.x, s.offset.y * s.scale.y};
-        half = {};
-        radius = 0;
+    // Body-space shape for the collider's local values under the given scale.
+    static Built target(const Slot& s, Vec2 scale) {
+        Built b;
+        b.center = {s.offset.x * scale.x, s.offset.y * scale.y};
         if (s.kind == ColliderShape::Box) {
-            half = {std::max(kMinHalfExtent, std::abs(s.size.x * s.scale.x) * 0.5f),
-                    std::max(kMinHalfExtent, std::abs(s.size.y * s.scale.y) * 0.5f)};
+            b.half = {std::max(kMinHalfExtent, std::abs(s.size.x * scale.x) * 0.5f),
+                      std::max(kMinHalfExtent, std::abs(s.size.y * scale.y) * 0.5f)};
         } else {
-            float k = std::max(std::abs(s.scale.x), std::abs(s.scale.y));
-            radius = std::max(kMinHalfExtent, s.radius * k);
+            const float k = std::max(std::abs(scale.x), std::abs(scale.y));
+            b.radius = std::max(kMinHalfExtent, s.radius * k);
         }
+        return b;
     }
 
     // Rebuilds the fixture's shape in place when it differs from the wanted one. In place rather than a new
     // fixture: a new fixture would end and restart the collider's contacts, i.e. report a fresh begin.
     bool rebuildShape(Slot& s) {
-        Vec2 center, half;
-        float radius;
-        target(s, center, half, radius);
-        if (center == s.builtCenter && half == s.builtHalf && radius == s.builtRadius) return false;
-        s.builtCenter = center;
-        s.builtHalf = half;
-        s.builtRadius = radius;
+        const Built b = target(s, s.scale);
+        if (b == s.built) return false;
+        s.built = b;
         if (s.kind == ColliderShape::Box) {
             auto* poly = static_cast<b2PolygonShape*>(s.fixture->GetShape());
-            poly->SetAsBox(half.x, half.y, toB2(center), 0.f);
+            poly->SetAsBox(b.half.x, b.half.y, toB2(b.center), 0.f);
         } else {
             auto* circle = static_cast<b2CircleShape*>(s.fixture->GetShape());
-            circle->m_p = toB2(center);
-            circle->m_radius = radius;
+            circle->m_p = toB2(b.center);
+            circle->m_radius = b.radius;
         }
         return true;
     }
 
     Vec2 worldCenter(const Slot& s) const {
-        return fromB2(b2Mul(s.body->GetTransform(), toB2(s.builtCenter)));
+        return fromB2(b2Mul(s.body->GetTransform(), toB2(s.built.center)));
     }
 
     // Remembers where the shape was at the last step, before the first change of this frame.
@@ -220,7 +222,7 @@ struct PhysicsWorld::Impl {
         s.userData = userData;
         s.serial = nextSerial++;
         s.appearedAt = frame;
-        target(s, s.builtCenter, s.builtHalf, s.builtRadius);
+        s.built = target(s, s.scale);
 
         b2BodyDef bd;
         bd.type = b2_dynamicBody;
@@ -237,12 +239,12 @@ struct PhysicsWorld::Impl {
         b2PolygonShape poly;
         b2CircleShape circle;
         if (kind == ColliderShape::Box) {
-            poly.SetAsBox(s.builtHalf.x, s.builtHalf.y, toB2(s.builtCenter), 0.f);
+            poly.SetAsBox(s.built.half.x, s.built.half.y, toB2(s.built.center), 0.f);
             poly.m_radius = 0.f; // no skin: overlap, point and ray tests all see the exact box
             fd.shape = &poly;
         } else {
-            circle.m_p = toB2(s.builtCenter);
-            circle.m_radius = s.builtRadius;
+            circle.m_p = toB2(s.built.center);
+            circle.m_radius = s.built.radius;
             fd.shape = &circle;
         }
         s.fixture = s.body->CreateFixture(&fd);
@@ -257,12 +259,18 @@ struct PhysicsWorld::Impl {
             log::error("physics: non-finite pose ignored");
             return false;
         }
-        noteMove(*s, id);
-        s->scale = scale;
-        const bool reshaped = rebuildShape(*s);
         const b2Vec2 p = toB2(position);
         const float angle = angleDeg * kDeg2Rad;
-        if (reshaped || p != s->body->GetPosition() || angle != s->body->GetAngle()) place(*s, p, angle);
+        const bool newShape = !(target(*s, scale) == s->built);
+        // The scene writes every pose every frame; an unchanged one must cost nothing.
+        if (!newShape && p == s->body->GetPosition() && angle == s->body->GetAngle()) {
+            s->scale = scale;
+            return true;
+        }
+        noteMove(*s, id);
+        s->scale = scale;
+        rebuildShape(*s);
+        place(*s, p, angle);
         if (jump) s->startCenter = worldCenter(*s);
         return true;
     }
@@ -277,10 +285,10 @@ struct PhysicsWorld::Impl {
         out.center = worldCenter(s);
         if (s.kind == ColliderShape::Circle) {
             out.kind = sweep::Shape::Kind::Circle;
-            out.radius = s.builtRadius;
+            out.radius = s.built.radius;
         } else {
             out.kind = sweep::Shape::Kind::Box;
-            out.halfExtents = s.builtHalf;
+            out.halfExtents = s.built.half;
             const b2Rot& q = s.body->GetTransform().q;
             out.cosA = q.c;
             out.sinA = q.s;
@@ -289,8 +297,8 @@ struct PhysicsWorld::Impl {
     }
 
     float smallestExtent(const Slot& s) const {
-        return s.kind == ColliderShape::Circle ? 2.f * s.builtRadius
-                                               : 2.f * std::min(s.builtHalf.x, s.builtHalf.y);
+        return s.kind == ColliderShape::Circle ? 2.f * s.built.radius
+                                               : 2.f * std::min(s.built.half.x, s.built.half.y);
     }
 
     bool presentAtStart(const Slot& s) const { return s.enabled && s.appearedAt < frame; }
