@@ -4,12 +4,17 @@
 //   --size WxH          window or screenshot size in pixels (default 1280x720)
 //   --frames N          frames to run before the screenshot (default 30)
 //   --software          use the software renderer
+//   --lang CODE         show the texts in one language ("ru", "jp", ...) instead of the device's
 #include "core/MApplication.h"
+#include "data/Localization.h"
 #include "game/Registration.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Renderers.h"
 #include "platform/scene/Runtime.h"
 
 #include <SDL.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,14 +23,14 @@
 namespace {
 void usage() {
     std::fprintf(stderr,
-                 "usage: doctor [--screenshot FILE] [--scene NAME] [--size WxH] [--frames N] [--software]\n");
+                 "usage: doctor [--screenshot FILE] [--scene NAME] [--size WxH] [--frames N] [--software] [--lang CODE]\n");
 }
 } // namespace
 
 int main(int argc, char** argv) {
     eng::RuntimeOptions options;
     options.headless = false;
-    std::string screenshot, scene = "Menu";
+    std::string screenshot, scene = "Menu", lang;
     int frames = 30;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -65,6 +70,16 @@ int main(int argc, char** argv) {
     registerGameComponents();
     if (!eng::Engine::instance().loadSceneNow(scene)) return 1;
     MApplication::instance();
+    if (!lang.empty()) {
+        const auto& codes = data::Localization::langMap;
+        auto it = std::find(codes.begin() + 1, codes.end(), lang);
+        if (it == codes.end()) {
+            eng::log::error("Unknown language code \"" + lang + "\"");
+            return 2;
+        }
+        data::Localization::instance().setLang(static_cast<int>(it - codes.begin()));
+        eng::TextMesh::setLanguage(lang);
+    }
     if (!screenshot.empty()) {
         for (int i = 0; i < frames; ++i)
             runtime.frame(1.f / 60.f);
