@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
             frames = std::atoi(next().c_str());
         else if (a == "--software")
             options.software = true;
+        else if (a == "--lang")
+            lang = next();
         else if (a == "--size") {
             std::string s = next();
             if (std::sscanf(s.c_str(), "%dx%d", &options.width, &options.height) != 2 || options.width <= 0 ||
