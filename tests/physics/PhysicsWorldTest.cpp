@@ -487,7 +487,7 @@ TEST_F(Physics, RejectsNonFiniteInput) {
     EXPECT_TRUE(world.queryRay({nan, 0}, {1, 0}, 10).empty());
     EXPECT_EQ(capture.count(eng::LogLevel::Error), 4);
     EXPECT_EQ(countPair(world.step(), probe, target), 0);
-    EXPECT_TRUE(world.queryPoint({3, 0}).size() == 1u);
+    EXPECT_EQ(world.queryPoint({3, 0}).size(), 1u);
 }
 
 } // namespace
