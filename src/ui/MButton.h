@@ -1,0 +1,51 @@
+#pragma once
+// The pressable element: a 2D collider fitted to the button and its counted children, a shrink
+// while held, and two callbacks: onDown at the press, onClick at a release over the button.
+#include "ui/MUIComponent.h"
+
+#include <functional>
+
+namespace eng {
+class BoxCollider2D;
+class CircleCollider2D;
+class Collider2D;
+} // namespace eng
+
+class MButton : public MUIComponent {
+  public:
+    using Func = std::function<void(MButton&)>;
+
+    MButton();
+    const char* typeName() const override { return "MButton"; }
+    void reflect(eng::Reflector& r) override;
+
+    Func onClick;
+    Func onDown;
+    /// Local scale at start-up: the rest size.
+    eng::Vec2 baseScale{};
+    eng::BoxCollider2D* bc = nullptr;
+    /// Looked up only when there is no box collider.
+    eng::CircleCollider2D* cc = nullptr;
+    float downscaleFactor = 0.8f;
+
+    /// Enabled state of the object's first 2D collider; writing also sets alpha 1 or 0.5.
+    bool enable() const;
+    void setEnable(bool on);
+    /// The last value written (false until then); writing sets alpha 1 or 0 and the collider.
+    bool visible() const { return _visible; }
+    void setVisible(bool on);
+
+    /// Captures the rest scale and fits the collider; does not align the button (the scene's
+    /// layout pass does) and leaves the renderer on.
+    void Start() override;
+    void OnMouseDown() override;
+    void OnMouseUp() override;
+    void OnMouseUpAsButton() override;
+
+    /// The first 2D collider of any kind on the object.
+    eng::Collider2D* collider2D() const;
+
+  private:
+    void fitCollider();
+    bool _visible = false;
+};
