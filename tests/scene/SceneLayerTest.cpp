@@ -1,0 +1,176 @@
+#include "platform/core/Camera.h"
+#include "platform/scene/Driver.h"
+#include "platform/scene/Physics.h"
+#include "platform/scene/Renderers.h"
+#include "platform/scene/Tweens.h"
+
+#include <gtest/gtest.h>
+
+using namespace eng;
+
+namespace {
+
+struct ContactCounter : Component {
+    void OnTriggerEnter2D(Collider2D& other) override { hits.push_back(other.name()); }
+    std::vector<std::string> hits;
+};
+
+struct PointerLog : Component {
+    void OnMouseDown() override { events.push_back("down"); }
+    void OnMouseDrag() override { ++drags; }
+    void OnMouseUp() override { events.push_back("up"); }
+    void OnMouseUpAsButton() override { events.push_back("click"); }
+    std::vector<std::string> events;
+    int drags = 0;
+};
+
+class SceneLayerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        log::setEcho(false);
+        driver = std::make_unique<Driver>(1280, 720);
+        driver->engine().registerSceneBuilder("Cam", [] {
+            auto* cam = Engine::instance().createObject("Main Camera");
+            cam->transform().setLocalPosition({0, 0, -10});
+            cam->addComponent<Camera>()->orthographicSize = 3.6f;
+        });
+        driver->load("Cam");
+    }
+    void TearDown() override {
+        driver.reset();
+        log::setEcho(true);
+    }
+    GameObject* circle(const std::string& name, Vec3 pos, float r) {
+        GameObject* o = driver->engine().createObject(name);
+        o->transform().setLocalPosition(pos);
+        o->addComponent<CircleCollider2D>()->radius = r;
+        return o;
+    }
+    GameObject* box(const std::string& name, Vec3 pos, Vec2 size, int order) {
+        GameObject* o = driver->engine().createObject(name);
+        o->transform().setLocalPosition(pos);
+        o->addComponent<BoxCollider2D>()->size = size;
+        auto* sr = o->addComponent<SpriteRenderer>();
+        sr->setSortingLayerName("ui");
+        sr->sortingOrder = order;
+        return o;
+    }
+    std::unique_ptr<Driver> driver;
+};
+
+TEST_F(SceneLayerTest, ContactsBeginOncePerEntryFromPositionWrites) {
+    GameObject* damage = circle("damage", {0, 0, 0}, 0.3f);
+    GameObject* tool = circle("tool", {-3, 0, 0}, 0.1f);
+    auto* log = tool->addComponent<ContactCounter>();
+    auto* dlog = damage->addComponent<ContactCounter>();
+    driver->frames(1);
+    auto moveTo = [&](float x) {
+        tool->transform().setPosition({x, 0, 0});
+        driver->frames(1);
+    };
+    moveTo(-0.2f); // enter
+    moveTo(0.f);   // stay
+    moveTo(0.1f);  // stay
+    EXPECT_EQ(log->hits.size(), 1u);
+    EXPECT_EQ(dlog->hits, (std::vector<std::string>{"tool"})); // both objects hear it
+    moveTo(3.f);                                               // leave
+    moveTo(0.f);                                               // enter again
+    EXPECT_EQ(log->hits.size(), 2u);
+
+    moveTo(-3.f);
+    damage->getComponent<CircleCollider2D>()->setEnabled(false);
+    moveTo(0.f);
+    EXPECT_EQ(log->hits.size(), 2u); // a disabled collider takes no contact
+    damage->getComponent<CircleCollider2D>()->setEnabled(true);
+    moveTo(-3.f);
+    moveTo(3.f); // one-frame jump across the 0.3-unit circle
+    EXPECT_EQ(log->hits.size(), 3u);
+}
+
+TEST_F(SceneLayerTest, PointerPressDragReleaseAndClick) {
+    GameObject* b = box("button", {0, 0, 0}, {2, 2}, 1);
+    auto* log = b->addComponent<PointerLog>();
+    driver->frames(1);
+    Vec2 centre = driver->screenOf(*b);
+    driver->press(centre);
+    driver->frames(3);
+    driver->release({10, 10}); // far outside
+    driver->frames(1);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"down", "up"}));
+    EXPECT_EQ(log->drags, 3);
+    log->events.clear();
+    driver->tap(centre);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"down", "up", "click"}));
+}
+
+TEST_F(SceneLayerTest, TopmostOfOverlappingCollidersWinsAndDisabledGetsNothing) {
+    GameObject* low = box("low", {0, 0, 0}, {2, 2}, 1);
+    GameObject* high = box("high", {0.5f, 0, 0}, {2, 2}, 5);
+    auto* lowLog = low->addComponent<PointerLog>();
+    auto* highLog = high->addComponent<PointerLog>();
+    driver->frames(1);
+    Vec2 overlap = driver->screenOf(*low) + Vec2{30, 0};
+    driver->tap(overlap);
+    EXPECT_TRUE(lowLog->events.empty());
+    EXPECT_EQ(highLog->events.size(), 3u);
+    high->getComponent<BoxCollider2D>()->setEnabled(false);
+    highLog->events.clear();
+    driver->tap(overlap);
+    EXPECT_TRUE(highLog->events.empty());
+    EXPECT_EQ(lowLog->events.size(), 3u); // the one below now gets it
+}
+
+TEST_F(SceneLayerTest, SpriteBoundsIncludeRotationAndScaleAndStayWhenSwitchedOff) {
+    auto tex = std::make_shared<const Sprite>(); // empty sprite: bounds collapse on the position
+    GameObject* o = driver->engine().createObject("s");
+    o->transform().setLocalPosition({1, 2, 0});
+    auto* sr = o->addComponent<SpriteRenderer>();
+    Bounds b = sr->bounds();
+    EXPECT_EQ(b.min, b.max);
+    EXPECT_FLOAT_EQ(b.min.x, 1);
+
+    GameObject* t = driver->engine().createObject("text");
+    auto* tm = t->addComponent<TextMesh>();
+    tm->text = "Hello";
+    tm->characterSize = 1;
+    Bounds tb = tm->bounds();
+    EXPECT_GT(tb.size().x, tb.size().y); // a word is wider than it is high
+    t->transform().setLocalRotation(90);
+    tm->setEnabled(false);
+    Bounds rb = tm->bounds();
+    EXPECT_NEAR(rb.size().x, tb.size().y, 1e-4); // turned a quarter: width and height swap
+    EXPECT_NEAR(rb.size().y, tb.size().x, 1e-4);
+}
+
+TEST_F(SceneLayerTest, TweenChainRunsInGameTimeAndEndsWithItsObject) {
+    GameObject* o = driver->engine().createObject("o");
+    auto* sr = o->addComponent<SpriteRenderer>();
+    GameObject* child = driver->engine().createObject("c", &o->transform());
+    auto* csr = child->addComponent<SpriteRenderer>();
+    std::vector<std::string> done;
+    tween::alpha(*o, 0, 1.0f, {0.5f, Ease::Linear, [&] { done.push_back("fade"); }});
+    tween::move(*o, {2, 0, 0}, 0.25f, {0, Ease::Linear, [&] { done.push_back("move"); }});
+    driver->frames(15, 1.f / 30); // 0.5 s: the fade waits out its delay
+    EXPECT_FLOAT_EQ(sr->materialColor.a, 1);
+    EXPECT_EQ(done, (std::vector<std::string>{"move"}));
+    driver->engine().setTimeScale(0);
+    driver->frames(30, 1.f / 30);
+    EXPECT_FLOAT_EQ(sr->materialColor.a, 1); // held by time scale 0
+    driver->engine().setTimeScale(1);
+    driver->frames(15, 1.f / 30);
+    EXPECT_NEAR(sr->materialColor.a, 0.5f, 0.05f);
+    EXPECT_NEAR(csr->materialColor.a, 0.5f, 0.05f); // descendants fade too
+    driver->frames(16, 1.f / 30);
+    EXPECT_EQ(done, (std::vector<std::string>{"move", "fade"}));
+    EXPECT_FLOAT_EQ(sr->materialColor.a, 0);
+
+    // Destroying the object ends its tweens without their completions.
+    bool called = false;
+    tween::scale(*o, {3, 3, 3}, 1.f, {0, Ease::Linear, [&] { called = true; }});
+    driver->frames(2);
+    driver->engine().destroy(*o);
+    driver->frames(60);
+    EXPECT_FALSE(called);
+}
+
+} // namespace
