@@ -8,6 +8,7 @@
 //
 //   art_sheet [--assets DIR] [--out FILE.png] [--scale S] [--check] [--only SUBSTRING]
 //             [--characters]   (only the dressed characters)
+//   art_sheet --scene LEVEL OUT.png  (the game room with injuries on every anchor)
 //   art_sheet --render FILE.svg OUT.png [SCALE]
 #include <SDL.h>
 #include <SDL_image.h>
@@ -486,6 +487,39 @@ int renderOne(const char* in, const char* out, double scale) {
     return IMG_SavePNG(bg.get(), out) == 0 ? 0 : 1;
 }
 
+// The game room with the children dressed for a level at their layout positions and one injury
+// picture on every anchor in use, to judge sizes and crowding.
+int renderScene(const Kit& kit, const std::vector<Character>& chars, int level, const char* out) {
+    Surface room = loadSvg(kit.file("img/bg/game_room"));
+    if (!room) {
+        std::fprintf(stderr, "no img/bg/game_room: %s\n", IMG_GetError());
+        return 1;
+    }
+    const auto looks = levelLooks();
+    const LevelLook* look = &looks.front();
+    for (const auto& l : looks)
+        if (l.level <= level) look = &l;
+    const int ox = room->w / 2, oy = room->h / 2; // world origin
+    const char* hurts[] = {"wound0", "cut0", "splinter0", "sore0", "wound1", "cut1", "splinter1", "sore1"};
+    int n = 0;
+    for (const auto& ch : chars) {
+        const bool first = ch.name == "girl1";
+        if (!first && level < 18) continue;
+        Block b = kit.compose(ch, first ? look->girl1 : look->girl2, 1.0, "", false);
+        const int left = ox + static_cast<int>(std::lround(ch.rootX * 100)) - ch.w / 2;
+        const int top = oy - static_cast<int>(std::lround(ch.rootY * 100)) - ch.h / 2;
+        blit(b.pic.get(), room.get(), left, top);
+        const size_t used = first && level < 18 ? std::min<size_t>(48, ch.anchors.size()) : ch.anchors.size();
+        for (size_t i = 0; i < used; ++i) {
+            Surface d = loadSvg(kit.file(std::string("img/damage/") + hurts[n++ % 8]));
+            if (!d) continue;
+            blit(d.get(), room.get(), left + static_cast<int>(ch.px(ch.anchors[i])) - d->w / 2,
+                 top + static_cast<int>(ch.py(ch.anchors[i])) - d->h / 2);
+        }
+    }
+    return IMG_SavePNG(room.get(), out) == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -495,6 +529,8 @@ int main(int argc, char** argv) {
     double scale = 1.0;
     bool check = false;
     bool pictureSection = true;
+    int sceneLevel = 0;
+    std::string sceneOut;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -510,7 +546,10 @@ int main(int argc, char** argv) {
             check = true;
         else if (a == "--characters")
             pictureSection = false;
-        else if (a == "--render" && i + 2 < argc) {
+        else if (a == "--scene" && i + 2 < argc) {
+            sceneLevel = std::atoi(argv[++i]);
+            sceneOut = argv[++i];
+        } else if (a == "--render" && i + 2 < argc) {
             SDL_Init(0);
             int rc = renderOne(argv[i + 1], argv[i + 2], i + 3 < argc ? std::atof(argv[i + 3]) : 1.0);
             SDL_Quit();
@@ -518,7 +557,8 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr, "usage: art_sheet [--assets DIR] [--out FILE] [--scale S] [--only TEXT] "
                                  "[--check] [--characters]\n"
-                                 "       art_sheet --render FILE.svg OUT.png [SCALE]\n");
+                                 "       art_sheet --render FILE.svg OUT.png [SCALE]\n"
+                                 "       art_sheet --scene LEVEL OUT.png\n");
             return 2;
         }
     }
@@ -537,6 +577,13 @@ int main(int argc, char** argv) {
     const std::vector<Character> chars = readCharacters(layout);
     Kit kit(assets);
     const std::vector<std::string> pictures = allPictures(assets, only);
+
+    if (!sceneOut.empty()) {
+        int rc = renderScene(kit, chars, sceneLevel, sceneOut.c_str());
+        TTF_Quit();
+        SDL_Quit();
+        return rc;
+    }
 
     if (check) {
         int problems = 0, anchors = 0;
