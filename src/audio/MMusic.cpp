@@ -40,7 +40,8 @@ void MMusic::Awake() {
 }
 
 void MMusic::Update() {
-    if (!musics || (*musics)[name()] != this) return;
+    if (!musics) return;
+    if (auto it = musics->find(name()); it == musics->end() || it->second != this) return;
     const std::string& scene = eng::Engine::instance().sceneName();
     eng::ClipRef target;
     if (scene == "Menu") {
