@@ -6,6 +6,7 @@ game_module(eng_physics src/platform/physics eng_core box2d::box2d)
 game_module(eng_xml src/platform/xml eng_core pugixml::pugixml)
 game_module(eng_tween src/platform/tween eng_core)
 game_module(eng_scene src/platform/scene eng_core eng_render eng_audio eng_physics eng_tween)
+game_module(eng_ads src/platform/ads eng_core)
 
 # Game code.
 game_module(game_data src/data eng_core eng_xml SDL2::SDL2)
@@ -13,7 +14,12 @@ game_module(game_audio src/audio eng_scene)
 game_module(game_core src/core game_data game_audio eng_scene)
 game_module(game_ui src/ui game_core)
 game_module(game_scenes src/scenes game_ui)
-game_module(game_play "src/game;src/input;src/ads" game_scenes)
+game_module(game_play "src/game;src/input;src/ads" game_scenes eng_ads)
+# The advertisement's game identifier is a build setting, never a constant in the code.
+if(NOT GAME_ADS_ID MATCHES "^[0-9][0-9][0-9][0-9][0-9][0-9][0-9]$")
+  message(FATAL_ERROR "GAME_ADS_ID must be seven decimal digits, got '${GAME_ADS_ID}'")
+endif()
+target_compile_definitions(game_play PUBLIC GAME_ADS_ENABLED=$<BOOL:${GAME_ADS}> GAME_ADS_ID="${GAME_ADS_ID}")
 
 add_executable(doctor src/app/main.cpp)
 target_link_libraries(doctor PRIVATE game_play game_warnings)
