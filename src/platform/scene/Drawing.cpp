@@ -133,7 +133,7 @@ void RenderHost::render() {
     for (UIText* t : Engine::instance().findObjectsOfType<UIText>()) {
         if (!t->enabled() || t->text.empty()) continue;
         const int px = std::max(6, static_cast<int>(std::lround(t->fontSize * uiScale)));
-        auto img = drawing::fonts().render(t->text, TextMesh::language(), px, Color::white());
+        auto img = drawing::fonts().render(t->text, TextMesh::gameLanguage(), px, Color::white());
         if (!img) continue;
         const float cx = t->anchor.x * sw + t->offset.x * uiScale;
         const float cy = sh - (t->anchor.y * sh + t->offset.y * uiScale);

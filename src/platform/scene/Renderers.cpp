@@ -92,7 +92,7 @@ std::string& textLanguage() {
 void TextMesh::setLanguage(const std::string& code) {
     textLanguage() = code;
 }
-const std::string& TextMesh::language() {
+const std::string& TextMesh::gameLanguage() {
     return textLanguage();
 }
 
@@ -101,6 +101,7 @@ void TextMesh::reflect(Reflector& r) {
     r.field("text", text);
     r.field("characterSize", characterSize);
     r.field("color", color);
+    r.field("language", language);
     r.enumeration("anchor", anchor,
                   {{"UpperLeft", 0},
                    {"UpperCenter", 1},
@@ -117,7 +118,7 @@ Vec2 TextMesh::worldSize() const {
     if (text.empty()) return {0, 0};
     // Measured at a fixed reference size and scaled: layout must not depend on the screen.
     const int refPx = 64;
-    PixelSize px = drawing::measureText(text, textLanguage(), refPx);
+    PixelSize px = drawing::measureText(text, lang(), refPx);
     const float unitsPerPx = characterSize / static_cast<float>(refPx);
     return {static_cast<float>(px.width) * unitsPerPx, static_cast<float>(px.height) * unitsPerPx};
 }
@@ -137,7 +138,7 @@ void TextMesh::draw() {
     const int a = static_cast<int>(anchor);
     const float ax = (a % 3) * 0.5f, ay = 1.f - (a / 3) * 0.5f;
     const float x0 = -ax * s.x, y0 = -ay * s.y;
-    drawing::text(text, textLanguage(), characterSize, transform(),
+    drawing::text(text, lang(), characterSize, transform(),
                   {Vec2{x0, y0}, Vec2{x0 + s.x, y0}, Vec2{x0 + s.x, y0 + s.y}, Vec2{x0, y0 + s.y}},
                   mul(color, materialColor));
 }

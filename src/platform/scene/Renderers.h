@@ -88,13 +88,16 @@ class TextMesh : public RenderComponent {
     float characterSize = 0.5f;
     Color color = Color::white();
     TextAnchor anchor = TextAnchor::MiddleCenter;
+    /// Language code of this text's font; empty follows the game's language.
+    std::string language;
 
     /// Language whose font draws every text mesh ("en" until the game chooses).
     static void setLanguage(const std::string& code);
-    static const std::string& language();
+    static const std::string& gameLanguage();
 
   private:
     Vec2 worldSize() const;
+    const std::string& lang() const { return language.empty() ? TextMesh::gameLanguage() : language; }
 };
 
 /// Screen-space text: a position in reference pixels from an anchor of the screen.
