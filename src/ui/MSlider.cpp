@@ -1,0 +1,82 @@
+#include "ui/MSlider.h"
+
+#include "core/MApplication.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Renderers.h"
+
+#include <algorithm>
+#include <memory>
+
+MSlider::MSlider() {
+    aligment = NONE;
+    DefaultValue = -1;
+}
+
+void MSlider::reflect(eng::Reflector& r) {
+    MUIComponent::reflect(r);
+    r.field("DefaultValue", DefaultValue);
+    r.ref("fill", fill, "SpriteRenderer");
+    r.ref("point", point, "SpriteRenderer");
+}
+
+// Runs at most once, from whichever comes first: the slider's start-up, a value write or a
+// drag. The scene that owns the slider may write its value during its own start-up, before
+// the slider's start-up has run.
+void MSlider::OnInit() {
+    if (inited_) return;
+    inited_ = true;
+    if (!fill) {
+        eng::log::error("MSlider " + name() + ": no fill");
+        return;
+    }
+    if (eng::RenderComponent* own = renderer()) {
+        fill->setSortingLayerName(own->sortingLayerName());
+        fill->sortingOrder = own->sortingOrder + 1; // the fill draws over the track
+    }
+    if (const auto& s = fill->sprite().sprite) {
+        fillWidth = s->rect().width;
+        fillHeight = s->rect().height;
+    } else {
+        eng::log::error("MSlider " + name() + ": the fill shows no picture");
+    }
+    if (point) pointT = &point->transform();
+    if (DefaultValue > 0) setValue(DefaultValue);
+}
+
+void MSlider::setValue(float v) {
+    OnInit();
+    _value = v;
+    drawWidth(std::max(1.f, fillWidth * v));
+}
+
+// Re-cuts the fill from the bottom-left corner of its texture, pivoted on the full bar's
+// centre, so the fill's left edge stays on the bar's left end and it grows to the right.
+void MSlider::drawWidth(float w) {
+    if (!fill) return;
+    const auto& current = fill->sprite().sprite;
+    if (!current || !current->texture() || fillWidth <= 0) return;
+    eng::Sprite cut =
+        eng::Sprite::cut(current->texture(), {0, 0, w, fillHeight}, {(fillWidth * 0.5f) / w, 0.5f});
+    fill->setSprite(eng::SpriteRef{fill->sprite().path, std::make_shared<const eng::Sprite>(std::move(cut))});
+    if (point && pointT) pointT->setLocalPosition({(w - fillWidth * 0.5f) / 100.f, 0, 0});
+}
+
+void MSlider::OnMouseDrag() {
+    OnInit();
+    if (!fill) return;
+    const eng::Camera* cam = eng::Camera::main();
+    if (!cam) return;
+    const eng::Vec3 pointer = eng::engine().input().mousePosition();
+    const float d = pointer.x - cam->worldToScreenPoint(transform().position()).x;
+    const float half = fillWidth * 0.5f;
+    const float offset = d / transform().localScale().x / MApplication::instance().scaleFactor;
+    const float w = std::max(1.f, half + std::min(half, std::max(-half, offset)));
+    _value = fillWidth > 0 ? std::clamp(w / fillWidth, 0.f, 1.f) : 0.f;
+    drawWidth(w);
+    if (onUpdate) {
+        Func f = onUpdate;
+        f(*this);
+    }
+}
