@@ -6,6 +6,7 @@
 class Test : public MScene {
   public:
     const char* typeName() const override { return "Test"; }
-    void InitGui() override {}
-    void Update() override {}
+    void InitGui() override;
+    /// Replaces the base's per-frame handler: no OnUpdate, no back key.
+    void Update() override;
 };

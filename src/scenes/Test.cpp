@@ -1,0 +1,5 @@
+#include "scenes/Test.h"
+
+void Test::InitGui() {}
+
+void Test::Update() {}
