@@ -124,3 +124,24 @@ TEST_F(ApplicationTest, LoadSceneGoesThroughTheLoaderScene) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ApplicationTest, MalformedLevelsFileGivesOneErrorAndTheGameStillStarts) {
+    testsupport::TempDir dir;
+    dir.write("xml/levels.xml", "<?xml version=\"1.0\"?><game><levels><level id=\"1\"></levels></game>");
+    dir.write("screenshot.txt", "false");
+    dir.write("language.txt", "en");
+    testsupport::AssetRoot root(dir.path());
+    eng::log::Capture cap;
+    MApplication& app = MApplication::instance();
+    int levelErrors = 0;
+    for (const auto& l : cap.lines())
+        if (l.level == eng::LogLevel::Error && l.text.find("xml/levels") != std::string::npos) ++levelErrors;
+    EXPECT_EQ(levelErrors, 1);
+    EXPECT_FALSE(app.levelsInfo.levels().has_value());
+    EXPECT_EQ(app.currentLevelInfo(), nullptr);
+    EXPECT_EQ(data::Localization::getText("play"), "play"); // no table: keys come back
+}
+
+} // namespace
