@@ -26,7 +26,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -219,7 +218,30 @@ class Kit {
 // ---------------------------------------------------------------------------------------------
 // Checks
 
-// What nanosvg draws and what it silently drops or greys out.
+// What nanosvg draws and what it silently drops or greys out. Plain string scanning: the
+// files are written by hand in one simple form.
+bool isColourValue(const std::string& v) {
+    if (v == "none") return true;
+    if (v.rfind("url(#", 0) == 0 && v.back() == ')') return true;
+    if (v.size() != 7 || v[0] != '#') return false;
+    return std::all_of(v.begin() + 1, v.end(),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+// Reads the digits at text[pos...], advancing pos; -1 when there are none.
+int readInt(const std::string& text, size_t& pos) {
+    size_t start = pos;
+    while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])))
+        ++pos;
+    return pos == start ? -1 : std::stoi(text.substr(start, pos - start));
+}
+
+bool expect(const std::string& text, size_t& pos, const std::string& what) {
+    if (text.compare(pos, what.size(), what) != 0) return false;
+    pos += what.size();
+    return true;
+}
+
 int lintSvg(const fs::path& file, const std::string& resource) {
     int problems = 0;
     auto report = [&](const std::string& what) {
@@ -227,35 +249,52 @@ int lintSvg(const fs::path& file, const std::string& resource) {
         ++problems;
     };
     const std::string text = readFile(file);
-    // Kept as plain strings: clang-format 14 breaks raw strings that contain "//".
-    static const std::regex header("^<svg xmlns=\"http://www\\.w3\\.org/2000/svg\" "
-                                   "width=\"(\\d+)\" height=\"(\\d+)\" viewBox=\"0 0 (\\d+) (\\d+)\">");
-    std::smatch m;
-    int w = 0, h = 0;
-    if (!std::regex_search(text, m, header) || m[1] != m[3] || m[2] != m[4]) {
-        report("header is not <svg xmlns=... width=W height=H viewBox=\"0 0 W H\">");
-    } else {
-        w = std::stoi(m[1]);
-        h = std::stoi(m[2]);
+    size_t pos = 0;
+    int w = -1, h = -1, vw = -2, vh = -2;
+    if (expect(text, pos, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"") &&
+        (w = readInt(text, pos)) >= 0 && expect(text, pos, "\" height=\"") && (h = readInt(text, pos)) >= 0 &&
+        expect(text, pos, "\" viewBox=\"0 0 ") && (vw = readInt(text, pos)) >= 0 && expect(text, pos, " ") &&
+        (vh = readInt(text, pos)) >= 0)
+        expect(text, pos, "\">");
+    if (w <= 0 || h <= 0 || vw != w || vh != h) {
+        report("header is not <svg xmlns=... width=\"W\" height=\"H\" viewBox=\"0 0 W H\">");
+        w = h = 0;
     }
     for (const char* bad : {"<text", "<use", "<clipPath", "clip-path", "<mask", "mask=", "<filter",
                             "filter=", "<image", "<foreignObject"})
         if (text.find(bad) != std::string::npos) report(std::string("uses ") + bad);
     if (text.find("<svg", 1) != std::string::npos) report("nested <svg>");
-    static const std::regex colour(R"((fill|stroke|stop-color)\s*[=:]\s*"?([^";\s>]+))");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), colour); it != std::sregex_iterator();
-         ++it) {
-        const std::string v = (*it)[2];
-        static const std::regex ok(R"(^(#[0-9A-Fa-f]{6}|none|url\(#[A-Za-z0-9_-]+\))$)");
-        if (!std::regex_match(v, ok)) report("colour " + (*it)[1].str() + "=" + v);
+    for (const std::string key : {"fill", "stroke", "stop-color"}) {
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+            const char before = at > 0 ? text[at - 1] : ' ';
+            if (std::isalnum(static_cast<unsigned char>(before)) || before == '-') continue;
+            size_t v = at + key.size();
+            if (text.compare(v, 2, "=\"") == 0)
+                v += 2;
+            else if (v < text.size() && text[v] == ':')
+                v += 1;
+            else
+                continue; // fill-opacity, stroke-width and the like
+            while (v < text.size() && text[v] == ' ')
+                ++v;
+            size_t e = text.find_first_of("\";", v);
+            if (e == std::string::npos) e = text.size();
+            const std::string value = text.substr(v, e - v);
+            if (!isColourValue(value)) report("colour " + key + "=" + value);
+        }
     }
-    static const std::regex gradient(R"(<(linearGradient|radialGradient)\b[^>]*>)");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), gradient); it != std::sregex_iterator();
-         ++it) {
-        const std::string tag = (*it)[0];
-        if (tag.find("userSpaceOnUse") != std::string::npos) continue;
-        static const std::regex unitless(R"(\b(x1|y1|x2|y2|cx|cy|r)="[0-9.]+")");
-        if (std::regex_search(tag, unitless)) report("bounding-box gradient without percentages");
+    for (const char* tag : {"<linearGradient", "<radialGradient"}) {
+        for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
+            const std::string el = text.substr(at, text.find('>', at) - at);
+            if (el.find("userSpaceOnUse") != std::string::npos) continue;
+            for (const char* attr : {" x1=\"", " y1=\"", " x2=\"", " y2=\"", " cx=\"", " cy=\"", " r=\""}) {
+                size_t a = el.find(attr);
+                if (a == std::string::npos) continue;
+                size_t q = el.find('"', a + std::strlen(attr));
+                if (q != std::string::npos && el[q - 1] != '%')
+                    report("bounding-box gradient without percentages");
+            }
+        }
     }
     Surface s = loadSvg(file);
     if (!s)
@@ -613,7 +652,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no font: %s\n", TTF_GetError());
         return 1;
     }
-    Sheet sheet(static_cast<int>(3000 * scale), font.get(), title.get());
+    Sheet sheet(static_cast<int>(4000 * scale), font.get(), title.get());
 
     if (pictureSection) sheet.section("Pictures under assets/img at world size (100 px = 1 unit)");
     for (const auto& res : pictureSection ? pictures : std::vector<std::string>{}) {
