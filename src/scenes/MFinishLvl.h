@@ -1,0 +1,20 @@
+#pragma once
+// The level-finished popup: a happy picture, and resume loads the game again, which starts the
+// level stored by the next-level button.
+#include "scenes/MPopup.h"
+
+#include <string>
+
+class MFinishLvl : public MPopup {
+  public:
+    const char* typeName() const override { return "MFinishLvl"; }
+    void reflect(eng::Reflector& r) override;
+
+    /// The picture object; the game sets its sprite when it opens the popup.
+    eng::GameObject* BackLvl = nullptr;
+    /// Localisation key of the label's text; empty keeps the text of the template.
+    std::string labelKey;
+
+    void InitGui() override;
+    void OnBackClick() override;
+};

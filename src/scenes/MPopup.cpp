@@ -1,0 +1,122 @@
+#include "scenes/MPopup.h"
+
+#include "core/MApplication.h"
+#include "data/Localization.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Physics.h"
+#include "platform/scene/Renderers.h"
+#include "scenes/MFinish.h"
+#include "scenes/MFinishLvl.h"
+#include "scenes/MPause.h"
+#include "scenes/SceneButtons.h"
+#include "ui/MButton.h"
+#include "ui/MLabel.h"
+#include "ui/MSprite.h"
+
+#include <algorithm>
+
+using eng::engine;
+
+namespace {
+void putOnPopupLayer(const eng::Component* c) {
+    if (!c) return;
+    if (auto* r = c->gameObject().getComponent<eng::RenderComponent>()) r->setSortingLayerName("popup");
+}
+} // namespace
+
+void MPopup::reflect(eng::Reflector& r) {
+    MScene::reflect(r);
+    r.ref("label", label, "MLabel");
+    r.ref("menuBtn", menuBtn, "MButton");
+    r.ref("resumeBtn", resumeBtn, "MButton");
+    r.ref("replayBtn", replayBtn, "MButton");
+}
+
+void MPopup::InitGui() {
+    shown = true;
+    MApplication& app = MApplication::instance();
+    app.setPause(true);
+    scenes::wireButton(menuBtn, "menuBtn", [] { engine().loadScene("Menu"); });
+    scenes::wireButton(replayBtn, "replayBtn", [] { engine().loadScene("Game"); });
+    if (back) putOnPopupLayer(back->getComponent<eng::RenderComponent>());
+    putOnPopupLayer(menuBtn);
+    putOnPopupLayer(resumeBtn);
+    putOnPopupLayer(replayBtn);
+
+    // The panel sits on the middle of what the camera shows, even when the game's camera has
+    // been panned away from the origin.
+    const eng::Rect v = app.worldViewArea;
+    const eng::Vec3 p = transform().position();
+    transform().setPosition({v.x + v.width * 0.5f, v.y + v.height * 0.5f, p.z});
+
+    if (MSprite* s = back ? back->getComponent<MSprite>() : nullptr) {
+        s->setScaleY(1);
+        s->setScaleX(1);
+        const float scale = std::max(v.width / s->width(), v.height / s->height());
+        s->setScaleY(scale);
+        s->setScaleX(scale);
+        s->setX(v.x + v.width * 0.5f);
+        s->setY(v.y + v.height * 0.5f);
+    } else {
+        eng::log::error("MPopup " + name() + ": the background needs an MSprite");
+    }
+    // Covers any view, so no touch reaches the game below while the popup is up.
+    if (auto* box = gameObject().getComponent<eng::BoxCollider2D>())
+        box->size = {15, 15};
+    else
+        eng::log::error("MPopup " + name() + ": no box collider on the popup");
+}
+
+void MPopup::OnDestroy() {
+    shown = false;
+    if (MApplication::exists())
+        MApplication::instance().setPause(false);
+    else
+        engine().setTimeScale(1);
+}
+
+// ---------------------------------------------------------------- pause
+
+void MPause::InitGui() {
+    MPopup::InitGui();
+    eng::GameObject& self = gameObject();
+    scenes::wireButton(resumeBtn, "resumeBtn", [&self] { engine().destroy(self); });
+    if (label) label->setText(data::Localization::getText("pause"));
+}
+
+void MPause::OnBackClick() {
+    engine().destroy(gameObject());
+}
+
+// ---------------------------------------------------------------- finish
+
+void MFinish::InitGui() {
+    MPopup::InitGui();
+    scenes::wireButton(resumeBtn, "resumeBtn", [] {
+        MApplication::instance().setPause(false);
+        engine().loadScene("Levels");
+    });
+}
+
+void MFinish::OnBackClick() {
+    engine().loadScene("Menu");
+}
+
+// ---------------------------------------------------------------- level finished
+
+void MFinishLvl::reflect(eng::Reflector& r) {
+    MPopup::reflect(r);
+    r.field("BackLvl", BackLvl);
+    r.field("labelKey", labelKey);
+}
+
+void MFinishLvl::InitGui() {
+    MPopup::InitGui();
+    scenes::wireButton(resumeBtn, "resumeBtn", [] { engine().loadScene("Game"); });
+    if (label && !labelKey.empty()) label->setText(data::Localization::getText(labelKey));
+}
+
+void MFinishLvl::OnBackClick() {
+    engine().loadScene("Menu");
+}

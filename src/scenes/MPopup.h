@@ -1,0 +1,30 @@
+#pragma once
+// The base of the overlays that the game opens over itself (pause, finish, level finished).
+// While one exists the game is paused (time scale 0) and `shown` keeps a second one from
+// opening. Each covers the view with its background and offers a menu, a replay and a resume
+// button; what resume does depends on the popup.
+#include "scenes/MScene.h"
+
+class MButton;
+class MLabel;
+
+class MPopup : public MScene {
+  public:
+    const char* typeName() const override { return "MPopup"; }
+    void reflect(eng::Reflector& r) override;
+    bool isPopup() const override { return true; }
+
+    MLabel* label = nullptr;
+    MButton* menuBtn = nullptr;
+    MButton* resumeBtn = nullptr;
+    MButton* replayBtn = nullptr;
+
+    /// True from a popup's InitGui until that popup is destroyed.
+    static inline bool shown = false;
+
+    /// Pauses the game, wires the menu and replay buttons, puts the popup on the "popup" layer,
+    /// covers the view with the background and makes the popup take every touch.
+    void InitGui() override;
+    /// Clears `shown` and resumes the game (also when a scene load destroys the popup).
+    void OnDestroy() override;
+};

@@ -1,0 +1,146 @@
+#include "scenes/ParentalGate.h"
+
+#include "data/Localization.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/scene/Renderers.h"
+#include "scenes/SceneButtons.h"
+#include "ui/MButton.h"
+
+#include <algorithm>
+
+using eng::engine;
+
+void ParentalGate::reflect(eng::Reflector& r) {
+    r.ref("question", question, "TextMesh");
+    r.ref("title", title, "TextMesh");
+    r.field("keyTile", keyTile);
+    r.ref("okBtn", okBtn, "MButton");
+    r.ref("closeBtn", closeBtn, "MButton");
+    r.field("dim", dim);
+    r.field("keyStep", keyStep);
+    r.field("keyOrigin", keyOrigin);
+    r.field("keysPerRow", keysPerRow);
+}
+
+ParentalGate* ParentalGate::open(std::function<void()> onPassed) {
+    if (current_) return nullptr;
+    eng::GameObject* tpl = engine().loadTemplate(kTemplate);
+    if (!tpl) {
+        eng::log::error(std::string("Parental gate: template ") + kTemplate + " not found");
+        return nullptr;
+    }
+    eng::GameObject* o = engine().instantiate(*tpl);
+    auto* gate = o ? o->getComponent<ParentalGate>() : nullptr;
+    if (!gate) {
+        eng::log::error(std::string("Parental gate: ") + kTemplate + " has no ParentalGate");
+        if (o) engine().destroy(*o);
+        return nullptr;
+    }
+    o->setName("ParentalGate");
+    gate->onPassed_ = std::move(onPassed);
+    return gate;
+}
+
+void ParentalGate::Awake() {
+    current_ = this;
+    // 3 to 9 each: the product needs the times table, which a young child does not know yet.
+    a = eng::random::range(3, 10);
+    b = eng::random::range(3, 10);
+    typed.clear();
+    if (title) title->text = data::Localization::getText("parents");
+    buildKeys();
+    showQuestion();
+    fitToView();
+    scenes::wireButton(okBtn, "okBtn", [this] { submit(); });
+    scenes::wireButton(closeBtn, "closeBtn", [this] { close(); });
+}
+
+void ParentalGate::buildKeys() {
+    if (!keyTile) {
+        eng::log::error("Parental gate: no keyTile");
+        return;
+    }
+    // Keys 1 to 9, then 0, as on a phone's pad.
+    for (int k = 0; k < 10; ++k) {
+        const int digit = (k + 1) % 10;
+        eng::GameObject* key = engine().instantiate(*keyTile, &transform());
+        if (!key) continue;
+        key->setName("Key" + std::to_string(digit));
+        const int row = k / keysPerRow, col = k % keysPerRow;
+        key->transform().setLocalPosition({keyOrigin.x + keyStep * static_cast<float>(col),
+                                           keyOrigin.y - keyStep * static_cast<float>(row), 0});
+        if (auto* text = key->getComponentInChildren<eng::TextMesh>(true)) text->text = std::to_string(digit);
+        scenes::wireButton(key->getComponent<MButton>(), key->name(), [this, digit] { type(digit); });
+        key->setActive(true);
+    }
+}
+
+void ParentalGate::showQuestion() {
+    if (!question) return;
+    question->text =
+        std::to_string(a) + " \u00D7 " + std::to_string(b) + " = " + (typed.empty() ? "?" : typed);
+}
+
+// The panel keeps to the middle of the camera's view and shrinks to fit a narrow (portrait)
+// screen; the dimmer covers the whole view.
+void ParentalGate::fitToView() {
+    const eng::Camera* cam = eng::Camera::main();
+    if (!cam) return;
+    const float h = cam->orthographicSize * 2, w = h * cam->aspect();
+    fitAspect_ = cam->aspect();
+    fitHeight_ = h;
+    const eng::Vec3 c = cam->transform().position();
+    transform().setPosition({c.x, c.y, transform().position().z});
+    float s = 1;
+    if (auto* r = gameObject().getComponent<eng::RenderComponent>()) {
+        const eng::Vec3 size = r->bounds().size();
+        const eng::Vec3 scale = transform().lossyScale();
+        const float pw = scale.x != 0 ? size.x / scale.x : 0, ph = scale.y != 0 ? size.y / scale.y : 0;
+        if (pw > 0 && ph > 0) s = std::min({1.f, 0.94f * w / pw, 0.9f * h / ph});
+    }
+    transform().setLocalScale({s, s, 1});
+    if (dim) {
+        // The dimmer is a child: undo the panel's scale so that it still covers the view.
+        const float cover = std::max(w, h) * 1.2f / s;
+        dim->transform().setLocalScale({cover, cover, 1});
+        dim->transform().setLocalPosition({0, 0, 0});
+    }
+}
+
+void ParentalGate::Update() {
+    if (done_) return;
+    if (engine().input().backKeyDown()) {
+        close();
+        return;
+    }
+    const eng::Camera* cam = eng::Camera::main();
+    if (cam && (cam->aspect() != fitAspect_ || cam->orthographicSize * 2 != fitHeight_)) fitToView();
+}
+
+void ParentalGate::type(int digit) {
+    if (done_ || digit < 0 || digit > 9 || typed.size() >= kMaxDigits) return;
+    typed += static_cast<char>('0' + digit);
+    showQuestion();
+}
+
+void ParentalGate::submit() {
+    if (done_ || typed.empty()) return;
+    const bool right = typed == std::to_string(answer());
+    std::function<void()> passed = right ? std::move(onPassed_) : nullptr;
+    close();
+    if (passed) passed();
+}
+
+void ParentalGate::close() {
+    if (done_) return;
+    done_ = true;
+    onPassed_ = nullptr;
+    engine().destroy(gameObject());
+}
+
+void ParentalGate::OnDestroy() {
+    if (current_ == this) current_ = nullptr;
+}
