@@ -10,6 +10,7 @@
 #include "scenes/MFinishLvl.h"
 #include "scenes/MPause.h"
 #include "scenes/SceneButtons.h"
+#include "scenes/TextFit.h"
 #include "ui/MButton.h"
 #include "ui/MLabel.h"
 #include "ui/MSprite.h"
@@ -31,6 +32,7 @@ void MPopup::reflect(eng::Reflector& r) {
     r.ref("menuBtn", menuBtn, "MButton");
     r.ref("resumeBtn", resumeBtn, "MButton");
     r.ref("replayBtn", replayBtn, "MButton");
+    r.field("labelWidth", labelWidth);
 }
 
 void MPopup::InitGui() {

@@ -5,6 +5,8 @@
 // button; what resume does depends on the popup.
 #include "scenes/MScene.h"
 
+#include <string>
+
 class MButton;
 class MLabel;
 
@@ -19,6 +21,9 @@ class MPopup : public MScene {
     MButton* resumeBtn = nullptr;
     MButton* replayBtn = nullptr;
 
+    /// Room for the label's text in world units; a longer text shrinks to fit (0: no limit).
+    float labelWidth = 0;
+
     /// True from a popup's InitGui until that popup is destroyed.
     static inline bool shown = false;
 
@@ -27,4 +32,11 @@ class MPopup : public MScene {
     void InitGui() override;
     /// Clears `shown` and resumes the game (also when a scene load destroys the popup).
     void OnDestroy() override;
+    /// Fits the label into labelWidth whenever its text changed (the game sets the finish text).
+    void OnUpdate() override;
+
+  private:
+    float labelSize_ = 0;
+    std::string fittedText_;
+    bool fitted_ = false;
 };

@@ -50,12 +50,15 @@ void ParentalGate::Awake() {
     a = eng::random::range(3, 10);
     b = eng::random::range(3, 10);
     typed.clear();
-    if (title) title->text = data::Localization::getText("parents");
     buildKeys();
     showQuestion();
     fitToView();
     scenes::wireButton(okBtn, "okBtn", [this] { submit(); });
     scenes::wireButton(closeBtn, "closeBtn", [this] { close(); });
+}
+
+void ParentalGate::Start() {
+    if (title) title->text = data::Localization::getText("parents");
 }
 
 void ParentalGate::buildKeys() {

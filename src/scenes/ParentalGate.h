@@ -56,6 +56,8 @@ class ParentalGate : public eng::Component {
     int answer() const { return a * b; }
 
     void Awake() override;
+    /// The title's text, once the texts are loaded.
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 

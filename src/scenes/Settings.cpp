@@ -6,7 +6,9 @@
 #include "data/Localization.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Renderers.h"
 #include "scenes/SceneButtons.h"
+#include "scenes/TextFit.h"
 #include "ui/MButton.h"
 #include "ui/MLabel.h"
 #include "ui/MSlider.h"
@@ -61,10 +63,26 @@ void Settings::InitGui() {
     if (MLabel* title = Title ? Title->getComponent<MLabel>() : nullptr) {
         title->setText(data::Localization::getText("setting"));
         if (title->text() == "Text") title->setText("Settings");
+        titleSize_ = title->textSize();
+        fitTitle();
     } else {
         eng::log::error("Settings: Title needs an MLabel");
     }
     distribToLayer();
+}
+
+void Settings::OnResize() {
+    fitTitle();
+}
+
+// The heading stays clear of the back button in the corner, in every language and orientation.
+void Settings::fitTitle() {
+    MLabel* title = Title ? Title->getComponent<MLabel>() : nullptr;
+    eng::TextMesh* t = title ? title->textMesh() : nullptr;
+    if (!t || titleSize_ <= 0) return;
+    MButton* backBtn = getButton("BackBtn");
+    const float corner = backBtn ? backBtn->width() + 0.4f : 0.f;
+    scenes::fitWidth(*t, titleSize_, MApplication::instance().worldViewArea.width - 2 * corner);
 }
 
 void Settings::OnBackClick() {

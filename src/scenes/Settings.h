@@ -22,6 +22,8 @@ class Settings : public MScene {
 
     void InitGui() override;
     void OnBackClick() override;
+    /// Fits the heading between the screen's edges again.
+    void OnResize() override;
 
     /// Sound switch: off from any volume, on at full volume.
     void switchSound();
@@ -29,4 +31,8 @@ class Settings : public MScene {
     void switchMusic();
     void soundSliderChanged();
     void musicSliderChanged();
+
+  private:
+    void fitTitle();
+    float titleSize_ = 0;
 };

@@ -1,0 +1,14 @@
+#pragma once
+// Texts come in thirteen languages, some twice as long as the English: a heading keeps the size
+// it was drawn with unless that would run past the room it has, and then shrinks to fit.
+namespace eng {
+class TextMesh;
+}
+
+namespace scenes {
+
+/// Sets the text's character size to `designSize`, or smaller so that the text is at most
+/// `maxWidth` world units wide. A maxWidth of 0 or less leaves the design size.
+void fitWidth(eng::TextMesh& text, float designSize, float maxWidth);
+
+} // namespace scenes
