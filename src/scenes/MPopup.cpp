@@ -68,6 +68,15 @@ void MPopup::InitGui() {
         box->size = {15, 15};
     else
         eng::log::error("MPopup " + name() + ": no box collider on the popup");
+    if (label) labelSize_ = label->textSize();
+}
+
+void MPopup::OnUpdate() {
+    eng::TextMesh* t = label ? label->textMesh() : nullptr;
+    if (!t || (fitted_ && t->text == fittedText_)) return;
+    scenes::fitWidth(*t, labelSize_, labelWidth);
+    fittedText_ = t->text;
+    fitted_ = true;
 }
 
 void MPopup::OnDestroy() {
