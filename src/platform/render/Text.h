@@ -1,0 +1,98 @@
+#pragma once
+// Text in the game's thirteen languages. One friendly Latin/Cyrillic face serves the European
+// languages; Japanese, Korean and both Chinese scripts each get the face of the CJK collection
+// drawn for that language (the same ideograph has different forms in each). The library has no
+// fallback between fonts, so the face is chosen by language and coverage can be checked.
+#include "platform/core/Math.h"
+#include "platform/render/RenderTypes.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+enum class FontFace { Latin, Japanese, Korean, SimplifiedChinese, TraditionalChinese };
+constexpr int kFontFaceCount = 5;
+
+enum class TextAlign { Left, Center, Right };
+
+/// Rendered text: a picture of the lines with its pixel size, uploaded on first draw.
+class TextImage {
+  public:
+    TextImage(SurfacePtr surface, PixelSize size) : surface_(std::move(surface)), size_(size) {}
+    TextImage(const TextImage&) = delete;
+    TextImage& operator=(const TextImage&) = delete;
+
+    /// Width in pixels.
+    int width() const { return size_.width; }
+    /// Height in pixels.
+    int height() const { return size_.height; }
+    /// Size in pixels.
+    PixelSize size() const { return size_; }
+    /// The pixels (non-premultiplied ARGB); null for text without visible width.
+    const SDL_Surface* surface() const { return surface_.get(); }
+    /// The GPU copy for `device`, made now if missing (used by Renderer).
+    SDL_Texture* acquire(const detail::DevicePtr& device) const;
+
+  private:
+    SurfacePtr surface_;
+    PixelSize size_;
+    mutable detail::GpuCopy gpu_;
+};
+
+/// Where to look for the font files, in order of preference.
+struct FontPaths {
+    std::vector<std::filesystem::path> latin;
+    std::vector<std::filesystem::path> cjk; // a collection with JP, KR, SC and TC faces
+    /// The game's assets/fonts folder first (phone builds ship the files there), then the
+    /// files of Debian's fonts-sil-andika and fonts-noto-cjk.
+    static FontPaths standard();
+};
+
+class FontSet {
+  public:
+    /// Opens the faces from the first existing candidate files; logs one error line per face
+    /// that cannot be found, naming the files tried.
+    explicit FontSet(const FontPaths& paths = FontPaths::standard());
+    ~FontSet();
+    FontSet(const FontSet&) = delete;
+    FontSet& operator=(const FontSet&) = delete;
+
+    /// The face for a language code ("ru", "en", "jp", ...); unknown codes get Latin.
+    static FontFace faceFor(std::string_view lang);
+    /// True when all five faces were found.
+    bool complete() const;
+    /// True when `face` was found.
+    bool has(FontFace face) const;
+    /// Family name of the face as the font file gives it ("" when absent).
+    std::string familyName(FontFace face) const;
+    /// File the face was loaded from (empty when absent).
+    const std::filesystem::path& file(FontFace face) const;
+
+    /// True when the language's face has a glyph for every code point of `utf8` (line breaks
+    /// and spaces excepted); false for invalid UTF-8 or a missing face.
+    bool covers(std::string_view utf8, std::string_view lang) const;
+
+    /// Distance between baselines of consecutive lines at `sizePx`.
+    int lineHeight(std::string_view lang, int sizePx);
+    /// Size of the text as render() would make it; lines split at '\n'.
+    PixelSize measure(std::string_view utf8, std::string_view lang, int sizePx);
+    /// Renders the text, one line per '\n', at `sizePx` (the em size in pixels) in `color`.
+    /// Cached by text, face, size, colour and alignment. Null only when the face is missing.
+    std::shared_ptr<const TextImage> render(std::string_view utf8, std::string_view lang, int sizePx,
+                                            Color color, TextAlign align = TextAlign::Center);
+
+    /// Drops every cached image (holders keep theirs).
+    void clearCache();
+    /// Number of cached images.
+    std::size_t cacheSize() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace eng
