@@ -1,0 +1,178 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/core/Log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace eng {
+
+namespace {
+
+constexpr std::array<Vec2, 4> kFullUv = {Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}};
+// Two triangles over the corners in order bottom-left, bottom-right, top-right, top-left.
+constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+SDL_Color toSdl(Color c) {
+    return {detail::toByte(c.r), detail::toByte(c.g), detail::toByte(c.b), detail::toByte(c.a)};
+}
+
+std::uint64_t nextSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+
+} // namespace
+
+std::unique_ptr<Renderer> Renderer::create(const RendererOptions& options) {
+    // The software renderer would otherwise present through a hidden GL texture, which costs
+    // tens of megabytes and start-up time; only the software path reads this hint.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Picking a driver explicitly turns command batching off unless asked for.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+
+    std::unique_ptr<Renderer> r(new Renderer());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log::error(std::string("Video cannot start: ") + SDL_GetError());
+        return nullptr;
+    }
+    r->videoStarted_ = true;
+
+    Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.hidden) windowFlags |= SDL_WINDOW_HIDDEN;
+    r->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  options.width, options.height, windowFlags);
+    if (!r->window_) {
+        log::error(std::string("Window cannot be made: ") + SDL_GetError());
+        return nullptr;
+    }
+
+    const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    SDL_Renderer* sdl = nullptr;
+    if (!options.software) {
+        sdl = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+        if (!sdl) log::info(std::string("No accelerated renderer (") + SDL_GetError() + "), using software");
+    }
+    if (!sdl) sdl = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl) {
+        log::error(std::string("Renderer cannot be made: ") + SDL_GetError());
+        return nullptr;
+    }
+
+    auto device = std::make_shared<detail::RenderDevice>();
+    device->sdl = sdl;
+    device->serial = nextSerial();
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(sdl, &info) == 0) {
+        r->driver_ = info.name ? info.name : "";
+        r->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        device->maxTextureWidth = info.max_texture_width;
+        device->maxTextureHeight = info.max_texture_height;
+    }
+    r->device_ = std::move(device);
+    // Untextured geometry uses the draw blend mode, which is "none" by default.
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    return r;
+}
+
+Renderer::~Renderer() {
+    if (device_) {
+        SDL_Renderer* sdl = device_->sdl;
+        // Textures still alive see the renderer gone and leave their copies alone: SDL frees
+        // them with the renderer.
+        device_.reset();
+        SDL_DestroyRenderer(sdl);
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+PixelSize Renderer::outputSize() const {
+    PixelSize s;
+    SDL_GetRendererOutputSize(device_->sdl, &s.width, &s.height);
+    return s;
+}
+
+bool Renderer::toggleFullscreen() {
+    const bool full = !isFullscreen();
+    if (SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        log::error(std::string("Full screen cannot be switched: ") + SDL_GetError());
+    return isFullscreen();
+}
+
+bool Renderer::isFullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void Renderer::begin(Color clear) {
+    const SDL_Color c = toSdl(clear);
+    SDL_SetRenderDrawColor(device_->sdl, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(device_->sdl);
+}
+
+void Renderer::drawTextured(SDL_Texture* tex, const std::array<Vec2, 4>& corners,
+                            const std::array<Vec2, 4>& uv, Color tint) {
+    const SDL_Color col = toSdl(tint);
+    if (col.a == 0) return;
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = SDL_Vertex{{corners[i].x, corners[i].y}, col, {uv[i].x, uv[i].y}};
+    SDL_RenderGeometry(device_->sdl, tex, v, 4, kQuadIndices, 6);
+}
+
+void Renderer::drawQuad(const Sprite& sprite, const std::array<Vec2, 4>& screenCorners, Color tint) {
+    if (!sprite.texture() || sprite.rect().width <= 0 || sprite.rect().height <= 0) return;
+    if (SDL_Texture* t = sprite.texture()->acquire(device_))
+        drawTextured(t, screenCorners, sprite.uvCorners(), tint);
+}
+
+void Renderer::drawGuiTexture(const Texture& texture, Rect guiRect, Color tint) {
+    if (SDL_Texture* t = texture.acquire(device_)) drawTextured(t, guiCorners(guiRect), kFullUv, tint);
+}
+
+void Renderer::drawText(const TextImage& text, const std::array<Vec2, 4>& screenCorners, Color tint) {
+    if (SDL_Texture* t = text.acquire(device_)) drawTextured(t, screenCorners, kFullUv, tint);
+}
+
+void Renderer::drawText(const TextImage& text, Vec2 topLeft, Color tint) {
+    drawText(text,
+             guiCorners(
+                 {topLeft.x, topLeft.y, static_cast<float>(text.width()), static_cast<float>(text.height())}),
+             tint);
+}
+
+void Renderer::fillQuad(const std::array<Vec2, 4>& screenCorners, Color color) {
+    const SDL_Color col = toSdl(color);
+    if (col.a == 0) return;
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = SDL_Vertex{{screenCorners[i].x, screenCorners[i].y}, col, {0, 0}};
+    SDL_RenderGeometry(device_->sdl, nullptr, v, 4, kQuadIndices, 6);
+}
+
+void Renderer::present() {
+    SDL_RenderPresent(device_->sdl);
+}
+
+SurfacePtr Renderer::readPixels() const {
+    const PixelSize size = outputSize();
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!s) return nullptr;
+    if (SDL_RenderReadPixels(device_->sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) != 0) {
+        log::error(std::string("Frame cannot be read back: ") + SDL_GetError());
+        return nullptr;
+    }
+    return s;
+}
+
+bool Renderer::readPixelsToPNG(const std::filesystem::path& file) const {
+    SurfacePtr s = readPixels();
+    if (!s) return false;
+    if (IMG_SavePNG(s.get(), file.string().c_str()) != 0) {
+        log::error("Screenshot cannot be written to " + file.string() + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace eng
