@@ -5,10 +5,12 @@
 //   --frames N          frames to run before the screenshot (default 30)
 //   --software          use the software renderer
 //   --lang CODE         show the texts in one language ("ru", "jp", ...) instead of the device's
+//   --exit-after-first-frame   start-up measurement (bench/startup): see below
 #include "core/MApplication.h"
 #include "data/Localization.h"
 #include "game/Registration.h"
 #include "platform/core/Log.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Renderers.h"
 #include "platform/scene/Runtime.h"
 
@@ -18,12 +20,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 namespace {
 void usage() {
-    std::fprintf(stderr,
-                 "usage: doctor [--screenshot FILE] [--scene NAME] [--size WxH] [--frames N] [--software] [--lang CODE]\n");
+    std::fprintf(stderr, "usage: doctor [--screenshot FILE] [--scene NAME] [--size WxH] [--frames N] "
+                         "[--software] [--lang CODE]\n"
+                         "              [--exit-after-first-frame]\n");
 }
 } // namespace
 
@@ -32,6 +36,7 @@ int main(int argc, char** argv) {
     options.headless = false;
     std::string screenshot, scene = "Menu", lang;
     int frames = 30;
+    bool exitAfterFirstFrame = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -51,6 +56,8 @@ int main(int argc, char** argv) {
             options.software = true;
         else if (a == "--lang")
             lang = next();
+        else if (a == "--exit-after-first-frame")
+            exitAfterFirstFrame = true;
         else if (a == "--size") {
             std::string s = next();
             if (std::sscanf(s.c_str(), "%dx%d", &options.width, &options.height) != 2 || options.width <= 0 ||
@@ -87,6 +94,23 @@ int main(int argc, char** argv) {
             runtime.frame(1.f / 60.f);
         if (!runtime.screenshot(screenshot)) return 1;
         eng::log::info("Screenshot written: " + screenshot);
+        return 0;
+    }
+    if (exitAfterFirstFrame) {
+        // Start-up measurement: one frame, a one-pixel read-back so that the GPU's deferred work
+        // is done, then the monotonic time of that moment for the launcher (bench/startup.cpp).
+        runtime.frame(1.f / 60.f);
+        const char* driver = "none";
+        if (eng::Renderer* r = runtime.renderer()) {
+            Uint32 pixel = 0;
+            SDL_Rect one{0, 0, 1, 1};
+            SDL_RenderReadPixels(r->sdlRenderer(), &one, SDL_PIXELFORMAT_ARGB8888, &pixel, sizeof pixel);
+            driver = r->driverName().c_str();
+        }
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        std::printf("first-frame %lld\nrenderer %s\n",
+                    static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec, driver);
         return 0;
     }
     return runtime.run();
