@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace eng {
 
 namespace {
@@ -114,10 +117,45 @@ void Renderer::drawTextured(SDL_Texture* tex, const std::array<Vec2, 4>& corners
                             const std::array<Vec2, 4>& uv, Color tint) {
     const SDL_Color col = toSdl(tint);
     if (col.a == 0) return;
+    // The software renderer draws large, partly off-screen triangles with wrong texture
+    // coordinates and is slow for tinted geometry; a quad that is a (turned) rectangle goes
+    // through its copy path instead.
+    if (software_ && copyRectangle(tex, corners, uv, tint)) return;
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i)
         v[i] = SDL_Vertex{{corners[i].x, corners[i].y}, col, {uv[i].x, uv[i].y}};
     SDL_RenderGeometry(device_->sdl, tex, v, 4, kQuadIndices, 6);
+}
+
+bool Renderer::copyRectangle(SDL_Texture* tex, const std::array<Vec2, 4>& c, const std::array<Vec2, 4>& uv,
+                             Color tint) {
+    const SDL_Color col = toSdl(tint);
+    const Vec2 e1 = c[1] - c[0], e3 = c[3] - c[0];
+    const float w = e1.length(), h = e3.length();
+    if (w <= 0 || h <= 0) return true; // nothing to draw
+    const float dot = e1.x * e3.x + e1.y * e3.y;
+    if (std::abs(dot) > 1e-3f * w * h) return false; // sheared: only geometry can draw it
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return false;
+    // Corners run bottom-left, bottom-right, top-right, top-left; texture coordinates have their
+    // origin at the top-left.
+    const float u0 = uv[0].x, u1 = uv[1].x, vTop = uv[3].y, vBottom = uv[0].y;
+    if (u1 <= u0 || vBottom <= vTop) return false;
+    SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(vTop * th)),
+                 std::max(1, static_cast<int>(std::lround((u1 - u0) * tw))),
+                 std::max(1, static_cast<int>(std::lround((vBottom - vTop) * th)))};
+    const Vec2 centre = (c[0] + c[2]) * 0.5f;
+    SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+    const double angle = std::atan2(e1.y, e1.x) * 180.0 / 3.14159265358979323846;
+    // Screen y points down: an unmirrored quad has its top edge towards negative y.
+    const float cross = e1.x * e3.y - e1.y * e3.x;
+    const SDL_RendererFlip flip = cross > 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(tex, col.a);
+    SDL_RenderCopyExF(device_->sdl, tex, &src, &dst, angle, nullptr, flip);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    return true;
 }
 
 void Renderer::drawQuad(const Sprite& sprite, const std::array<Vec2, 4>& screenCorners, Color tint) {

@@ -76,6 +76,8 @@ class Renderer {
     Renderer() = default;
     void drawTextured(SDL_Texture* tex, const std::array<Vec2, 4>& corners, const std::array<Vec2, 4>& uv,
                       Color tint);
+    bool copyRectangle(SDL_Texture* tex, const std::array<Vec2, 4>& corners, const std::array<Vec2, 4>& uv,
+                       Color tint);
 
     SDL_Window* window_ = nullptr;
     detail::DevicePtr device_;

@@ -1,0 +1,86 @@
+// Draws a reference scene (turned, tinted and half-transparent pictures, an SVG, a line of text in
+// each of the 13 languages, all four sorting layers) with the software renderer offscreen and
+// compares it with the committed picture. GAME_UPDATE_GOLDEN=1 writes a new reference.
+#include "platform/core/Engine.h"
+#include "platform/scene/Runtime.h"
+#include "support/TempDir.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+const std::filesystem::path kGolden =
+    std::filesystem::path(GAME_ASSETS_DIR) / ".." / "tests" / "golden" / "reference-scene.png";
+
+struct Diff {
+    double meanAbs = 0;
+    double differing = 0; // fraction of pixels with a channel off by more than 48
+};
+
+Diff compare(SDL_Surface* a, SDL_Surface* b) {
+    SDL_Surface* ca = SDL_ConvertSurfaceFormat(a, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* cb = SDL_ConvertSurfaceFormat(b, SDL_PIXELFORMAT_RGBA32, 0);
+    Diff d;
+    long long sum = 0, off = 0;
+    const long long n = static_cast<long long>(ca->w) * ca->h;
+    for (int y = 0; y < ca->h; ++y) {
+        const auto* ra = static_cast<const Uint8*>(ca->pixels) + y * ca->pitch;
+        const auto* rb = static_cast<const Uint8*>(cb->pixels) + y * cb->pitch;
+        for (int x = 0; x < ca->w; ++x) {
+            int worst = 0;
+            for (int ch = 0; ch < 3; ++ch) {
+                int dv = std::abs(int(ra[x * 4 + ch]) - int(rb[x * 4 + ch]));
+                sum += dv;
+                worst = std::max(worst, dv);
+            }
+            if (worst > 48) ++off;
+        }
+    }
+    d.meanAbs = double(sum) / double(n * 3);
+    d.differing = double(off) / double(n);
+    SDL_FreeSurface(ca);
+    SDL_FreeSurface(cb);
+    return d;
+}
+
+TEST(Golden, ReferenceSceneLooksAsCommitted) {
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    testsupport::TempDir dir;
+    const auto shot = dir.path() / "shot.png";
+    {
+        eng::RuntimeOptions o;
+        o.headless = false;
+        o.software = true;
+        o.hiddenWindow = true;
+        o.prefsFolder = dir.path() / "prefs";
+        eng::Runtime rt(o);
+        if (!rt.renderer()) GTEST_SKIP() << "no offscreen renderer on this machine";
+        ASSERT_TRUE(eng::Engine::instance().loadSceneNow("test/Golden"));
+        rt.frame();
+        rt.frame();
+        ASSERT_TRUE(rt.screenshot(shot));
+    }
+    if (const char* up = std::getenv("GAME_UPDATE_GOLDEN"); up && std::string(up) == "1") {
+        std::filesystem::create_directories(kGolden.parent_path());
+        std::filesystem::copy_file(shot, kGolden, std::filesystem::copy_options::overwrite_existing);
+        GTEST_SKIP() << "reference written to " << kGolden;
+    }
+    SDL_Surface* now = IMG_Load(shot.c_str());
+    SDL_Surface* ref = IMG_Load(kGolden.c_str());
+    ASSERT_NE(now, nullptr);
+    ASSERT_NE(ref, nullptr) << "missing " << kGolden;
+    ASSERT_EQ(now->w, ref->w);
+    ASSERT_EQ(now->h, ref->h);
+    Diff d = compare(now, ref);
+    EXPECT_LT(d.meanAbs, 3.0);
+    EXPECT_LT(d.differing, 0.015);
+    SDL_FreeSurface(now);
+    SDL_FreeSurface(ref);
+}
+
+} // namespace
