@@ -1,0 +1,28 @@
+#include "game/DamageScript.h"
+
+#include "game/Game.h"
+#include "platform/scene/Physics.h"
+#include "platform/scene/Tweens.h"
+#include "scenes/SceneButtons.h"
+
+void DamageScript::HideDamage() {
+    if (CurD < 0 || CurD >= static_cast<int>(Damages.size())) return;
+    if (eng::GameObject* stage = Damages[static_cast<size_t>(CurD)]) stage->setActive(false);
+    ++CurD;
+    Game* game = Game::instance();
+    if (game) ++game->CurrentCountHeal;
+    scenes::playSound("cream");
+    if (CurD == static_cast<int>(Damages.size())) {
+        if (auto* cc = gameObject().getComponent<eng::CircleCollider2D>()) cc->setEnabled(false);
+        if (game) game->CheckDamage();
+        eng::tween::alpha(gameObject(), 0, 0.5f);
+    }
+}
+
+void DamageScript::ResetDamage() {
+    for (eng::GameObject* stage : Damages)
+        if (stage) stage->setActive(true);
+    if (auto* cc = gameObject().getComponent<eng::CircleCollider2D>()) cc->setEnabled(true);
+    CurD = 0;
+    eng::tween::setAlphaNow(gameObject(), 1);
+}

@@ -1,0 +1,678 @@
+#include "game/Game.h"
+
+#include "audio/MMusic.h"
+#include "audio/MSound.h"
+#include "core/MApplication.h"
+#include "data/Localization.h"
+#include "input/MoveCam.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/scene/Physics.h"
+#include "platform/scene/Renderers.h"
+#include "platform/scene/Tweens.h"
+#include "scenes/MFinish.h"
+#include "scenes/MFinishLvl.h"
+#include "scenes/MPopup.h"
+#include "scenes/SceneButtons.h"
+#include "ui/MButton.h"
+#include "ui/MLabel.h"
+
+#include <algorithm>
+
+using eng::engine;
+using eng::GameObject;
+using eng::Vec3;
+
+namespace {
+
+constexpr Vec3 kAwayPosition{0, 15, 0};
+// Draws of a random anchor before the search turns into a scan for a free one.
+constexpr int kAnchorDraws = 1000;
+
+// The second character is dressed while she is still switched off, so the lookup includes
+// inactive objects.
+GameObject* findAny(const std::string& name) {
+    if (GameObject* o = engine().find(name)) return o;
+    for (GameObject* o : engine().allObjects())
+        if (!o->isDestroyed() && o->name() == name) return o;
+    return nullptr;
+}
+
+eng::tween::Options delayed(float seconds) {
+    eng::tween::Options o;
+    o.delay = seconds;
+    return o;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- fields and life cycle
+
+void Game::reflect(eng::Reflector& r) {
+    MScene::reflect(r);
+    r.field("Girl2", Girl2);
+    r.field("ThanksDoc", ThanksDoc);
+    r.field("ADS", ADS);
+    r.ref("LevelTxt", LevelTxt, "UIText");
+    r.ref("Ston", Ston, "MSound");
+    r.ref("Ston2", Ston2, "MSound");
+    r.field("Clips", Clips);
+    r.ref("Music", Music, "MButton");
+    r.ref("NextBtn", NextBtn, "MButton");
+    r.ref("GoNextLevel", GoNextLevel, "MButton");
+    r.ref("BackLevel", BackLevel, "MButton");
+    r.field("AllDots", AllDots);
+    r.field("TypeDamage", TypeDamage);
+    r.field("pause", pause);
+    r.field("finish", finish);
+    r.field("finishLvl", finishLvl);
+    r.ref("MCam", MCam, "MoveCam");
+    r.field("countHurts", countHurts);
+    r.field("MoveMode", MoveMode);
+    r.field("Hairs_back", Hairs_back);
+    r.field("Hairs_up", Hairs_up);
+    r.field("Hairs2_back", Hairs2_back);
+    r.field("Hairs2_up", Hairs2_up);
+    r.field("Eyes2Types", Eyes2Types);
+    r.field("GirlHairUp", GirlHairUp);
+    r.field("GirlHairBack", GirlHairBack);
+    r.field("Girl2HairUp", Girl2HairUp);
+    r.field("Girl2HairBack", Girl2HairBack);
+    r.field("Girl2Eyes", Girl2Eyes);
+    r.field("btns", btns);
+    r.field("stars", stars);
+    r.field("GuiRoot", GuiRoot);
+}
+
+Game* Game::instance() {
+    if (!_instance) _instance = engine().findObjectOfType<Game>();
+    return _instance;
+}
+
+void Game::Awake() {
+    _instance = this;
+    registerMethod("CanMoveGirl", [this] { CanMoveGirl(); });
+    registerMethod("showFinishLvl", [this] { showFinishLvl(); });
+    currentLevel = engine().prefs().getInt("CurLvl", 0);
+    eng::log::info("currentLevel: " + std::to_string(currentLevel));
+    // The advertisement runs on level indices 6, 9, 12, ...
+    if (currentLevel >= 6 && currentLevel % 3 == 0 && ADS) {
+        ADS->setActive(true);
+        eng::log::info("ADS ACTIVE");
+    }
+}
+
+void Game::OnDestroy() {
+    if (_instance == this) _instance = nullptr;
+}
+
+void Game::Start() {
+    InitGui();
+    eng::Prefs& prefs = engine().prefs();
+    const int a = prefs.getInt("Hair", 0), b = prefs.getInt("Hair2", 0), c = prefs.getInt("Eyes2", 0);
+    IndexHair = a;
+    IndexHair2 = b;
+    IndexEyes2 = c;
+    eng::log::info("ind: " + std::to_string(a) + " ind2: " + std::to_string(b) +
+                   " eye2: " + std::to_string(c));
+    // A stored choice outside its list (an edited preference file) leaves the picture as it is.
+    auto pick = [](const std::vector<eng::SpriteRef>& v, int i, const char* what) -> const eng::SpriteRef* {
+        if (i >= 0 && i < static_cast<int>(v.size())) return &v[static_cast<size_t>(i)];
+        eng::log::error(std::string("Game: no picture ") + std::to_string(i) + " in " + what);
+        return nullptr;
+    };
+    auto apply = [](GameObject* o, const eng::SpriteRef* s) {
+        if (s) setSprite(o, *s);
+    };
+    apply(GirlHairUp, pick(Hairs_up, a, "Hairs_up"));
+    apply(GirlHairBack, pick(Hairs_back, a, "Hairs_back"));
+    apply(Girl2HairUp, pick(Hairs2_up, b, "Hairs2_up"));
+    apply(Girl2HairBack, pick(Hairs2_back, b, "Hairs2_back"));
+    apply(Girl2Eyes, pick(Eyes2Types, c, "Eyes2Types"));
+    setSpriteOf("mouth", "img/art/mouth_1");
+    setSpriteOf("brown", "img/art/brown0");
+    setSpriteOf("mouth2", "img/art2/губы1");
+    setSpriteOf("brown2", "img/art2/брови1");
+    initDamage();
+    // The second character's restyling buttons would do nothing visible while she is away.
+    if (Girl2 && !Girl2->activeInHierarchy())
+        for (const char* n : {"ChangeHairBtn2", "ChangeEyesBtn2"})
+            if (GameObject* o = engine().find(n)) o->setActive(false);
+    engine().input().setMultiTouchEnabled(true);
+    layout(3);
+    if (MCam) MCam->flagbtn = true;
+}
+
+void Game::Update() {
+    MScene::Update();
+    followPointer();
+}
+
+void Game::OnGUI() {
+    const eng::Vec2 live{static_cast<float>(engine().screenWidth()),
+                         static_cast<float>(engine().screenHeight())};
+    if (screenSize.x != live.x || screenSize.y != live.y) layout(3.6f);
+    MScene::OnGUI(); // finds the sizes equal now and only draws the debug overlay
+}
+
+// The scene base's resize, with the controls' holder scaled to the new camera size before the
+// controls are aligned (their measures depend on it).
+void Game::layout(float ort) {
+    resizeBase(ort);
+    scaleGui();
+    resizeGUI();
+    OnResize();
+}
+
+void Game::scaleGui() {
+    eng::Camera* c = eng::Camera::main();
+    if (!GuiRoot || !c) return;
+    const float appHeight = MApplication::instance().appHeight;
+    const float s = c->orthographicSize * 720.f / (kGuiReferenceSize * (appHeight > 0 ? appHeight : 720.f));
+    GuiRoot->transform().setLocalScale({s, s, 1});
+}
+
+// ---------------------------------------------------------------- GUI set-up and buttons
+
+void Game::InitGui() {
+    MScene::InitGui();
+    TotalCountHeal = 0;
+    CurrentCountHeal = 0;
+    LevelFinished = false;
+    cam = eng::Camera::main();
+    engine().prefs().setInt("CurLvl", currentLevel);
+    if (LevelTxt)
+        LevelTxt->text = data::Localization::getText("dday") + ": " + std::to_string(currentLevel + 1);
+    if (GoNextLevel) GoNextLevel->gameObject().setActive(false);
+    if (BackLevel) BackLevel->gameObject().setActive(false);
+    if (NextBtn) {
+        NextBtn->setAlpha(0);
+        if (auto* bc = NextBtn->gameObject().getComponent<eng::BoxCollider2D>()) bc->setEnabled(false);
+    }
+    setMusicSprite();
+    wireButtons();
+    if (GameObject* ld = engine().find("PointLD")) PointLD = ld->transform().position();
+    if (GameObject* ru = engine().find("PointRU")) PointRU = ru->transform().position();
+    if (MCam) {
+        MCam->PointLD = PointLD;
+        MCam->PointRU = PointRU;
+    }
+    BaseProfile& profile = MApplication::instance().profile;
+    profile.XMin = PointLD.x;
+    profile.XMax = PointRU.x;
+}
+
+void Game::wireButtons() {
+    if (NextBtn) {
+        NextBtn->onDown = [](MButton&) { scenes::playSound("DownSnd"); };
+        NextBtn->onClick = [this](MButton& b) {
+            // A second quick click would raise the level again and skip one: the first click
+            // switches the button off.
+            b.setEnable(false);
+            scenes::playSound("UpSnd");
+            ++currentLevel;
+            engine().prefs().setInt("CurLvl", currentLevel);
+            Invoke("showFinishLvl", 1);
+        };
+    }
+    scenes::wireButton(getButton("PauseBtn"), "PauseBtn", [this] {
+        engine().prefs().setInt("CurLvl", currentLevel);
+        eng::log::info("currentLevel: " + std::to_string(currentLevel));
+        engine().loadScene("Menu");
+    });
+    if (MButton* b = getButton("moveBtn"))
+        b->onDown = [this](MButton&) {
+            scenes::playSound("UpSnd");
+            trayToggle();
+        };
+    if (Music)
+        Music->onClick = [this](MButton&) {
+            scenes::playSound("UpSnd");
+            musicToggle();
+        };
+    const std::pair<const char*, void (Game::*)()> restyle[] = {{"ChangeHairBtn", &Game::HairChange},
+                                                                {"ChangeHairBtn2", &Game::HairChange2},
+                                                                {"ChangeEyesBtn2", &Game::EyesChange2}};
+    for (const auto& [n, fn] : restyle)
+        if (MButton* b = getButton(n))
+            b->onDown = [this, fn = fn](MButton&) {
+                scenes::playSound("UpSnd");
+                (this->*fn)();
+            };
+    for (size_t i = 0; i < btns.size(); ++i)
+        if (MButton* b = btns[i] ? btns[i]->getComponent<MButton>() : nullptr)
+            b->onDown = [this, i](MButton&) { selectInstrument(static_cast<int>(i)); };
+}
+
+void Game::OnBackClick() {
+    MScene::OnBackClick();
+    if (!MApplication::instance().pause()) showPause();
+}
+
+void Game::trayToggle() {
+    if (ShowBtns) {
+        ShowBtns = false;
+        Hideinstrument();
+        initGame(false);
+        for (int i = 0; i < static_cast<int>(btns.size()); ++i)
+            showSlot(i, true);
+    } else {
+        ShowBtns = true;
+        initGame(true);
+    }
+}
+
+void Game::musicToggle() {
+    const float v = MMusic::volume() == 0 ? 1.f : 0.f;
+    MApplication::instance().profile.setMusicVolume(v);
+    MMusic::setVolume(v);
+    setMusicSprite();
+}
+
+void Game::setMusicSprite() {
+    if (Music) Music->setSrc(MMusic::volume() == 0 ? "img/art2/колонкавыкл" : "img/art2/колонкавкл");
+}
+
+namespace {
+// Next index of a cycling choice, back to 0 past `last`.
+int nextChoice(int i, int last) {
+    return i + 1 > last ? 0 : i + 1;
+}
+const eng::SpriteRef* at(const std::vector<eng::SpriteRef>& v, int i) {
+    return i >= 0 && i < static_cast<int>(v.size()) ? &v[static_cast<size_t>(i)] : nullptr;
+}
+} // namespace
+
+void Game::HairChange() {
+    IndexHair = nextChoice(IndexHair, 3);
+    engine().prefs().setInt("Hair", IndexHair);
+    if (auto* s = at(Hairs_up, IndexHair)) setSprite(GirlHairUp, *s);
+    if (auto* s = at(Hairs_back, IndexHair)) setSprite(GirlHairBack, *s);
+}
+
+void Game::HairChange2() {
+    IndexHair2 = nextChoice(IndexHair2, 4);
+    engine().prefs().setInt("Hair2", IndexHair2);
+    if (auto* s = at(Hairs2_up, IndexHair2)) setSprite(Girl2HairUp, *s);
+    if (auto* s = at(Hairs2_back, IndexHair2)) setSprite(Girl2HairBack, *s);
+}
+
+void Game::EyesChange2() {
+    IndexEyes2 = nextChoice(IndexEyes2, 3);
+    engine().prefs().setInt("Eyes2", IndexEyes2);
+    if (auto* s = at(Eyes2Types, IndexEyes2)) setSprite(Girl2Eyes, *s);
+}
+
+// ---------------------------------------------------------------- camera
+
+void Game::resizeUpdate(float ort) {
+    layout(ort);
+    if (MCam) MCam->flagbtn = LevelFinished || MoveMode;
+    if (!MoveMode) MoveCam();
+}
+
+void Game::MoveCam() {
+    if (!cam) return;
+    Vec3 p = cam->transform().position();
+    const eng::Rect v = MApplication::instance().worldViewArea;
+    const float w = v.width, h = v.height;
+    if (PointLD.x > p.x - w / 2)
+        p.x = PointLD.x + w / 2;
+    else if (PointRU.x < p.x + w / 2)
+        p.x = PointRU.x - w / 2;
+    if (PointLD.y > p.y - h / 2)
+        p.y = PointLD.y + h / 2;
+    else if (PointRU.y < p.y + h / 2)
+        p.y = PointRU.y - h / 2;
+    cam->transform().setPosition(p);
+}
+
+void Game::CanMoveGirl() {
+    LevelFinished = false;
+}
+
+// ---------------------------------------------------------------- popups
+
+void Game::showPause() {
+    if (MPopup::shown || !pause) return;
+    engine().instantiate(*pause);
+}
+
+void Game::showFinish(const std::string& text) {
+    if (MPopup::shown || !finish) return;
+    GameObject* p = engine().instantiate(*finish);
+    if (auto* f = p->getComponent<MFinish>(); f && f->label) f->label->setText(text);
+}
+
+void Game::showFinishLvl() {
+    if (MPopup::shown || !finishLvl) return;
+    GameObject* p = engine().instantiate(*finishLvl);
+    auto* f = p->getComponent<MFinishLvl>();
+    const std::string picture = "img/newart/scene" + std::to_string(eng::random::range(1, 5));
+    if (f && f->BackLvl) setSprite(f->BackLvl, eng::SpriteRef::load(picture));
+}
+
+// ---------------------------------------------------------------- placement
+
+void Game::setSprite(GameObject* o, const eng::SpriteRef& s) {
+    if (!o) return;
+    if (auto* sr = o->getComponent<eng::SpriteRenderer>()) sr->setSprite(s);
+}
+
+void Game::setSpriteOf(const std::string& objectName, const std::string& path) {
+    GameObject* o = findAny(objectName);
+    if (!o) {
+        eng::log::error("Game: no object \"" + objectName + "\" for " + path);
+        return;
+    }
+    setSprite(o, eng::SpriteRef::load(path));
+}
+
+void Game::HideDamage() {
+    for (GameObject* dot : AllDots)
+        if (dot && dot->transform().childCount() > 0)
+            engine().destroy(dot->transform().child(0)->gameObject());
+}
+
+void Game::initDamage() {
+    countDots = 48;
+    HideDamage();
+    const int L = currentLevel;
+    if (L <= 16) {
+        setSpriteOf("skirt2", "img/art2/шорты");
+        setSpriteOf("bra2", "img/art2/кофта");
+    }
+    auto passes = [this](int n, std::initializer_list<int> kinds, int points) {
+        for (int i = 0; i < n; ++i)
+            for (int k : kinds) {
+                const bool ok = k >= 0 && k < static_cast<int>(TypeDamage.size());
+                CreateDamage(ok ? TypeDamage[static_cast<size_t>(k)] : nullptr, points);
+            }
+    };
+    auto skirt = [](const char* path) { setSpriteOf("skirt", path); };
+    auto braAndPants = [] {
+        setSpriteOf("bra", "img/art/underwear_bra1");
+        setSpriteOf("skirt", "img/art/underwear_pants1");
+    };
+    auto R = [](int a, int b) { return eng::random::range(a, b); };
+    switch (L) {
+    case 0:
+        passes(4, {0}, 1);
+        break;
+    case 1:
+        passes(4, {1}, 1);
+        break;
+    case 2:
+        skirt("img/art/underwear_skirt1");
+        passes(4, {2}, 1);
+        break;
+    case 3:
+        skirt("img/art/underwear_skirt1");
+        passes(4, {3}, 1);
+        break;
+    case 4:
+        skirt("img/art/underwear_skirt1");
+        passes(8, {0}, 1);
+        break;
+    case 5:
+        skirt("img/art/underwear_pants0");
+        passes(8, {1}, 1);
+        break;
+    case 6:
+        skirt("img/art/underwear_pants0");
+        passes(8, {2}, 1);
+        break;
+    case 7:
+        skirt("img/art/underwear_pants0");
+        passes(8, {3}, 1);
+        break;
+    case 8:
+        skirt("img/art/underwear_pants1");
+        passes(8, {0, 1}, 1);
+        break;
+    case 9:
+        skirt("img/art/underwear_pants1");
+        passes(8, {0, 3}, 1);
+        break;
+    case 10:
+        skirt("img/art/underwear_pants1");
+        passes(8, {2, 3}, 1);
+        break;
+    case 11:
+        braAndPants();
+        passes(8, {1, 2}, 1);
+        break;
+    case 12:
+        braAndPants();
+        passes(8, {1, 2, 3}, 1);
+        break;
+    case 13:
+        braAndPants();
+        passes(8, {1, 0, 3}, 1);
+        break;
+    case 14:
+        braAndPants();
+        passes(8, {2, 0, 3}, 1);
+        break;
+    case 15:
+        braAndPants();
+        passes(8, {2, 1, 0}, 1);
+        break;
+    case 16:
+        braAndPants();
+        passes(10, {0, 1, 2, 3}, 1);
+        break;
+    default:
+        braAndPants();
+        if (L <= 23) {
+            setSpriteOf("skirt2", "img/art2/шорты");
+            setSpriteOf("bra2", "img/art2/топ");
+            if (Girl2) Girl2->setActive(true);
+            // A draw of u = v = 0 would place nothing, and a level without damages can never be
+            // finished: such a draw is made again, all six numbers in the same order.
+            int u = 0, v = 0, a = 0, b = 0, c = 0, d = 0;
+            do {
+                u = R(0, 8), v = R(0, 8), a = R(0, 4), b = R(0, 4), c = R(4, 10), d = R(4, 10);
+            } while (u == 0 && v == 0);
+            countDots = static_cast<int>(AllDots.size());
+            passes(u, {a, b}, 1);
+            passes(v, {c, d}, 2);
+        } else {
+            setSpriteOf("skirt2", "img/art2/трусы");
+            setSpriteOf("bra2", "img/art2/топ");
+            if (Girl2) Girl2->setActive(true);
+            // As above: a level without damages is drawn again, all nine numbers in order.
+            int u = 0, v = 0, a = 0, b = 0, c = 0, d = 0, e = 0, f = 0, g = 0;
+            do {
+                u = R(0, 10), v = R(0, 10), a = R(0, 4), b = R(0, 4), c = R(0, 4);
+                d = R(4, 10), e = R(4, 10), f = R(4, 10), g = R(10, 14);
+            } while (u == 0 && v == 0);
+            countDots = static_cast<int>(AllDots.size());
+            passes(u, {a, b, c}, 1);
+            passes(v, {d, e, f}, 2);
+            passes(v, {g}, 3);
+        }
+        break;
+    }
+    if (L >= 44) {
+        setSpriteOf("skirt2", "img/art2/стринги");
+        setSpriteOf("bra2", "img/art2/топ");
+    }
+}
+
+void Game::CreateDamage(GameObject* G, int points) {
+    if (!G) {
+        eng::log::error("Game: a damage template is missing");
+        return;
+    }
+    const int n = std::min(countDots, static_cast<int>(AllDots.size()));
+    auto isFree = [this](int i) {
+        GameObject* dot = AllDots[static_cast<size_t>(i)];
+        return dot && dot->transform().childCount() == 0;
+    };
+    // Random draws first, which end quickly while a good share of the anchors is free. Should
+    // they keep hitting occupied anchors, a scan finds a free one; with none left the damage is
+    // skipped and adds no points, where an endless search would hang the scene's start.
+    int chosen = -1;
+    for (int tries = 0; tries < kAnchorDraws && n > 0 && chosen < 0; ++tries)
+        if (const int i = eng::random::range(0, n); isFree(i)) chosen = i;
+    for (int i = 0; chosen < 0 && i < n; ++i)
+        if (isFree(i)) chosen = i;
+    if (chosen < 0) {
+        eng::log::error("Game: no free anchor for " + G->name() + "; the damage is not placed");
+        return;
+    }
+    engine().instantiate(*G, &AllDots[static_cast<size_t>(chosen)]->transform());
+    TotalCountHeal += points;
+}
+
+// ---------------------------------------------------------------- completion
+
+void Game::CheckDamage() {
+    if (TotalCountHeal != CurrentCountHeal) return;
+    if (auto* mc = gameObject().getComponent<::MoveCam>()) mc->ShowAllGirl = true;
+    Hideinstrument();
+    LevelFinished = true;
+    Invoke("CanMoveGirl", 2);
+    initGame(false);
+    setSpriteOf("mouth", "img/art/mouth_2");
+    setSpriteOf("brown", "img/art/brown2");
+    setSpriteOf("mouth2", "img/art2/губы2");
+    setSpriteOf("brown2", "img/art2/брови2");
+    if (NextBtn) {
+        NextBtn->setAlpha(1);
+        if (auto* bc = NextBtn->gameObject().getComponent<eng::BoxCollider2D>()) bc->setEnabled(true);
+    }
+    if (GameObject* holder = engine().find("plastriki")) eng::tween::alpha(*holder, 0, 3.f, delayed(0.1f));
+    scenes::playSound("finishsnd2");
+    GameObject* camObj = engine().find("Main Camera");
+    Game* g = camObj ? camObj->getComponent<Game>() : nullptr;
+    if (g && g->stars) engine().instantiate(*g->stars);
+    // A finished level counts in the level select: its stars are kept and the next level opens,
+    // as a completion through Complete does.
+    BaseProfile& profile = MApplication::instance().profile;
+    profile.setStars(currentLevel, 3);
+    profile.setLevels(currentLevel + 1);
+}
+
+void Game::Complete(bool complete, int starsCount) {
+    showFinish(data::Localization::getText(complete ? "win" : "lose"));
+    if (!complete) return;
+    BaseProfile& profile = MApplication::instance().profile;
+    profile.setStars(currentLevel, starsCount);
+    profile.setLevels(currentLevel + 1);
+}
+
+void Game::completeGame() {
+    if (ThanksDoc) ThanksDoc->setActive(true);
+    currentLevel = 0;
+}
+
+// ---------------------------------------------------------------- instruments
+
+void Game::placeWithoutStroke(GameObject& o) {
+    eng::PhysicsHost* host = eng::PhysicsHost::current();
+    if (!host) return;
+    eng::PhysicsWorld& w = host->world();
+    const eng::Transform& t = o.transform();
+    for (eng::Collider2D* c : o.getComponents<eng::Collider2D>()) {
+        if (!c->handle() || !w.alive(c->handle())) {
+            c->sync(w); // a new collider is placed, not moved
+            continue;
+        }
+        const Vec3 s = t.lossyScale();
+        w.teleport(c->handle(), t.position().xy(), t.rotation(), {s.x, s.y});
+    }
+}
+
+void Game::Hideinstrument() {
+    if (instrument) {
+        instrument->transform().setPosition(kAwayPosition);
+        // Put away is a jump off screen, not a stroke across the characters.
+        placeWithoutStroke(*instrument);
+    }
+    instrument = nullptr;
+}
+
+void Game::showSlot(int i, bool on) {
+    if (i < 0 || i >= static_cast<int>(btns.size()) || !btns[static_cast<size_t>(i)]) return;
+    eng::Transform& b = btns[static_cast<size_t>(i)]->transform();
+    if (b.childCount() > 0) b.child(0)->gameObject().setActive(on);
+}
+
+void Game::ShowInstrumentBtn() {
+    Hideinstrument();
+    for (int i = 0; i < static_cast<int>(btns.size()); ++i)
+        showSlot(i, true);
+}
+
+void Game::ShowHideBtn(int indexBtn, bool B) {
+    if (indexBtn < 0 || indexBtn >= static_cast<int>(btns.size()) || !btns[static_cast<size_t>(indexBtn)])
+        return;
+    btns[static_cast<size_t>(indexBtn)]->setActive(B);
+}
+
+void Game::initGame(bool shown) {
+    eng::log::info(std::string("shown ") + (shown ? "True" : "False"));
+    const int last = currentLevel >= 4 ? 3 : currentLevel;
+    for (int j = 0; j <= last; ++j)
+        ShowHideBtn(j, shown);
+}
+
+void Game::selectInstrument(int i) {
+    GameObject* tool = engine().find("elem1" + std::to_string(i + 1));
+    if (i == 0) eng::log::info("instrument: " + (instrument ? instrument->name() : std::string("none")));
+    for (int j = 0; j < static_cast<int>(btns.size()); ++j)
+        if (j != i) showSlot(j, true);
+    if (instrument && instrument == tool) {
+        Hideinstrument();
+        showSlot(i, true);
+        return;
+    }
+    scenes::playSound("UpSnd");
+    Hideinstrument();
+    if (i == 2)
+        if (GameObject* hint = engine().find("elem3")) eng::tween::cancel(*hint);
+    showSlot(i, false);
+    instrument = tool;
+    justTaken_ = tool != nullptr;
+}
+
+void Game::followPointer() {
+    if (!instrument) return;
+    eng::Camera* c = eng::Camera::main();
+    if (!c) return;
+    const Vec3 p = c->screenToWorldPoint(engine().input().mousePosition());
+    instrument->transform().setPosition({p.x - 0.5f, p.y + 0.5f, 0});
+    // The instrument's first move to the finger, and a finger that lands somewhere new, are
+    // jumps. Every other move is a stroke, which the physics sweeps: a fast swipe across a
+    // small damage still touches it.
+    if (justTaken_ || engine().input().getMouseButtonDown(0)) placeWithoutStroke(*instrument);
+    justTaken_ = false;
+}
+
+void Game::StonSound() {
+    if (!Ston) return;
+    eng::AudioSourceComponent* src = Ston->source();
+    if (!src || src->isPlaying()) return;
+    if (Clips.size() >= 4) src->setClip(Clips[static_cast<size_t>(eng::random::range(0, 4))]);
+    Ston->play();
+}
+
+void Game::Ston2Sound() {
+    if (!Ston2) return;
+    eng::AudioSourceComponent* src = Ston2->source();
+    if (!src || src->isPlaying()) return;
+    if (Clips.size() >= 4) src->setClip(Clips[static_cast<size_t>(eng::random::range(0, 4))]);
+    Ston2->play();
+}
+
+void Game::CanSton() {
+    setSpriteOf("mouth", "img/art/mouth_1");
+}
+
+void Game::CanSton2() {
+    setSpriteOf("mouth2", "img/art2/губы1");
+}

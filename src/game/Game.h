@@ -1,0 +1,150 @@
+#pragma once
+// The controller of the treatment scene "Game": which level is played, the placement of its
+// damages on the characters' anchors, the instrument tray and the held instrument, the level's
+// completion, the scene's buttons, the characters' hair and eyes, the camera's bounds and the
+// three popups.
+#include "scenes/MScene.h"
+
+#include "platform/core/Reflect.h"
+
+#include <string>
+#include <vector>
+
+namespace eng {
+class Camera;
+class UIText;
+} // namespace eng
+
+class MButton;
+class MSound;
+class MoveCam;
+
+class Game : public MScene {
+  public:
+    const char* typeName() const override { return "Game"; }
+    void reflect(eng::Reflector& r) override;
+
+    // ---- Fields, in declaration order ----
+    int currentLevel = 0;
+    int TotalCountHeal = 0;
+    int CurrentCountHeal = 0;
+    eng::GameObject* Girl2 = nullptr;
+    eng::GameObject* ThanksDoc = nullptr;
+    /// Carries the advertisement script; switched on for some levels.
+    eng::GameObject* ADS = nullptr;
+    eng::UIText* LevelTxt = nullptr;
+    MSound* Ston = nullptr;
+    MSound* Ston2 = nullptr;
+    std::vector<eng::ClipRef> Clips;
+    MButton* Music = nullptr;
+    MButton* NextBtn = nullptr;
+    /// Optional: the set-up deactivates their objects when they are present.
+    MButton* GoNextLevel = nullptr;
+    MButton* BackLevel = nullptr;
+    std::vector<eng::GameObject*> AllDots;
+    /// 0..3 single damages (healed by instruments 1..4), 4..9 two-stage, 10..13 three-stage.
+    std::vector<eng::GameObject*> TypeDamage;
+    eng::GameObject* pause = nullptr;
+    eng::GameObject* finish = nullptr;
+    eng::GameObject* finishLvl = nullptr;
+    // Qualified: inside Game the bare name is the clamp operation MoveCam().
+    ::MoveCam* MCam = nullptr;
+    eng::GameObject* instrument = nullptr;
+    int countHurts = 0;
+    bool MoveMode = true;
+    std::vector<eng::SpriteRef> Hairs_back;
+    std::vector<eng::SpriteRef> Hairs_up;
+    std::vector<eng::SpriteRef> Hairs2_back;
+    std::vector<eng::SpriteRef> Hairs2_up;
+    std::vector<eng::SpriteRef> Eyes2Types;
+    eng::GameObject* GirlHairUp = nullptr;
+    eng::GameObject* GirlHairBack = nullptr;
+    eng::GameObject* Girl2HairUp = nullptr;
+    eng::GameObject* Girl2HairBack = nullptr;
+    eng::GameObject* Girl2Eyes = nullptr;
+    std::vector<eng::GameObject*> btns;
+    eng::GameObject* stars = nullptr;
+    int IndexHair = 0;
+    int IndexHair2 = 0;
+    int IndexEyes2 = 0;
+    eng::Vec3 PointLD{};
+    eng::Vec3 PointRU{};
+    eng::Camera* cam = nullptr;
+    bool ShowBtns = false;
+    bool LevelFinished = false;
+    int countDots = 48;
+    /// Holder of the screen-aligned controls, a child of the camera: it is scaled with the
+    /// camera's size so that the controls keep their size on the screen while the view zooms.
+    eng::GameObject* GuiRoot = nullptr;
+
+    /// The live controller (found in the loaded scene when none is cached).
+    static Game* instance();
+
+    // ---- Engine handlers ----
+    /// Creation: the level to play and the advertisement object.
+    void Awake() override;
+    /// Replaces the scene base's start-up (GUI set-up, choices, faces, damages, camera size 3).
+    void Start() override;
+    /// The base's per-frame step, then the pointer follow of the held instrument.
+    void Update() override;
+    /// A size change is laid out like a zoom step, keeping the controls' scale.
+    void OnGUI() override;
+    void OnDestroy() override;
+
+    // ---- Scene hooks ----
+    void InitGui() override;
+    void OnUpdate() override {}
+    void OnBackClick() override;
+
+    // ---- Placement and completion ----
+    void initDamage();
+    void CreateDamage(eng::GameObject* G, int points);
+    void HideDamage();
+    void CheckDamage();
+    void Complete(bool complete, int starsCount);
+    void completeGame();
+
+    // ---- Instruments ----
+    void Hideinstrument();
+    void ShowInstrumentBtn();
+    void ShowHideBtn(int indexBtn, bool B);
+    void initGame(bool shown);
+    void StonSound();
+    void Ston2Sound();
+    void CanSton();
+    void CanSton2();
+    /// Press of tray button i: picks instrument i + 1 up, or puts it back when it is held.
+    void selectInstrument(int i);
+
+    // ---- Controls ----
+    void HairChange();
+    void HairChange2();
+    void EyesChange2();
+    void resizeUpdate(float ort);
+    void MoveCam();
+    void CanMoveGirl();
+    void showPause();
+    void showFinish(const std::string& text);
+    void showFinishLvl();
+
+    /// The orthographic size (in the units resize takes) at which the controls have scale 1.
+    static constexpr float kGuiReferenceSize = 3.6f;
+
+  private:
+    void layout(float ort);
+    void scaleGui();
+    void wireButtons();
+    void trayToggle();
+    void musicToggle();
+    void setMusicSprite();
+    void followPointer();
+    /// Places the instrument's colliders where its object now is, touching nothing on the way.
+    static void placeWithoutStroke(eng::GameObject& o);
+    static void setSpriteOf(const std::string& objectName, const std::string& path);
+    static void setSprite(eng::GameObject* o, const eng::SpriteRef& s);
+    void showSlot(int i, bool on);
+
+    /// Set when an instrument was just taken: its first move to the finger is a jump.
+    bool justTaken_ = false;
+    static inline Game* _instance = nullptr;
+};

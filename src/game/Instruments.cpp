@@ -1,0 +1,147 @@
+#include "game/Instruments.h"
+
+#include "game/DamageScript.h"
+#include "game/Game.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Physics.h"
+#include "platform/scene/Renderers.h"
+#include "platform/scene/Tweens.h"
+#include "scenes/SceneButtons.h"
+
+#include <map>
+
+using eng::engine;
+
+namespace {
+
+eng::tween::Options delayed(float seconds) {
+    eng::tween::Options o;
+    o.delay = seconds;
+    return o;
+}
+
+int lookup(const std::map<std::string, int>& table, const std::string& name) {
+    auto it = table.find(name);
+    return it == table.end() ? -1 : it->second;
+}
+
+void disableCircle(eng::GameObject& o) {
+    if (auto* cc = o.getComponent<eng::CircleCollider2D>()) cc->setEnabled(false);
+}
+
+void removeCircle(eng::GameObject& o) {
+    if (auto* cc = o.getComponent<eng::CircleCollider2D>()) engine().destroy(*cc);
+}
+
+} // namespace
+
+void Instrument::Start() {
+    GameInst = Game::instance();
+}
+
+void Instrument::OnTriggerEnter2D(eng::Collider2D& other) {
+    eng::GameObject& damage = other.gameObject();
+    // Check A: a single damage of this instrument's kind.
+    if (damage.compareTag(healsTag()) && GameInst) healSingle(damage);
+    // Check B: a staged damage whose current stage is this instrument's kind. Both checks run
+    // on every contact; the completion sequence may already have run inside check A.
+    const int stage = stageFor(damage.name());
+    if (stage < 0) return;
+    if (auto* ds = damage.getComponent<DamageScript>(); ds && ds->CurD == stage) ds->HideDamage();
+}
+
+// ---------------------------------------------------------------- 1: wounds
+
+int InstrumentOne::stageFor(const std::string& n) const {
+    static const std::map<std::string, int> t{{"hwc(Clone)", 1}, {"hw(Clone)", 1}, {"wcs(Clone)", 0},
+                                              {"wc(Clone)", 0},  {"ws(Clone)", 0}, {"hsw(Clone)", 2}};
+    return lookup(t, n);
+}
+
+void InstrumentOne::healSingle(eng::GameObject& damage) {
+    eng::tween::color(damage, {0, 0, 0, 0}, 1.f);
+    disableCircle(damage);
+    ++GameInst->CurrentCountHeal;
+    GameInst->StonSound();
+    GameInst->CheckDamage();
+}
+
+// ---------------------------------------------------------------- 2: cuts
+
+int InstrumentTwo::stageFor(const std::string& n) const {
+    static const std::map<std::string, int> t{{"hwc(Clone)", 2}, {"wcs(Clone)", 1}, {"hcs(Clone)", 1},
+                                              {"hc(Clone)", 1},  {"wc(Clone)", 1},  {"cs(Clone)", 0}};
+    return lookup(t, n);
+}
+
+void InstrumentTwo::healSingle(eng::GameObject& damage) {
+    removeCircle(damage);
+    eng::GameObject* plastr = engine().find("plastr");
+    eng::GameObject* holder = engine().find("plastriki");
+    if (plastr && holder) {
+        eng::GameObject* p =
+            engine().instantiate(*plastr, damage.transform().position(), damage.transform().rotation());
+        p->transform().setParent(&holder->transform(), true);
+        if (auto* sr = p->getComponent<eng::SpriteRenderer>())
+            sr->setSprite(eng::SpriteRef::load("img/newart/plastir"));
+        p->setName("d2_p");
+    } else {
+        eng::log::error("InstrumentTwo: the scene needs \"plastr\" and \"plastriki\"");
+    }
+    scenes::playSound("scream2");
+    // The cut stays visible for a second under the plaster, then fades.
+    eng::tween::alpha(damage, 0, 4.f, delayed(1.f));
+    ++GameInst->CurrentCountHeal;
+    GameInst->CheckDamage();
+}
+
+// ---------------------------------------------------------------- 3: hurts
+
+int InstrumentThree::stageFor(const std::string& n) const {
+    static const std::map<std::string, int> t{{"hwc(Clone)", 0}, {"hsw(Clone)", 0}, {"hcs(Clone)", 0},
+                                              {"hc(Clone)", 0},  {"hs(Clone)", 0},  {"hw(Clone)", 0}};
+    return lookup(t, n);
+}
+
+void InstrumentThree::healSingle(eng::GameObject& damage) {
+    obtainedObject = &damage;
+    auto* sr = damage.getComponent<eng::SpriteRenderer>();
+    if (sr) {
+        sr->sortingOrder = 9;
+        sr->setSortingLayerName("main");
+        sr->setSprite(eng::SpriteRef::load("img/newart/branch_3-2"));
+    }
+    GameInst->StonSound();
+    eng::log::info("elem13_hide");
+    ++GameInst->CurrentCountHeal;
+    GameInst->CheckDamage();
+    // Laid beside the third tray button, in columns of four 0.2 apart by countHurts.
+    if (GameInst->btns.size() > 2 && GameInst->btns[2]) {
+        eng::Transform& button = GameInst->btns[2]->transform();
+        damage.transform().setParent(&button, true);
+        const eng::Vec3 b = button.position();
+        const int h = GameInst->countHurts;
+        damage.transform().setPosition({b.x - 0.5f + static_cast<float>(h / 4) * 0.2f,
+                                        b.y + 0.5f - static_cast<float>(h % 4) * 0.2f, 0});
+    }
+    if (sr) sr->sortingOrder = 41;
+    disableCircle(damage);
+    damage.setName("elem_removed");
+}
+
+// ---------------------------------------------------------------- 4: sores
+
+int InstrumentFour::stageFor(const std::string& n) const {
+    static const std::map<std::string, int> t{{"hsw(Clone)", 1}, {"cs(Clone)", 1},  {"hs(Clone)", 1},
+                                              {"ws(Clone)", 1},  {"wcs(Clone)", 2}, {"hcs(Clone)", 2}};
+    return lookup(t, n);
+}
+
+void InstrumentFour::healSingle(eng::GameObject& damage) {
+    eng::tween::alpha(damage, 0, 2.f);
+    removeCircle(damage);
+    scenes::playSound("cream");
+    ++GameInst->CurrentCountHeal;
+    GameInst->CheckDamage();
+}

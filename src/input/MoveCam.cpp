@@ -1,0 +1,182 @@
+#include "input/MoveCam.h"
+
+#include "core/MApplication.h"
+#include "game/Game.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+using eng::engine;
+using eng::Vec3;
+
+namespace {
+
+// Colliders under a screen point: the camera's ray, flattened to 2D. The camera looks along
+// the depth axis, so the 2D direction is zero and this is a point query.
+std::vector<eng::Collider2D*> hitsAt(Vec3 screen) {
+    eng::Camera* cam = eng::Camera::main();
+    if (!cam) return {};
+    eng::Ray ray = cam->screenPointToRay(screen);
+    return eng::physics2d::raycastAll(ray.origin.xy(), ray.direction.xy());
+}
+
+} // namespace
+
+namespace movecam {
+
+Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float dt) {
+    if (dt <= 0) return current;
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.f / smoothTime;
+    const float x = omega * dt;
+    const float exp = 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const Vec3 change = current - target;
+    const Vec3 temp = (velocity + change * omega) * dt;
+    velocity = (velocity - temp * omega) * exp;
+    Vec3 out = target + (change + temp) * exp;
+    // Never overshoot the target.
+    const Vec3 toTarget = target - current, past = out - target;
+    if (toTarget.x * past.x + toTarget.y * past.y + toTarget.z * past.z > 0) {
+        out = target;
+        velocity = {};
+    }
+    return out;
+}
+
+} // namespace movecam
+
+void MoveCam::reflect(eng::Reflector& r) {
+    r.ref("GameObj", GameObj, "Game");
+    r.field("dampTime", dampTime);
+    r.field("PointLD", PointLD);
+    r.field("PointRU", PointRU);
+}
+
+void MoveCam::Start() {
+    // Taken as the camera's size after the game scene set it for the size argument 3: the same
+    // zoom in landscape, and in portrait a wider start that shows both characters.
+    if (eng::Camera* cam = eng::Camera::main()) ortografic = cam->orthographicSize;
+}
+
+void MoveCam::Update() {
+    MApplication::instance();
+    if (engine().timeScale() != 0 && GameObj && !GameObj->instrument) {
+        CameraZoom();
+        GameObj->resizeUpdate(ortografic);
+        if (engine().input().touchCount() == 1) OneToch();
+        TooToch();
+    }
+    if (!move) glide();
+}
+
+Vec3 MoveCam::CheckCam(Vec3 p) const {
+    const eng::Rect v = MApplication::instance().worldViewArea;
+    const float w = v.width, h = v.height;
+    // The lower-left test wins, so a view larger than the rectangle sits on its lower-left corner.
+    if (p.x - w / 2 < PointLD.x)
+        p.x = PointLD.x + w / 2;
+    else if (p.x + w / 2 > PointRU.x)
+        p.x = PointRU.x - w / 2;
+    if (p.y - h / 2 < PointLD.y)
+        p.y = PointLD.y + h / 2;
+    else if (p.y + h / 2 > PointRU.y)
+        p.y = PointRU.y - h / 2;
+    return p;
+}
+
+void MoveCam::CameraZoom() {
+    eng::Input& in = engine().input();
+    if (in.getMouseButtonDown(0)) {
+        for (eng::Collider2D* c : hitsAt(in.mousePosition())) {
+            const std::string& n = c->gameObject().name();
+            if (n == "CamRem") {
+                CamFlag = -1;
+                ClickObj = "CamRem";
+                break;
+            }
+            if (n == "CamAdd") {
+                CamFlag = 1;
+                ClickObj = "CamAdd";
+                break;
+            }
+        }
+    }
+    if (in.getMouseButtonUp(0) && (ClickObj == "CamAdd" || ClickObj == "CamRem")) {
+        CamFlag = 0;
+        ClickObj = "";
+    }
+    if (ShowAllGirl) {
+        if (ortografic <= kShowAllBound)
+            ortografic += kZoomStep;
+        else
+            ShowAllGirl = false;
+    }
+    if (CamFlag > 0 && ortografic >= kZoomInBound) ortografic -= kZoomStep;
+    if (CamFlag < 0 && ortografic <= kZoomOutBound) ortografic += kZoomStep;
+}
+
+void MoveCam::OneToch() {
+    eng::Input& in = engine().input();
+    if (in.getMouseButtonDown(0)) OneTouchBegin(in.mousePosition());
+    if (in.getMouseButton(0)) OneTouchMove(in.mousePosition());
+}
+
+void MoveCam::OneTouchBegin(Vec3 posit) {
+    flagbtn = false;
+    for (eng::Collider2D* c : hitsAt(posit))
+        if (c->gameObject().compareTag("Btn")) flagbtn = true;
+    pressOnButton_ = flagbtn;
+    if (!flagbtn) {
+        move = true;
+        ClickPos = posit;
+    }
+}
+
+void MoveCam::OneTouchMove(Vec3 posit) {
+    // The game rewrites flagbtn every frame; a press that began on a button keeps the view
+    // still for its whole length instead of panning from an old press position.
+    if (flagbtn || pressOnButton_) return;
+    eng::Camera* cam = eng::Camera::main();
+    if (!cam) return;
+    MousePos = cam->screenToWorldPoint(posit) - cam->screenToWorldPoint(ClickPos);
+    cam->transform().setPosition(cam->transform().position() - MousePos);
+    ClickPos = posit;
+}
+
+void MoveCam::TooToch() {
+    eng::Input& in = engine().input();
+    const float s = in.getAxis("Mouse ScrollWheel");
+    const int touches = in.touchCount();
+    if (s != 0 || touches >= 2) {
+        if (s == 0) {
+            if (eng::Camera* cam = eng::Camera::main()) {
+                const eng::Vec2 a = in.getTouch(0).position, b = in.getTouch(1).position;
+                const Vec3 wa = cam->screenToWorldPoint({a.x, a.y, 0});
+                const Vec3 wb = cam->screenToWorldPoint({b.x, b.y, 0});
+                newdist = (wa - wb).length();
+            }
+        }
+        if (olddist == 0) olddist = newdist;
+        const float d = newdist - olddist;
+        if (s > 0 || d < -kPinchDeadZone) {
+            if (ortografic <= kZoomOutBound) ortografic += kZoomStep;
+        } else if (s < 0 || d > kPinchDeadZone) {
+            if (ortografic >= kZoomInBound) ortografic -= kZoomStep;
+        }
+    }
+    if (touches == 0 && s == 0) olddist = 0;
+}
+
+void MoveCam::glide() {
+    eng::Camera* cam = gameObject().getComponent<eng::Camera>();
+    if (!cam) return;
+    const Vec3 target{0, 0, -10};
+    const Vec3 p = cam->worldToViewportPoint(target);
+    delta = target - cam->viewportToWorldPoint({0.5f, 0.5f, p.z});
+    const Vec3 here = transform().position();
+    const Vec3 next = movecam::smoothDamp(here, here + delta, velocity, dampTime, engine().deltaTime());
+    transform().setPosition(CheckCam(next));
+}

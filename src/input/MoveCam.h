@@ -1,0 +1,61 @@
+#pragma once
+// Camera pan and zoom of the game scene: one-finger pan, pinch, scroll and the two zoom
+// buttons, a zoom-out that shows the whole character at the end of a level, a glide to the
+// origin until the player first pans, and the clamp to the allowed rectangle. The wanted size
+// is kept in `ortografic` and applied every frame through Game::resizeUpdate.
+#include "platform/core/Object.h"
+#include "platform/core/Reflect.h"
+
+#include <string>
+
+class Game;
+
+class MoveCam : public eng::Component {
+  public:
+    const char* typeName() const override { return "MoveCam"; }
+    void reflect(eng::Reflector& r) override;
+
+    Game* GameObj = nullptr;
+    float dampTime = 0.15f;
+    eng::Vec3 velocity{};
+    bool move = false;
+    eng::Vec3 ClickPos{};
+    eng::Vec3 MousePos{};
+    float newdist = 0;
+    float olddist = 0;
+    int CamFlag = 0;
+    std::string ClickObj;
+    float ortografic = 0;
+    bool flagbtn = false;
+    bool ShowAllGirl = false;
+    eng::Vec3 PointLD{};
+    eng::Vec3 PointRU{};
+    eng::Vec3 delta{};
+
+    static constexpr float kZoomStep = 0.1f;
+    static constexpr float kZoomOutBound = 10.f;
+    static constexpr float kZoomInBound = 1.9f;
+    static constexpr float kShowAllBound = 6.f;
+    static constexpr float kPinchDeadZone = 0.3f;
+
+    /// The wanted size starts as the camera's size.
+    void Start() override;
+    void Update() override;
+
+    eng::Vec3 CheckCam(eng::Vec3 cameraPos) const;
+    void OneTouchBegin(eng::Vec3 posit);
+    void OneTouchMove(eng::Vec3 posit);
+    void OneToch();
+    void TooToch();
+    void CameraZoom();
+
+  private:
+    void glide();
+    /// A press that began on a "Btn" object never pans, however long it is held.
+    bool pressOnButton_ = false;
+};
+
+namespace movecam {
+/// Critically damped smoothing of `current` towards `target` (the carried velocity is updated).
+eng::Vec3 smoothDamp(eng::Vec3 current, eng::Vec3 target, eng::Vec3& velocity, float smoothTime, float dt);
+} // namespace movecam
