@@ -135,6 +135,16 @@ bool Renderer::copyRectangle(SDL_Texture* tex, const std::array<Vec2, 4>& c, con
     if (w <= 0 || h <= 0) return true; // nothing to draw
     const float dot = e1.x * e3.x + e1.y * e3.y;
     if (std::abs(dot) > 1e-3f * w * h) return false; // sheared: only geometry can draw it
+    // Turned copies are slow in software; geometry is fine for turned quads on the screen.
+    const bool axisAligned = std::abs(e1.y) < 1e-3f * w;
+    if (!axisAligned) {
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(device_->sdl, &ow, &oh);
+        bool inside = true;
+        for (const Vec2& p : c)
+            inside = inside && p.x >= 0 && p.y >= 0 && p.x <= ow && p.y <= oh;
+        if (inside) return false;
+    }
     int tw = 0, th = 0;
     if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0) return false;
     // Corners run bottom-left, bottom-right, top-right, top-left; texture coordinates have their
