@@ -7,7 +7,8 @@
 class DestroyDelay : public eng::Component {
   public:
     const char* typeName() const override { return "DestroyDelay"; }
-    void reflect(eng::Reflector& r) override { r.field("type", type); }
+    // Scene files spell the field "delayType": "type" names the component class there.
+    void reflect(eng::Reflector& r) override { r.field("delayType", type); }
     void Start() override;
 
     int type = 0;

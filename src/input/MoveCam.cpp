@@ -53,12 +53,20 @@ void MoveCam::reflect(eng::Reflector& r) {
     r.field("dampTime", dampTime);
     r.field("PointLD", PointLD);
     r.field("PointRU", PointRU);
+    r.field("startWidth", startWidth);
 }
 
 void MoveCam::Start() {
-    // Taken as the camera's size after the game scene set it for the size argument 3: the same
-    // zoom in landscape, and in portrait a wider start that shows both characters.
-    if (eng::Camera* cam = eng::Camera::main()) ortografic = cam->orthographicSize;
+    // The camera's size as the game scene just set it, in the units its resize takes (the
+    // landscape measure), so both orientations start at the same zoom...
+    eng::Camera* cam = eng::Camera::main();
+    if (!cam) return;
+    const MApplication& app = MApplication::instance();
+    const float perUnit = 720.f / (app.appHeight > 0 ? app.appHeight : 720.f);
+    ortografic = cam->orthographicSize * perUnit;
+    // ...but never so close that a narrow screen cuts the characters off at the sides.
+    if (startWidth > 0 && cam->aspect() > 0)
+        ortografic = std::max(ortografic, startWidth / (2.f * cam->aspect()) * perUnit);
 }
 
 void MoveCam::Update() {
