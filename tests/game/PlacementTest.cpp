@@ -1,0 +1,265 @@
+// Placement of a level's damages: the fixed schedule of levels 0 to 16, the drawn levels from 17
+// on, the clothes, distinct anchors, and the two guards (a level that drew no damage is drawn
+// again; a placement with no free anchor is skipped).
+#include "GameFixture.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace {
+
+const char* const kSingle[4] = {"Wound(Clone)", "Cut(Clone)", "Hurts(Clone)", "Sore(Clone)"};
+const char* const kStaged[10] = {"hw", "wc", "ws", "hs", "hc", "cs", "hwc", "wcs", "hsw", "hcs"};
+
+// Template index of a placed copy by its name.
+int kindOf(const std::string& name) {
+    for (int k = 0; k < 4; ++k)
+        if (name == kSingle[k]) return k;
+    for (int k = 0; k < 10; ++k)
+        if (name == std::string(kStaged[k]) + "(Clone)") return 4 + k;
+    return -1;
+}
+
+struct Placed {
+    std::vector<int> kindsInOrder; // template index of every copy, in creation order
+    std::map<int, int> count;      // copies per template index
+    std::set<int> anchors;         // anchor indices that hold a copy
+    int copies = 0;
+    int maxChildren = 0;
+};
+
+} // namespace
+
+class PlacementTest : public GameFixture {
+  protected:
+    Placed placed() {
+        Placed p;
+        std::vector<std::pair<eng::ObjectId, int>> byId;
+        const auto& dots = game()->AllDots;
+        for (size_t i = 0; i < dots.size(); ++i) {
+            int n = 0;
+            for (eng::Transform* c : dots[i]->transform().children()) {
+                const int k = kindOf(c->gameObject().name());
+                EXPECT_GE(k, 0) << c->gameObject().name();
+                byId.push_back({c->gameObject().id(), k});
+                ++p.count[k];
+                ++n;
+            }
+            if (n > 0) p.anchors.insert(static_cast<int>(i));
+            p.maxChildren = std::max(p.maxChildren, n);
+            p.copies += n;
+        }
+        std::sort(byId.begin(), byId.end());
+        for (auto& [id, k] : byId)
+            p.kindsInOrder.push_back(k);
+        return p;
+    }
+    void load(int level, unsigned seed) {
+        eng::random::seed(seed);
+        startLevel(level);
+    }
+};
+
+TEST_F(PlacementTest, FixedScheduleOfLevels0To16) {
+    struct Row {
+        int level;
+        int passes;
+        std::vector<int> kinds; // one pass places these templates in this order
+        const char* skirt;
+        const char* bra;
+    };
+    const char* s0 = "img/art/underwear_skirt0";
+    const char* s1 = "img/art/underwear_skirt1";
+    const char* p0 = "img/art/underwear_pants0";
+    const char* p1 = "img/art/underwear_pants1";
+    const char* b0 = "img/art/underwear_bra0";
+    const char* b1 = "img/art/underwear_bra1";
+    const std::vector<Row> rows = {
+        {0, 4, {0}, s0, b0},
+        {1, 4, {1}, s0, b0},
+        {2, 4, {2}, s1, b0},
+        {3, 4, {3}, s1, b0},
+        {4, 8, {0}, s1, b0},
+        {5, 8, {1}, p0, b0},
+        {6, 8, {2}, p0, b0},
+        {7, 8, {3}, p0, b0},
+        {8, 8, {0, 1}, p1, b0},
+        {9, 8, {0, 3}, p1, b0},
+        {10, 8, {2, 3}, p1, b0},
+        {11, 8, {1, 2}, p1, b1},
+        {12, 8, {1, 2, 3}, p1, b1},
+        {13, 8, {1, 0, 3}, p1, b1},
+        {14, 8, {2, 0, 3}, p1, b1},
+        {15, 8, {2, 1, 0}, p1, b1},
+        {16, 10, {0, 1, 2, 3}, p1, b1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("level " + std::to_string(r.level));
+        load(r.level, 7u + static_cast<unsigned>(r.level));
+        std::vector<int> expected;
+        for (int i = 0; i < r.passes; ++i)
+            expected.insert(expected.end(), r.kinds.begin(), r.kinds.end());
+        const Placed p = placed();
+        EXPECT_EQ(p.kindsInOrder, expected);
+        EXPECT_EQ(game()->TotalCountHeal, static_cast<int>(expected.size()));
+        EXPECT_EQ(game()->CurrentCountHeal, 0);
+        EXPECT_EQ(p.maxChildren, 1) << "two damages on one anchor";
+        EXPECT_EQ(static_cast<int>(p.anchors.size()), p.copies);
+        EXPECT_LT(*p.anchors.rbegin(), 48) << "only the first character's anchors before level 17";
+        EXPECT_FALSE(game()->Girl2->activeSelf());
+        EXPECT_EQ(spriteOf("skirt"), r.skirt);
+        EXPECT_EQ(spriteOf("bra"), r.bra);
+        EXPECT_EQ(spriteOf("skirt2"), "img/art2/шорты");
+        EXPECT_EQ(spriteOf("bra2"), "img/art2/кофта");
+        EXPECT_EQ(game()->countDots, 48);
+    }
+}
+
+// The level's numbers, replayed from the same seed exactly as the placement draws them
+// (including the redraw of a level without damages).
+struct Draw17 {
+    int u, v, a, b, c, d;
+};
+Draw17 draw17() {
+    Draw17 r{};
+    do {
+        r.u = eng::random::range(0, 8), r.v = eng::random::range(0, 8);
+        r.a = eng::random::range(0, 4), r.b = eng::random::range(0, 4);
+        r.c = eng::random::range(4, 10), r.d = eng::random::range(4, 10);
+    } while (r.u == 0 && r.v == 0);
+    return r;
+}
+struct Draw24 {
+    int u, v, a, b, c, d, e, f, g;
+};
+Draw24 draw24() {
+    Draw24 r{};
+    do {
+        r.u = eng::random::range(0, 10), r.v = eng::random::range(0, 10);
+        r.a = eng::random::range(0, 4), r.b = eng::random::range(0, 4), r.c = eng::random::range(0, 4);
+        r.d = eng::random::range(4, 10), r.e = eng::random::range(4, 10), r.f = eng::random::range(4, 10);
+        r.g = eng::random::range(10, 14);
+    } while (r.u == 0 && r.v == 0);
+    return r;
+}
+
+TEST_F(PlacementTest, Levels17To23DrawTwoKindsOfSingleAndTwoStageDamages) {
+    bool secondCharacterUsed = false;
+    for (int level : {17, 20, 23})
+        for (unsigned seed = 1; seed <= 12; ++seed) {
+            SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
+            eng::random::seed(seed);
+            const Draw17 d = draw17();
+            load(level, seed);
+            std::map<int, int> expected;
+            expected[d.a] += d.u;
+            expected[d.b] += d.u;
+            expected[d.c] += d.v;
+            expected[d.d] += d.v;
+            std::erase_if(expected, [](auto& kv) { return kv.second == 0; });
+            const Placed p = placed();
+            EXPECT_EQ(p.count, expected);
+            EXPECT_EQ(game()->TotalCountHeal, 2 * d.u + 4 * d.v);
+            EXPECT_GE(game()->TotalCountHeal, 1);
+            EXPECT_LE(game()->TotalCountHeal, 42);
+            for (auto& [k, n] : p.count)
+                EXPECT_TRUE(k < 10) << "no three-stage damage before level 24";
+            EXPECT_EQ(p.maxChildren, 1);
+            EXPECT_TRUE(game()->Girl2->activeSelf());
+            EXPECT_EQ(game()->countDots, static_cast<int>(game()->AllDots.size()));
+            EXPECT_EQ(spriteOf("skirt2"), "img/art2/шорты");
+            EXPECT_EQ(spriteOf("bra2"), "img/art2/топ");
+            if (!p.anchors.empty() && *p.anchors.rbegin() >= 48) secondCharacterUsed = true;
+        }
+    EXPECT_TRUE(secondCharacterUsed) << "from level 17 on every anchor is a candidate";
+}
+
+TEST_F(PlacementTest, Levels24OnAddThreeStageDamages) {
+    for (int level : {24, 31, 43, 44, 60})
+        for (unsigned seed = 1; seed <= 8; ++seed) {
+            SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
+            eng::random::seed(seed);
+            const Draw24 d = draw24();
+            load(level, seed);
+            std::map<int, int> expected;
+            for (int k : {d.a, d.b, d.c})
+                expected[k] += d.u;
+            for (int k : {d.d, d.e, d.f})
+                expected[k] += d.v;
+            expected[d.g] += d.v;
+            std::erase_if(expected, [](auto& kv) { return kv.second == 0; });
+            const Placed p = placed();
+            EXPECT_EQ(p.count, expected);
+            EXPECT_EQ(game()->TotalCountHeal, 3 * d.u + 9 * d.v);
+            EXPECT_LE(game()->TotalCountHeal, 108);
+            EXPECT_EQ(p.maxChildren, 1);
+            EXPECT_EQ(p.copies, 3 * d.u + 4 * d.v);
+            EXPECT_EQ(spriteOf("skirt2"), level >= 44 ? "img/art2/стринги" : "img/art2/трусы");
+            EXPECT_EQ(spriteOf("bra2"), "img/art2/топ");
+            EXPECT_EQ(spriteOf("bra"), "img/art/underwear_bra1");
+            EXPECT_EQ(spriteOf("skirt"), "img/art/underwear_pants1");
+        }
+}
+
+TEST_F(PlacementTest, ALevelThatDrewNoDamageIsDrawnAgain) {
+    // A seed whose first draw is u = v = 0 for levels 17 to 23, and one for 24 on.
+    auto findSeed = [](int range) {
+        for (unsigned s = 1; s < 100000; ++s) {
+            eng::random::seed(s);
+            const int u = eng::random::range(0, range), v = eng::random::range(0, range);
+            if (u == 0 && v == 0) return s;
+        }
+        return 0u;
+    };
+    for (auto [level, range] : {std::pair{18, 8}, std::pair{30, 10}}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const unsigned seed = findSeed(range);
+        ASSERT_NE(seed, 0u);
+        eng::random::seed(seed);
+        int expected = 0;
+        if (level < 24) {
+            const Draw17 d = draw17();
+            expected = 2 * d.u + 4 * d.v;
+        } else {
+            const Draw24 d = draw24();
+            expected = 3 * d.u + 9 * d.v;
+        }
+        load(level, seed);
+        EXPECT_GT(game()->TotalCountHeal, 0);
+        EXPECT_EQ(game()->TotalCountHeal, expected);
+        EXPECT_FALSE(damages().empty());
+    }
+}
+
+TEST_F(PlacementTest, APlacementWithoutAFreeAnchorIsSkipped) {
+    load(16, 3); // 40 damages on the 48 anchors of the first character
+    ASSERT_EQ(damages().size(), 40u);
+    for (int i = 0; i < 8; ++i)
+        game()->CreateDamage(game()->TypeDamage[0], 1);
+    EXPECT_EQ(damages().size(), 48u) << "the last free anchors are found";
+    EXPECT_EQ(game()->TotalCountHeal, 48);
+    eng::log::Capture log;
+    game()->CreateDamage(game()->TypeDamage[5], 2);
+    EXPECT_EQ(damages().size(), 48u);
+    EXPECT_EQ(game()->TotalCountHeal, 48) << "a skipped damage adds no points";
+    EXPECT_EQ(log.count(eng::LogLevel::Error), 1);
+    EXPECT_TRUE(log.contains("no free anchor", eng::LogLevel::Error));
+}
+
+TEST_F(PlacementTest, DamagePicturesAreVariantsOfTheirKind) {
+    load(16, 11);
+    std::map<std::string, std::set<std::string>> seen;
+    for (eng::GameObject* d : damages())
+        seen[d->name()].insert(d->getComponent<eng::SpriteRenderer>()->sprite().path);
+    const std::map<std::string, std::set<std::string>> variants = {
+        {"Wound(Clone)", {"img/damage/wound0", "img/damage/wound1"}},
+        {"Cut(Clone)", {"img/damage/cut0", "img/damage/cut1"}},
+        {"Hurts(Clone)", {"img/damage/splinter0", "img/damage/splinter1"}},
+        {"Sore(Clone)", {"img/damage/sore0", "img/damage/sore1"}}};
+    ASSERT_EQ(seen.size(), 4u);
+    for (auto& [name, pictures] : seen) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(pictures, variants.at(name)) << "ten copies show both variants and nothing else";
+    }
+}
