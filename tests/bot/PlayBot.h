@@ -1,0 +1,455 @@
+#pragma once
+// A player made of injected touches. It looks at the scene the way a player looks at the screen
+// (where the buttons and the injuries are, which instrument is in the hand) and acts only by
+// touching the screen, pressing the back key and scrolling: from the menu it taps Play, in the
+// level select a level button, in the game the tray switch and the instrument buttons, and it
+// drags the held instrument over each injury; staged injuries are treated stage by stage in the
+// order their names give. When a level is healed it taps the next-level button and then the
+// resume button of the level-finished popup. Popups and the parental gate that get in the way
+// are closed. Header-only, so that tests and the game's demo mode can both use it.
+#include "game/DamageScript.h"
+#include "game/Game.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Physics.h"
+#include "platform/scene/Runtime.h"
+#include "scenes/Levels.h"
+#include "scenes/MFinish.h"
+#include "scenes/MFinishLvl.h"
+#include "scenes/MPause.h"
+#include "scenes/MPopup.h"
+#include "scenes/ParentalGate.h"
+#include "ui/MButton.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace bot {
+
+/// Instrument (0..3: wound, cut, hurt, sore) that heals a letter of a staged name, or -1.
+inline int instrumentForLetter(char c) {
+    switch (c) {
+    case 'w':
+        return 0;
+    case 'c':
+        return 1;
+    case 'h':
+        return 2;
+    case 's':
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+/// Instrument that heals a single damage by its tag, or -1.
+inline int instrumentForTag(const std::string& tag) {
+    if (tag == "Wound") return 0;
+    if (tag == "Cut") return 1;
+    if (tag == "Hurts") return 2;
+    if (tag == "Sore") return 3;
+    return -1;
+}
+
+/// One injury still to treat and the instrument its current stage needs.
+struct Target {
+    eng::GameObject* damage;
+    int instrument;
+};
+
+/// The injuries of the game scene that still take a heal, in anchor order.
+inline std::vector<Target> pendingTargets(const Game& game) {
+    std::vector<Target> out;
+    for (eng::GameObject* anchor : game.AllDots) {
+        if (!anchor) continue;
+        for (eng::Transform* child : anchor->transform().children()) {
+            eng::GameObject& d = child->gameObject();
+            if (d.isDestroyed() || !d.activeInHierarchy()) continue;
+            auto* circle = d.getComponent<eng::CircleCollider2D>();
+            if (!circle || !circle->enabled()) continue; // healed: its collider is off or gone
+            int k = -1;
+            if (auto* staged = d.getComponent<DamageScript>()) {
+                const size_t stage = static_cast<size_t>(staged->CurD);
+                if (stage < staged->Damages.size() && stage < d.name().size())
+                    k = instrumentForLetter(d.name()[stage]);
+            } else {
+                k = instrumentForTag(d.tag());
+            }
+            if (k >= 0) out.push_back({&d, k});
+        }
+    }
+    return out;
+}
+
+class PlayBot {
+  public:
+    /// `frame` runs one frame and returns false when the run must stop (the window closed).
+    explicit PlayBot(std::function<bool()> frame) : frame_(std::move(frame)) {}
+
+    /// Plays `levels` levels in a row from wherever the game stands; the first is picked in the
+    /// level select (level index `firstLevel`), the others follow through the next-level
+    /// button. True when all were completed; otherwise failure() says where it stuck.
+    bool play(int levels, int firstLevel = 0) {
+        int actions = 0;
+        while (static_cast<int>(completed_.size()) < levels) {
+            if (!alive_) return fail("the run was stopped");
+            if (++actions > 200 + 40 * levels) return fail("no progress in scene \"" + scene() + "\"");
+            if (eng::engine().quitRequested()) return fail("the game quit");
+
+            if (ParentalGate::isOpen()) {
+                back();
+                continue;
+            }
+            if (auto* p = eng::engine().findObjectOfType<MFinishLvl>()) {
+                if (!tapButton(p->resumeBtn, "resume of the level-finished popup")) return false;
+                waitFor([] { return !MPopup::shown; }, 120);
+                continue;
+            }
+            if (auto* p = eng::engine().findObjectOfType<MPause>()) {
+                // Opened on purpose for a level without injuries: a replay draws the level anew.
+                MButton* b = replayWanted_ ? p->replayBtn : p->resumeBtn;
+                replayWanted_ = false;
+                if (!tapButton(b, "pause popup")) return false;
+                waitFor([] { return !MPopup::shown; }, 120);
+                continue;
+            }
+            if (auto* p = eng::engine().findObjectOfType<MFinish>()) {
+                if (!tapButton(p->resumeBtn, "resume of the finish popup")) return false;
+                waitScene("Levels");
+                continue;
+            }
+            const std::string s = scene();
+            if (s == "Menu") {
+                if (!tapNamed("PlayBtn")) return false;
+                waitScene("Levels");
+            } else if (s == "Settings") {
+                if (!tapNamed("BackBtn")) return false;
+                waitScene("Menu");
+            } else if (s == "Levels") {
+                auto* levelsScene = eng::engine().findObjectOfType<Levels>();
+                if (!levelsScene) return fail("the level select has no controller");
+                waitFor([&] { return !levelsScene->btns.empty(); }, 30);
+                const size_t want = static_cast<size_t>(firstLevel);
+                MButton* b = want < levelsScene->btns.size()
+                                 ? levelsScene->btns[want]->getComponent<MButton>()
+                                 : nullptr;
+                if (b && b->enable()) {
+                    if (!tapButton(b, "level button " + std::to_string(firstLevel + 1))) return false;
+                } else if (!tapNamed("ResumeBtn")) {
+                    return false;
+                }
+                waitScene("Game");
+            } else if (s == "Game") {
+                if (!playGameLevel(static_cast<int>(completed_.size()) + 1 == levels)) return false;
+            } else {
+                return fail("unknown scene \"" + s + "\"");
+            }
+        }
+        return true;
+    }
+
+    /// Level indices completed so far, in order.
+    const std::vector<int>& completed() const { return completed_; }
+    const std::string& failure() const { return failure_; }
+    long framesRun() const { return frames_; }
+
+    // ---- Touch primitives (finger 0 is the primary pointer) ----
+    bool frame() {
+        ++frames_;
+        if (!frame_()) alive_ = false;
+        return alive_;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n && alive_; ++i)
+            frame();
+    }
+    bool waitFor(const std::function<bool()>& done, int maxFrames) {
+        for (int i = 0; i < maxFrames && alive_; ++i) {
+            if (done()) return true;
+            frame();
+        }
+        return done();
+    }
+    bool waitScene(const std::string& name) {
+        // The load takes effect at the end of a frame; its controllers start in the next one.
+        const bool ok = waitFor([&] { return scene() == name; }, 240);
+        frames(2);
+        return ok;
+    }
+    void tap(eng::Vec2 screen) {
+        eng::Input& in = eng::engine().input();
+        in.touchDown(0, screen);
+        frame();
+        in.touchUp(0, screen);
+        frame();
+    }
+    void back() {
+        eng::engine().input().backKey();
+        frame();
+    }
+
+    /// Screen point of an object's collider (its centre), else of the object itself.
+    static eng::Vec2 screenOf(const eng::GameObject& o) {
+        eng::Camera* cam = eng::Camera::main();
+        if (!cam) return {};
+        eng::Vec3 world = o.transform().position();
+        if (auto* c = o.getComponent<eng::Collider2D>())
+            world = o.transform().localToWorld({c->offset.x, c->offset.y, 0});
+        return cam->worldToScreenPoint(world).xy();
+    }
+    static bool onScreen(eng::Vec2 p) {
+        const auto& e = eng::engine();
+        return p.x >= 1 && p.y >= 1 && p.x <= static_cast<float>(e.screenWidth()) - 1 &&
+               p.y <= static_cast<float>(e.screenHeight()) - 1;
+    }
+
+    /// Taps a button where a player would: on its collider, if nothing covers it there.
+    bool tapButton(MButton* b, const std::string& what) {
+        if (!b || !b->isActiveAndEnabled()) return fail("no usable button: " + what);
+        const eng::Vec2 p = screenOf(b->gameObject());
+        if (!onScreen(p)) return fail("button off the screen: " + what);
+        eng::Collider2D* top = eng::physics2d::topmostAtScreen(p);
+        if (!top || &top->gameObject() != &b->gameObject())
+            return fail("button covered: " + what +
+                        (top ? " (by \"" + top->gameObject().name() + "\")" : ""));
+        tap(p);
+        return true;
+    }
+    bool tapNamed(const std::string& name) {
+        eng::GameObject* o = eng::engine().find(name);
+        return tapButton(o ? o->getComponent<MButton>() : nullptr, "\"" + name + "\"");
+    }
+
+    /// Heals every injury of the running level, then taps the next-level button (unless this
+    /// was the last level wanted) and waits for the level-finished popup.
+    bool playGameLevel(bool last) {
+        Game* game = Game::instance();
+        if (!game) return fail("the game scene has no controller");
+        if (!waitFor([&] { return game->cam != nullptr; }, 30)) return fail("the game scene did not start");
+        if (game->TotalCountHeal == 0) {
+            // Nothing to heal: such a level can only be left. Pause and replay it.
+            replayWanted_ = true;
+            back();
+            return waitFor([] { return MPopup::shown; }, 30) || fail("the back key opened no pause popup");
+        }
+        const int level = game->currentLevel;
+        if (!healLevel(*game)) return false;
+        completed_.push_back(level);
+        eng::log::info("Bot: level " + std::to_string(level + 1) + " healed (" +
+                       std::to_string(game->TotalCountHeal) + " points)");
+        if (last) return true;
+        MButton* next = game->NextBtn;
+        if (!waitFor([&] { return next && next->enable(); }, 120))
+            return fail("the next-level button stayed off");
+        if (!tapButton(next, "next level")) return false;
+        return waitFor([] { return eng::engine().findObjectOfType<MFinishLvl>() != nullptr; }, 180) ||
+               fail("no level-finished popup after the next-level button");
+    }
+
+    /// Treats the injuries of the running level until the healed count reaches the total.
+    bool healLevel(Game& game) {
+        const long deadline = frames_ + 1200 + 240L * game.TotalCountHeal;
+        int idle = 0;
+        while (game.CurrentCountHeal < game.TotalCountHeal) {
+            if (!alive_) return fail("the run was stopped");
+            if (frames_ > deadline) return fail(progress(game, "healing took too long"));
+            if (MPopup::shown || ParentalGate::isOpen()) {
+                // Nothing of the bot's opens one while healing; close whatever came up.
+                if (auto* p = eng::engine().findObjectOfType<MPause>()) {
+                    if (!tapButton(p->resumeBtn, "pause popup")) return false;
+                } else {
+                    back();
+                }
+                continue;
+            }
+            std::vector<Target> targets = pendingTargets(game);
+            if (targets.empty()) {
+                // A heal may still be on its way (contacts come in the physics step).
+                if (++idle > 120)
+                    return fail(progress(game, "nothing left to treat but the level is not done"));
+                frame();
+                continue;
+            }
+            idle = 0;
+            if (!makeVisible(game, targets)) return false;
+            const int k = targets.front().instrument;
+            if (!hold(game, k)) return false;
+            std::vector<Target> same;
+            for (const Target& t : targets)
+                if (t.instrument == k) same.push_back(t);
+            if (!sweep(game, k, same)) return false;
+        }
+        return true;
+    }
+
+  private:
+    static std::string scene() { return eng::engine().sceneName(); }
+
+    bool fail(const std::string& why) {
+        if (failure_.empty()) failure_ = why;
+        eng::log::error("Bot: " + why);
+        return false;
+    }
+    static std::string progress(const Game& g, const std::string& what) {
+        return what + " (level " + std::to_string(g.currentLevel + 1) + ", " +
+               std::to_string(g.CurrentCountHeal) + " of " + std::to_string(g.TotalCountHeal) + " points)";
+    }
+
+    static eng::GameObject* toolObject(int k) { return eng::engine().find("elem1" + std::to_string(k + 1)); }
+
+    /// Puts instrument k in the hand through its tray button (switching the tray on first).
+    bool hold(Game& game, int k) {
+        eng::GameObject* tool = toolObject(k);
+        if (!tool) return fail("no instrument object elem1" + std::to_string(k + 1));
+        if (game.instrument == tool) return true;
+        if (static_cast<size_t>(k) >= game.btns.size() || !game.btns[static_cast<size_t>(k)])
+            return fail("no tray button " + std::to_string(k));
+        eng::GameObject* button = game.btns[static_cast<size_t>(k)];
+        if (!button->activeInHierarchy()) {
+            if (!tapNamed("moveBtn")) return false;
+            if (!button->activeInHierarchy())
+                return fail("the tray switch did not show tray button " + std::to_string(k));
+        }
+        if (!tapButton(button->getComponent<MButton>(), "tray button " + std::to_string(k))) return false;
+        return game.instrument == tool || fail("tray button " + std::to_string(k) + " gave no instrument");
+    }
+
+    /// Zooms out (scroll) with empty hands until every injury to treat is on the screen.
+    bool makeVisible(Game& game, const std::vector<Target>& targets) {
+        auto allVisible = [&] {
+            for (const Target& t : targets)
+                if (!onScreen(screenOf(*t.damage))) return false;
+            return true;
+        };
+        for (int tries = 0; !allVisible(); ++tries) {
+            if (tries > 120) return fail(progress(game, "injuries stay off the screen"));
+            if (game.instrument) {
+                // The camera does not zoom while an instrument is held: put it back first.
+                for (size_t i = 0; i < game.btns.size(); ++i)
+                    if (toolObject(static_cast<int>(i)) == game.instrument)
+                        tapButton(game.btns[i]->getComponent<MButton>(), "tray button " + std::to_string(i));
+                if (game.instrument) return fail("the held instrument cannot be put back");
+            }
+            eng::engine().input().scroll(1.f);
+            frame();
+        }
+        return true;
+    }
+
+    /// The screen point where the finger must be for the instrument's collider to sit on the
+    /// injury's collider (the game keeps the instrument at a fixed offset from the finger).
+    static eng::Vec2 fingerFor(const eng::GameObject& tool, const eng::GameObject& damage,
+                               eng::Vec2 fingerNow) {
+        eng::Camera* cam = eng::Camera::main();
+        const eng::Vec3 fingerWorld = cam->screenToWorldPoint({fingerNow.x, fingerNow.y, 0});
+        eng::Vec3 tip = tool.transform().position();
+        if (auto* c = tool.getComponent<eng::Collider2D>())
+            tip = tool.transform().localToWorld({c->offset.x, c->offset.y, 0});
+        eng::Vec3 goal = damage.transform().position();
+        if (auto* c = damage.getComponent<eng::Collider2D>())
+            goal = damage.transform().localToWorld({c->offset.x, c->offset.y, 0});
+        const eng::Vec3 w{goal.x - (tip.x - fingerWorld.x), goal.y - (tip.y - fingerWorld.y), 0};
+        return cam->worldToScreenPoint(w).xy();
+    }
+
+    /// A point near `p` where a press lands on no button (a press on one would act on it).
+    static bool safeToPress(eng::Vec2 p) {
+        if (!onScreen(p)) return false;
+        eng::Collider2D* top = eng::physics2d::topmostAtScreen(p);
+        if (!top) return true;
+        const eng::GameObject& o = top->gameObject();
+        return !o.getComponent<MButton>() && !o.compareTag("Btn") && o.name() != "CamAdd" &&
+               o.name() != "CamRem";
+    }
+    static eng::Vec2 safePointNear(eng::Vec2 p) {
+        if (safeToPress(p)) return p;
+        for (float r = 20; r <= 400; r += 20)
+            for (int a = 0; a < 16; ++a) {
+                const float t = static_cast<float>(a) * 0.3927f;
+                const eng::Vec2 q{p.x + r * std::cos(t), p.y + r * std::sin(t)};
+                if (safeToPress(q)) return q;
+            }
+        return p;
+    }
+
+    /// One press: the finger goes down near the first injury and slides over each in turn.
+    bool sweep(Game& game, int k, std::vector<Target> targets) {
+        eng::GameObject* tool = toolObject(k);
+        eng::Input& in = eng::engine().input();
+        eng::Vec2 finger = eng::Vec2{in.mousePosition().x, in.mousePosition().y};
+        // Nearest first, so that the finger's path stays short.
+        std::vector<Target> order;
+        while (!targets.empty()) {
+            auto best =
+                std::min_element(targets.begin(), targets.end(), [&](const Target& a, const Target& b) {
+                    eng::Vec2 pa = screenOf(*a.damage) - finger, pb = screenOf(*b.damage) - finger;
+                    return pa.x * pa.x + pa.y * pa.y < pb.x * pb.x + pb.y * pb.y;
+                });
+            finger = screenOf(*best->damage);
+            order.push_back(*best);
+            targets.erase(best);
+        }
+        finger = eng::Vec2{in.mousePosition().x, in.mousePosition().y};
+        const eng::Vec2 start = safePointNear(fingerFor(*tool, *order.front().damage, finger));
+        in.touchDown(0, start);
+        frame();
+        finger = start;
+        for (const Target& t : order) {
+            if (game.instrument != tool) break; // the level completed, or the hand was emptied
+            const eng::Vec2 goal = fingerFor(*tool, *t.damage, finger);
+            const eng::Vec2 d = goal - finger;
+            const float len = std::sqrt(d.x * d.x + d.y * d.y);
+            const int steps = std::max(1, static_cast<int>(std::ceil(len / 24.f)));
+            for (int i = 1; i <= steps && alive_; ++i) {
+                const float f = static_cast<float>(i) / static_cast<float>(steps);
+                in.touchMove(0, {finger.x + d.x * f, finger.y + d.y * f});
+                frame();
+            }
+            finger = goal;
+            frames(2);
+        }
+        in.touchUp(0, finger);
+        frame();
+        return alive_ || fail("the run was stopped");
+    }
+
+    std::function<bool()> frame_;
+    std::vector<int> completed_;
+    std::string failure_;
+    long frames_ = 0;
+    bool alive_ = true;
+    bool replayWanted_ = false;
+};
+
+/// The demo: plays `levels` levels in the runtime's window in real time, from the scene that is
+/// loaded. Returns the process exit status (0 when every level was completed).
+inline int runAutoplay(eng::Runtime& runtime, int levels) {
+    using clock = std::chrono::steady_clock;
+    auto next = clock::now();
+    const auto tick = std::chrono::microseconds(16667);
+    eng::engine().setUrlHandler(
+        [](const std::string& url) { eng::log::info("Autoplay: not opening " + url); });
+    PlayBot player([&] {
+        runtime.frame(1.f / 60.f);
+        next += tick;
+        std::this_thread::sleep_until(next);
+        if (clock::now() > next + 10 * tick) next = clock::now(); // do not race to catch up after a stall
+        return !eng::engine().quitRequested();
+    });
+    const bool ok = player.play(levels);
+    if (ok)
+        eng::log::info("Autoplay: " + std::to_string(levels) + " levels played");
+    else
+        eng::log::error("Autoplay stopped: " + player.failure());
+    // Let the last heal be seen before the window closes.
+    player.frames(ok ? 120 : 0);
+    return ok ? 0 : 1;
+}
+
+} // namespace bot

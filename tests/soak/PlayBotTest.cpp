@@ -1,0 +1,44 @@
+// The play bot plays levels through the real UI, from the main menu, with injected touches only.
+#include "bot/PlayBot.h"
+#include "SoakSupport.h"
+
+#include <cstdio>
+
+namespace {
+
+class PlayBotTest : public soak::GameFixture {
+  protected:
+    bot::PlayBot player{[this] {
+        driver->frames(1);
+        return true;
+    }};
+    void expectNoErrors() {
+        for (const auto& line : driver->log().lines())
+            if (line.level == eng::LogLevel::Error) ADD_FAILURE() << line.text;
+    }
+};
+
+TEST_F(PlayBotTest, PlaysTheFirstLevelsFromTheMenu) {
+    // Level 1 through the level select, the others through the next-level button and the
+    // level-finished popup; level 7 is the first with the advertisement object switched on.
+    ASSERT_TRUE(player.play(8)) << player.failure();
+    EXPECT_EQ(player.completed(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(driver->engine().prefs().getInt("CurLvl", -1), 7);
+    expectNoErrors();
+    std::printf("bot: %zu levels in %ld frames\n", player.completed().size(), player.framesRun());
+}
+
+TEST_F(PlayBotTest, ContinuesAStoredLevelWithStagedInjuriesAndTwoCharacters) {
+    // Level 30 is locked in the level select, so the bot continues the stored level; from level
+    // 25 on both characters carry two- and three-stage injuries.
+    driver->engine().prefs().setInt("CurLvl", 29);
+    ASSERT_TRUE(player.play(2, 29)) << player.failure();
+    EXPECT_EQ(player.completed(), (std::vector<int>{29, 30}));
+    Game* game = Game::instance();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->CurrentCountHeal, game->TotalCountHeal);
+    EXPECT_TRUE(game->Girl2->activeSelf());
+    expectNoErrors();
+}
+
+} // namespace
