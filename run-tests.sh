@@ -14,7 +14,17 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 if [ "${GAME_SKIP_SANITIZE:-0}" != "1" ]; then
   cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DGAME_WERROR=ON -DGAME_SANITIZE=ON >/dev/null
   cmake --build build/sanitize -j"$jobs"
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  # SDL unloads the GL and sound libraries it opened when it quits; what they keep in their own
+  # globals then looks leaked. Keeping them loaded for the whole process lets the leak checker
+  # see that memory as reachable.
+  keep=""
+  libdir="/usr/lib/$(gcc -print-multiarch)"
+  for lib in libEGL_mesa.so.0 dri/swrast_dri.so libGLX_mesa.so.0 libasound.so.2; do
+    [ -e "$libdir/$lib" ] && keep="${keep:+$keep:}$libdir/$lib"
+  done
+  LD_PRELOAD="$keep" \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
 fi
 echo "All tests passed."

@@ -112,10 +112,10 @@ TEST_F(SoundMusicTest, MusicSurvivesLoadsSwitchesClipBySceneAndDuplicatesRemoveT
 
     driver->engine().loadScene("Menu");
     driver->frames(1);
-    GameObject* copy = music("Music", "snd/music/menu", {}, {});
+    const eng::ObjectId copy = music("Music", "snd/music/menu", {}, {})->id();
     driver->frames(2);
     EXPECT_EQ(driver->engine().find("Music"), kept); // the scene's own copy removed itself
-    EXPECT_EQ(copy->isDestroyed() || driver->engine().findById(copy->id()) == nullptr, true);
+    EXPECT_EQ(driver->engine().findById(copy), nullptr);
     EXPECT_EQ(src->clip().clip, menuClip);
 
     MMusic::setVolume(0);
