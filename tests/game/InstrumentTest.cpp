@@ -1,0 +1,328 @@
+// Instruments and damages through the player's input: the tray buttons pick instruments up, the
+// finger drags the held instrument, and the engine's contacts do the healing.
+#include "GameFixture.h"
+
+#include "game/Instruments.h"
+#include "platform/scene/Tweens.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kForehead = 0;    // first character's forehead
+constexpr int kForearmR = 35;   // her right forearm
+constexpr int kForearmL = 11;   // her left forearm
+constexpr int kShinOutL = 21;   // her left shin
+constexpr int kAboveKneeR = 42; // above her right knee
+
+// Tray button (instrument index) of each letter of a staged damage's name.
+int toolOf(char letter) {
+    switch (letter) {
+    case 'w':
+        return 0;
+    case 'c':
+        return 1;
+    case 'h':
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+float alphaOf(const eng::GameObject& o) {
+    return o.getComponentInChildren<eng::SpriteRenderer>(true)->materialColor.a;
+}
+
+} // namespace
+
+class InstrumentTest : public GameFixture {
+  protected:
+    // All four instruments are offered from level index 3 on; the level's own damages are
+    // removed so that each test lays out its own.
+    void SetUp() override {
+        GameFixture::SetUp();
+        startLevel(16);
+        clearDamages();
+    }
+    eng::Vec3 dotPos(int dot) { return game()->AllDots[static_cast<size_t>(dot)]->transform().position(); }
+    /// Takes instrument i and strokes it onto the damage at anchor `dot`.
+    void heal(int i, int dot) {
+        if (game()->instrument != tool(i)) takeTool(i);
+        ASSERT_EQ(game()->instrument, tool(i));
+        strokeOnto(i, dotPos(dot));
+    }
+};
+
+TEST_F(InstrumentTest, StageTablesFollowTheLettersOfTheNames) {
+    const InstrumentOne one;
+    const InstrumentTwo two;
+    const InstrumentThree three;
+    const InstrumentFour four;
+    const Instrument* byTool[4] = {&one, &two, &three, &four};
+    const char letters[4] = {'w', 'c', 'h', 's'};
+    for (const char* name : {"hw", "wc", "ws", "hs", "hc", "cs", "hwc", "wcs", "hsw", "hcs"})
+        for (int i = 0; i < 4; ++i) {
+            const std::string n = name;
+            const auto at = n.find(letters[i]);
+            const int expected = at == std::string::npos ? -1 : static_cast<int>(at);
+            EXPECT_EQ(byTool[i]->stageFor(n + "(Clone)"), expected) << n << " instrument " << i + 1;
+            EXPECT_EQ(byTool[i]->stageFor(n), -1) << "only copies are staged damages";
+        }
+    for (const Instrument* t : byTool)
+        EXPECT_EQ(t->stageFor("Wound(Clone)"), -1);
+}
+
+TEST_F(InstrumentTest, StagedDamagesHealStageByStageInTheirOrder) {
+    const char* const names[10] = {"hw", "wc", "ws", "hs", "hc", "cs", "hwc", "wcs", "hsw", "hcs"};
+    for (int k = 0; k < 10; ++k) {
+        const std::string name = names[k];
+        SCOPED_TRACE(name);
+        startLevel(16);
+        clearDamages();
+        const int stages = static_cast<int>(name.size());
+        eng::GameObject* d = place(4 + k, kForehead, stages);
+        ASSERT_EQ(d->name(), name + "(Clone)");
+        auto* ds = d->getComponent<DamageScript>();
+        ASSERT_EQ(static_cast<int>(ds->Damages.size()), stages);
+
+        // An instrument whose letter comes later does nothing on the first stage.
+        heal(toolOf(name[1]), kForehead);
+        EXPECT_EQ(ds->CurD, 0);
+        EXPECT_EQ(game()->CurrentCountHeal, 0);
+        EXPECT_TRUE(ds->Damages[0]->activeSelf());
+
+        for (int j = 0; j < stages; ++j) {
+            stopSound("cream");
+            heal(toolOf(name[static_cast<size_t>(j)]), kForehead);
+            EXPECT_EQ(ds->CurD, j + 1) << "stage " << j;
+            EXPECT_EQ(game()->CurrentCountHeal, j + 1);
+            EXPECT_FALSE(ds->Damages[static_cast<size_t>(j)]->activeSelf());
+            EXPECT_TRUE(playing("cream"));
+            if (j + 1 < stages) {
+                // The same instrument again heals nothing more.
+                strokeOnto(toolOf(name[static_cast<size_t>(j)]), dotPos(kForehead));
+                EXPECT_EQ(ds->CurD, j + 1);
+                EXPECT_EQ(game()->CurrentCountHeal, j + 1);
+                EXPECT_TRUE(d->getComponent<eng::CircleCollider2D>()->enabled());
+            }
+        }
+        EXPECT_FALSE(d->getComponent<eng::CircleCollider2D>()->enabled());
+        EXPECT_TRUE(game()->LevelFinished) << "the last stage ran the completion check";
+        seconds(0.6f);
+        EXPECT_EQ(alphaOf(*d), 0.f) << "faded out over half a second";
+    }
+}
+
+TEST_F(InstrumentTest, EachSingleDamageHealsWithItsOwnEffect) {
+    game()->TotalCountHeal = 100; // no completion in this test
+    eng::GameObject* wound = place(0, kForearmR, 1);
+    eng::GameObject* cut = place(1, kForearmL, 1);
+    eng::GameObject* hurt = place(2, kShinOutL, 1);
+    eng::GameObject* sore = place(3, kAboveKneeR, 1);
+
+    // Wound: fades to transparent black over a second, the first character moans.
+    heal(0, kForearmR);
+    EXPECT_EQ(game()->CurrentCountHeal, 1);
+    EXPECT_FALSE(wound->getComponent<eng::CircleCollider2D>()->enabled());
+    EXPECT_TRUE(playing("Ston"));
+    seconds(0.5f);
+    EXPECT_NEAR(alphaOf(*wound), 0.5f, 0.06f);
+    seconds(0.55f);
+    EXPECT_EQ(wound->getComponent<eng::SpriteRenderer>()->materialColor, (eng::Color{0, 0, 0, 0}));
+    strokeOnto(0, dotPos(kForearmR));
+    EXPECT_EQ(game()->CurrentCountHeal, 1) << "a healed damage takes no second point";
+
+    // Cut: a plaster "d2_p" under "plastriki" on the cut; the cut stays visible for a second.
+    heal(1, kForearmL);
+    EXPECT_EQ(game()->CurrentCountHeal, 2);
+    EXPECT_EQ(cut->getComponent<eng::CircleCollider2D>(), nullptr) << "its collider is removed";
+    EXPECT_TRUE(playing("scream2"));
+    eng::GameObject* holder = find("plastriki");
+    ASSERT_EQ(holder->transform().childCount(), 1);
+    eng::GameObject& plaster = holder->transform().child(0)->gameObject();
+    EXPECT_EQ(plaster.name(), "d2_p");
+    EXPECT_EQ(plaster.getComponent<eng::SpriteRenderer>()->sprite().path, "img/newart/plastir");
+    const eng::Vec3 pp = plaster.transform().position(), cp = cut->transform().position();
+    EXPECT_NEAR(pp.x, cp.x, 1e-4f);
+    EXPECT_NEAR(pp.y, cp.y, 1e-4f);
+    EXPECT_NEAR(plaster.transform().rotation(), cut->transform().rotation(), 1e-3f);
+    seconds(0.9f);
+    EXPECT_EQ(alphaOf(*cut), 1.f);
+    seconds(4.2f);
+    EXPECT_EQ(alphaOf(*cut), 0.f);
+    EXPECT_EQ(alphaOf(plaster), 1.f) << "plasters stay until the level is done";
+
+    // Hurt: pulled out and laid beside the third tray button.
+    eng::log::Capture log;
+    heal(2, kShinOutL);
+    EXPECT_EQ(game()->CurrentCountHeal, 3);
+    EXPECT_TRUE(log.contains("elem13_hide"));
+    EXPECT_EQ(hurt->name(), "elem_removed");
+    eng::Transform& button = game()->btns[2]->transform();
+    EXPECT_EQ(hurt->transform().parent(), &button);
+    const eng::Vec3 b = button.position(), h = hurt->transform().position();
+    EXPECT_NEAR(h.x, b.x - 0.5f, 1e-4f);
+    EXPECT_NEAR(h.y, b.y + 0.5f, 1e-4f);
+    auto* hsr = hurt->getComponent<eng::SpriteRenderer>();
+    EXPECT_EQ(hsr->sortingOrder, 41);
+    EXPECT_EQ(hsr->sortingLayerName(), "main");
+    EXPECT_EQ(hsr->sprite().path, "img/newart/branch_3-2");
+    EXPECT_FALSE(hurt->getComponent<eng::CircleCollider2D>()->enabled());
+
+    // Sore: cream, and it fades over two seconds.
+    heal(3, kAboveKneeR);
+    EXPECT_EQ(game()->CurrentCountHeal, 4);
+    EXPECT_EQ(sore->getComponent<eng::CircleCollider2D>(), nullptr);
+    EXPECT_TRUE(playing("cream"));
+    seconds(1.f);
+    EXPECT_NEAR(alphaOf(*sore), 0.5f, 0.06f);
+    seconds(1.05f);
+    EXPECT_EQ(alphaOf(*sore), 0.f);
+    EXPECT_FALSE(game()->LevelFinished) << "heals below the total change nothing but the counter";
+    EXPECT_EQ(find("NextBtn")->getComponent<MButton>()->alpha(), 0.f);
+}
+
+TEST_F(InstrumentTest, AFastSwipeTouchesWhileALiftedFingerJumps) {
+    game()->TotalCountHeal = 100;
+    place(0, kForearmR, 1);
+    place(0, kForearmL, 1);
+    takeTool(0);
+    // One frame carries the working end from 1.5 units left of the wound to 1.5 right of it.
+    const eng::Vec3 d = dotPos(kForearmR);
+    driver->press(pointerFor(0, d + eng::Vec3{-1.5f, 0.3f, 0}));
+    frames(1);
+    driver->moveTo(pointerFor(0, d + eng::Vec3{1.5f, -0.3f, 0}));
+    frames(1);
+    driver->release(pointerFor(0, d + eng::Vec3{1.5f, -0.3f, 0}));
+    frames(1);
+    EXPECT_EQ(game()->CurrentCountHeal, 1);
+    // Lifting the finger and putting it down on the far side is a jump, not a stroke.
+    const eng::Vec3 e = dotPos(kForearmL);
+    tap(pointerFor(0, e + eng::Vec3{-1.2f, 0, 0}));
+    tap(pointerFor(0, e + eng::Vec3{1.2f, 0, 0}));
+    EXPECT_EQ(game()->CurrentCountHeal, 1);
+}
+
+TEST_F(InstrumentTest, PuttingAnInstrumentAwayTouchesNothingOnTheWay) {
+    game()->TotalCountHeal = 100;
+    place(0, kForehead, 1);
+    takeTool(0);
+    // Hold the working end 1.2 units below the wound on the line to where instruments wait.
+    const eng::Vec3 d = dotPos(kForehead);
+    const eng::Vec3 waitingTip = eng::Vec3{0, 15, 0} + tipOffset(0) + eng::Vec3{0.5f, -0.5f, 0};
+    const eng::Vec3 dir = waitingTip - d;
+    const eng::Vec3 start = d - dir * (1.2f / dir.length());
+    tap(pointerFor(0, start));
+    ASSERT_EQ(game()->CurrentCountHeal, 0);
+    tap(screenOf(game()->btns[0]->transform().position())); // the held instrument's own button
+    EXPECT_EQ(game()->instrument, nullptr);
+    EXPECT_EQ(tool(0)->transform().position(), (eng::Vec3{0, 15, 0}));
+    EXPECT_EQ(game()->CurrentCountHeal, 0);
+}
+
+TEST_F(InstrumentTest, TrayButtonsPickUpSwitchAndPutBack) {
+    openTray();
+    auto slot = [&](int i) {
+        return game()->btns[static_cast<size_t>(i)]->transform().child(0)->gameObject().activeSelf();
+    };
+    auto press = [&](int i) { tap(screenOf(game()->btns[static_cast<size_t>(i)]->transform().position())); };
+    stopSound("UpSnd");
+    press(0);
+    EXPECT_EQ(game()->instrument, tool(0));
+    EXPECT_TRUE(playing("UpSnd"));
+    EXPECT_FALSE(slot(0));
+    stopSound("UpSnd");
+    press(1);
+    EXPECT_TRUE(playing("UpSnd"));
+    EXPECT_EQ(game()->instrument, tool(1));
+    EXPECT_EQ(tool(0)->transform().position(), (eng::Vec3{0, 15, 0}));
+    EXPECT_TRUE(slot(0));
+    EXPECT_FALSE(slot(1));
+    stopSound("UpSnd");
+    press(1);
+    EXPECT_EQ(game()->instrument, nullptr) << "the held instrument's button puts it back";
+    EXPECT_FALSE(playing("UpSnd"));
+    EXPECT_TRUE(slot(1));
+    EXPECT_EQ(tool(1)->transform().position(), (eng::Vec3{0, 15, 0}));
+    // Switching the tray off puts the held instrument away and shows every slot.
+    press(3);
+    ASSERT_EQ(game()->instrument, tool(3));
+    tapObject("moveBtn");
+    EXPECT_EQ(game()->instrument, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(game()->btns[static_cast<size_t>(i)]->activeSelf());
+        EXPECT_TRUE(slot(i));
+    }
+}
+
+TEST_F(InstrumentTest, TheTrayOffersTheInstrumentsOfTheLevel) {
+    for (auto [level, offered] :
+         {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 3}, std::pair{3, 4}, std::pair{9, 4}}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        startLevel(level);
+        for (eng::GameObject* b : game()->btns)
+            EXPECT_FALSE(b->activeSelf()) << "closed at the start";
+        tapObject("moveBtn");
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(game()->btns[static_cast<size_t>(i)]->activeSelf(), i < offered) << i;
+        tapObject("moveBtn");
+        for (eng::GameObject* b : game()->btns)
+            EXPECT_FALSE(b->activeSelf());
+    }
+}
+
+TEST_F(InstrumentTest, TheMoanIsNeitherCutOffNorDoubled) {
+    auto* src = find("Ston")->getComponent<MSound>()->source();
+    game()->StonSound();
+    ASSERT_TRUE(src->isPlaying());
+    const eng::ClipRef first = src->clip();
+    for (int i = 0; i < 20; ++i)
+        game()->StonSound();
+    EXPECT_EQ(src->clip(), first) << "no new clip while one plays";
+    bool other = false;
+    for (int i = 0; i < 40 && !other; ++i) {
+        src->stop();
+        game()->StonSound();
+        other = !(src->clip() == first);
+    }
+    EXPECT_TRUE(other) << "each moan draws one of the clips";
+}
+
+TEST_F(InstrumentTest, TheLastHealRunsTheCompletionSequence) {
+    place(1, kForearmL, 1);
+    place(0, kForearmR, 1);
+    heal(1, kForearmL);
+    EXPECT_FALSE(game()->LevelFinished);
+    EXPECT_EQ(engine().find("Stars(Clone)"), nullptr);
+    stopSound("finishsnd2");
+    heal(0, kForearmR); // the last one, with the instrument in hand
+    EXPECT_TRUE(game()->LevelFinished);
+    EXPECT_TRUE(moveCam()->ShowAllGirl);
+    EXPECT_EQ(game()->instrument, nullptr);
+    EXPECT_EQ(tool(0)->transform().position(), (eng::Vec3{0, 15, 0}));
+    for (eng::GameObject* b : game()->btns)
+        EXPECT_FALSE(b->activeSelf()) << "tray hidden";
+    EXPECT_EQ(spriteOf("mouth"), "img/art/mouth_2");
+    EXPECT_EQ(spriteOf("brown"), "img/art/brown2");
+    EXPECT_EQ(spriteOf("mouth2"), "img/art2/губы2");
+    EXPECT_EQ(spriteOf("brown2"), "img/art2/брови2");
+    auto* next = find("NextBtn")->getComponent<MButton>();
+    EXPECT_EQ(next->alpha(), 1.f);
+    EXPECT_TRUE(next->gameObject().getComponent<eng::BoxCollider2D>()->enabled());
+    EXPECT_TRUE(playing("finishsnd2"));
+    EXPECT_NE(engine().find("Stars(Clone)"), nullptr);
+    eng::GameObject& plaster = find("plastriki")->transform().child(0)->gameObject();
+    EXPECT_EQ(alphaOf(plaster), 1.f);
+    // A finished level counts in the level select.
+    EXPECT_EQ(engine().prefs().getInt("level16"), 3);
+    EXPECT_EQ(engine().prefs().getInt("maxLevel"), 18) << "levels up to index 17 open";
+
+    seconds(1.5f);
+    EXPECT_TRUE(game()->LevelFinished);
+    EXPECT_GT(alphaOf(plaster), 0.f);
+    seconds(0.6f);
+    EXPECT_FALSE(game()->LevelFinished) << "two seconds later the camera may move again";
+    seconds(1.1f);
+    EXPECT_EQ(alphaOf(plaster), 0.f) << "plasters fade over 3 s after 0.1 s";
+    EXPECT_EQ(engine().find("Stars(Clone)"), nullptr) << "the stars effect removes itself";
+}
