@@ -1,0 +1,187 @@
+// Camera pan and zoom in the game scene, driven by pointer presses, touches and the scroll wheel.
+#include "GameFixture.h"
+
+#include <cmath>
+
+class MoveCamTest : public GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        startLevel(0);
+        frames(2);
+    }
+    eng::Camera* cam() { return eng::Camera::main(); }
+    eng::Vec3 camPos() { return cam()->transform().position(); }
+    /// Two fingers `world` units apart (measured now) around the screen centre.
+    std::pair<eng::Vec2, eng::Vec2> fingers(float world) {
+        const float px = world * static_cast<float>(engine().screenHeight()) / (2 * cam()->orthographicSize);
+        const eng::Vec2 c{640, 360};
+        return {{c.x - px / 2, c.y}, {c.x + px / 2, c.y}};
+    }
+};
+
+TEST_F(MoveCamTest, StartsAtTheGameSizeAndGlidesToTheCentre) {
+    EXPECT_FLOAT_EQ(moveCam()->ortografic, 3.f);
+    EXPECT_FLOAT_EQ(cam()->orthographicSize, 3.f);
+    cam()->transform().setPosition({2, 1, -10});
+    seconds(1.f);
+    EXPECT_NEAR(camPos().x, 0, 0.01f);
+    EXPECT_NEAR(camPos().y, 0, 0.01f);
+    EXPECT_EQ(camPos().z, -10);
+}
+
+TEST_F(MoveCamTest, ZoomButtonsStepUntilJustPastTheirBounds) {
+    driver->press(screenOf("CamAdd"));
+    frames(20);
+    EXPECT_NEAR(moveCam()->ortografic, 1.8f, 0.02f);
+    EXPECT_NEAR(cam()->orthographicSize, 1.8f, 0.02f);
+    driver->release(screenOf("CamAdd"));
+    frames(3);
+    EXPECT_NEAR(moveCam()->ortografic, 1.8f, 0.02f) << "release stops the zoom";
+    EXPECT_EQ(moveCam()->CamFlag, 0);
+
+    driver->press(screenOf("CamRem"));
+    frames(3);
+    EXPECT_NEAR(moveCam()->ortografic, 2.1f, 0.02f) << "one step a frame";
+    frames(100);
+    // The last step starts from a size within the bound, so it ends at most one step past it
+    // (10.0 or 10.1, as the float sums fall).
+    const float out = moveCam()->ortografic;
+    EXPECT_GT(out, 10.f - 0.01f);
+    EXPECT_LT(out, 10.1f + 0.01f);
+    frames(5);
+    EXPECT_EQ(moveCam()->ortografic, out);
+    driver->release(screenOf("CamRem"));
+    frames(2);
+    // A view larger than the allowed rectangle sits on its lower-left corner.
+    const eng::Rect v = MApplication::instance().worldViewArea;
+    EXPECT_NEAR(v.x, game()->PointLD.x, 1e-3f);
+    EXPECT_NEAR(v.y, game()->PointLD.y, 1e-3f);
+}
+
+TEST_F(MoveCamTest, PinchZoomsOutsideItsDeadZoneUntilTheFingersMeasureBack) {
+    struct Case {
+        float to;       // world distance the fingers are brought to (measured at size 3)
+        float expected; // size at rest
+    };
+    for (const Case c : {Case{1.6f, 3.2f}, Case{1.8f, 3.0f}, Case{2.5f, 2.7f}}) {
+        SCOPED_TRACE(c.to);
+        startLevel(0);
+        frames(2);
+        auto [a, b] = fingers(2.f);
+        auto [a2, b2] = fingers(c.to);
+        eng::Input& in = engine().input();
+        in.touchDown(0, a);
+        in.touchDown(1, b);
+        frames(1);
+        in.touchMove(0, a2);
+        in.touchMove(1, b2);
+        frames(40);
+        EXPECT_NEAR(moveCam()->ortografic, c.expected, 0.02f);
+        EXPECT_NEAR(moveCam()->olddist, 2.f, 1e-3f) << "the reference is the first two-finger frame";
+        // One finger lifted keeps the reference; all lifted clears it.
+        in.touchUp(1, b2);
+        frames(2);
+        EXPECT_NEAR(moveCam()->olddist, 2.f, 1e-3f);
+        in.touchUp(0, a2);
+        frames(2);
+        EXPECT_EQ(moveCam()->olddist, 0.f);
+    }
+}
+
+TEST_F(MoveCamTest, EachScrolledFrameIsOneStep) {
+    for (auto [amount, step] : {std::pair{1.f, 0.1f}, std::pair{5.f, 0.1f}, std::pair{-1.f, -0.1f}}) {
+        const float before = moveCam()->ortografic;
+        engine().input().scroll(amount);
+        frames(1);
+        EXPECT_NEAR(moveCam()->ortografic - before, step, 1e-4f) << amount;
+    }
+}
+
+TEST_F(MoveCamTest, OneFingerPansAndEndsTheGlide) {
+    eng::Input& in = engine().input();
+    // A press on a button neither pans nor ends the glide.
+    const eng::Vec2 music = screenOf("MusicBtn");
+    in.touchDown(0, music);
+    frames(1);
+    in.touchMove(0, music + eng::Vec2{120, 0});
+    frames(3);
+    in.touchUp(0, music + eng::Vec2{120, 0});
+    frames(1);
+    EXPECT_FALSE(moveCam()->move);
+    EXPECT_NEAR(camPos().x, 0, 1e-3f);
+
+    // A drag elsewhere keeps the world point under the finger.
+    const eng::Vec2 p{700, 300};
+    const eng::Vec3 under = cam()->screenToWorldPoint({p.x, p.y, 0});
+    in.touchDown(0, p);
+    frames(1);
+    EXPECT_TRUE(moveCam()->move);
+    in.touchMove(0, p + eng::Vec2{-120, 60});
+    frames(1);
+    const eng::Vec3 now = cam()->screenToWorldPoint({p.x - 120, p.y + 60, 0});
+    EXPECT_NEAR(now.x, under.x, 1e-3f);
+    EXPECT_NEAR(now.y, under.y, 1e-3f);
+    in.touchUp(0, p + eng::Vec2{-120, 60});
+    frames(1);
+    // No glide any more: the camera stays where the pan left it.
+    const eng::Vec3 left = camPos();
+    seconds(1.f);
+    EXPECT_EQ(camPos(), left);
+    EXPECT_NEAR(left.x, 1.f, 1e-3f);
+    EXPECT_NEAR(left.y, -0.5f, 1e-3f);
+
+    // A mouse alone never pans.
+    driver->drag({700, 300}, {400, 300}, 5);
+    EXPECT_EQ(camPos(), left);
+}
+
+TEST_F(MoveCamTest, PanningStopsAtTheAllowedRectangle) {
+    eng::Input& in = engine().input();
+    in.touchDown(0, {300, 200});
+    frames(1);
+    in.touchMove(0, {1200, 200}); // 7.5 units: further than the rectangle allows
+    frames(2);
+    in.touchUp(0, {1200, 200});
+    frames(2);
+    const eng::Rect v = MApplication::instance().worldViewArea;
+    EXPECT_NEAR(v.x, game()->PointLD.x, 1e-3f);
+}
+
+TEST_F(MoveCamTest, ShowAllZoomsOutJustPastSix) {
+    moveCam()->ShowAllGirl = true;
+    frames(40);
+    EXPECT_FALSE(moveCam()->ShowAllGirl);
+    EXPECT_GT(moveCam()->ortografic, 6.f);
+    EXPECT_LT(moveCam()->ortografic, 6.15f);
+    frames(10);
+    EXPECT_LT(moveCam()->ortografic, 6.15f) << "and stays there";
+}
+
+TEST_F(MoveCamTest, NothingMovesWhilePausedOrHoldingAnInstrument) {
+    eng::Input& in = engine().input();
+    auto tryEverything = [&] {
+        const float size = moveCam()->ortografic;
+        const eng::Vec3 pos = camPos();
+        in.scroll(1);
+        frames(1);
+        driver->press(screenOf("CamRem"));
+        frames(3);
+        driver->release(screenOf("CamRem"));
+        frames(1);
+        in.touchDown(0, {300, 200});
+        frames(1);
+        in.touchMove(0, {600, 400});
+        frames(1);
+        in.touchUp(0, {600, 400});
+        frames(1);
+        EXPECT_EQ(moveCam()->ortografic, size);
+        EXPECT_EQ(camPos(), pos);
+    };
+    MApplication::instance().setPause(true);
+    tryEverything();
+    MApplication::instance().setPause(false);
+    takeTool(0);
+    ASSERT_NE(game()->instrument, nullptr);
+    tryEverything();
+}
