@@ -97,19 +97,16 @@ GameObject* Engine::loadTemplate(const std::string& path) {
 }
 
 GameObject* Engine::instantiate(const GameObject& original, Transform* parent) {
-    GameObject* copy = scenefile::cloneTree(original, false);
-    if (!copy) return nullptr;
-    copy->setName(original.name() + "(Clone)");
-    if (parent) {
-        copy->persistent_ = parent->gameObject().persistent_;
-        copy->transform().setParent(parent, false);
-    }
-    if (copy->activeInHierarchy()) wakeTree(*copy);
-    return copy;
+    return instantiateAt(original, parent, nullptr, 0);
 }
 
 GameObject* Engine::instantiate(const GameObject& original, Vec3 position, float rotation,
                                 Transform* parent) {
+    return instantiateAt(original, parent, &position, rotation);
+}
+
+GameObject* Engine::instantiateAt(const GameObject& original, Transform* parent, const Vec3* position,
+                                  float rotation) {
     GameObject* copy = scenefile::cloneTree(original, false);
     if (!copy) return nullptr;
     copy->setName(original.name() + "(Clone)");
@@ -117,8 +114,10 @@ GameObject* Engine::instantiate(const GameObject& original, Vec3 position, float
         copy->persistent_ = parent->gameObject().persistent_;
         copy->transform().setParent(parent, false);
     }
-    copy->transform().setPosition(position);
-    copy->transform().setRotation(rotation);
+    if (position) {
+        copy->transform().setPosition(*position);
+        copy->transform().setRotation(rotation);
+    }
     if (copy->activeInHierarchy()) wakeTree(*copy);
     return copy;
 }
@@ -318,17 +317,22 @@ bool Engine::isInvoking(const Component& c, const std::string& method) const {
                        [&](const Pending& p) { return p.component == &c && p.method == method; });
 }
 
+namespace {
+// Removes and returns the entries whose time has come, keeping the others in order.
+template <class T> std::vector<T> takeDue(std::vector<T>& list, float now) {
+    std::vector<T> due;
+    std::erase_if(list, [&](const T& e) {
+        if (e.due > now) return false;
+        due.push_back(e);
+        return true;
+    });
+    return due;
+}
+} // namespace
+
 void Engine::runDue() {
     // Due calls in order of due time, then of request; calls made now wait for the next frame.
-    std::vector<Pending> due;
-    for (auto it = invokes_.begin(); it != invokes_.end();) {
-        if (it->due <= time_) {
-            due.push_back(*it);
-            it = invokes_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::vector<Pending> due = takeDue(invokes_, time_);
     std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
         return a.due != b.due ? a.due < b.due : a.seq < b.seq;
     });
@@ -340,15 +344,7 @@ void Engine::runDue() {
                         [&](const std::unique_ptr<Component>& c) { return c.get() == p.component; });
         if (stillThere && o->activeInHierarchy()) p.component->callMethod(p.method);
     }
-    std::vector<DelayedDestroy> dd;
-    for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
-        if (it->due <= time_) {
-            dd.push_back(*it);
-            it = delayedDestroys_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::vector<DelayedDestroy> dd = takeDue(delayedDestroys_, time_);
     for (const DelayedDestroy& d : dd)
         if (GameObject* o = findById(d.id)) destroy(*o);
 }

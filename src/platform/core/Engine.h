@@ -167,6 +167,8 @@ class Engine {
 
   private:
     Engine();
+    GameObject* instantiateAt(const GameObject& original, Transform* parent, const Vec3* position,
+                              float rotation);
     void startPending();
     void runDue();
     void unloadScene();
