@@ -1,15 +1,10 @@
 #pragma once
 // A headless game for UI and scene tests: a temporary assets folder with box pictures made to
 // order, a camera-only scene, a fresh preference folder and the class-wide game state reset.
-#include "audio/MMusic.h"
-#include "audio/MSound.h"
-#include "core/MApplication.h"
-#include "core/MAssets.h"
-#include "data/Localization.h"
-#include "platform/core/Camera.h"
 #include "platform/scene/Drawing.h"
 #include "platform/scene/Driver.h"
 #include "platform/scene/Renderers.h"
+#include "support/GameState.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -27,23 +22,12 @@ class UiFixture : public ::testing::Test {
         resetGameState();
         eng::log::setEcho(true);
     }
-    static void resetGameState() {
-        MApplication::resetForTests();
-        MAssets::resetForTests();
-        MSound::resetForTests();
-        MMusic::resetForTests();
-        data::Localization::resetForTests();
-        eng::drawing::textures().clear();
-    }
+    static void resetGameState() { testsupport::resetGameState(); }
 
     /// Starts the game on a w x h screen: camera scene, then the application object.
     void start(int w = 1280, int h = 720) {
         driver = std::make_unique<eng::Driver>(w, h);
-        driver->engine().registerSceneBuilder("Cam", [] {
-            auto* cam = eng::Engine::instance().createObject("Main Camera");
-            cam->transform().setLocalPosition({0, 0, -10});
-            cam->addComponent<eng::Camera>()->orthographicSize = 3.6f;
-        });
+        testsupport::registerCameraScene(*driver);
         driver->load("Cam");
         MApplication::instance();
     }

@@ -1,0 +1,34 @@
+#pragma once
+// Shared set-up of headless game tests: the class-wide state of the game reset, and a scene
+// named "Cam" that holds only the main camera.
+#include "audio/MMusic.h"
+#include "audio/MSound.h"
+#include "core/MApplication.h"
+#include "core/MAssets.h"
+#include "data/Localization.h"
+#include "platform/core/Camera.h"
+#include "platform/scene/Drawing.h"
+#include "platform/scene/Driver.h"
+
+namespace testsupport {
+
+/// Forgets the application object, the sound and music registries, the texts and the textures.
+inline void resetGameState() {
+    MApplication::resetForTests();
+    MAssets::resetForTests();
+    MSound::resetForTests();
+    MMusic::resetForTests();
+    data::Localization::resetForTests();
+    eng::drawing::textures().clear();
+}
+
+/// Registers the scene "Cam": a camera at (0, 0, -10) with the usual size 3.6.
+inline void registerCameraScene(eng::Driver& driver) {
+    driver.engine().registerSceneBuilder("Cam", [] {
+        auto* cam = eng::Engine::instance().createObject("Main Camera");
+        cam->transform().setLocalPosition({0, 0, -10});
+        cam->addComponent<eng::Camera>()->orthographicSize = 3.6f;
+    });
+}
+
+} // namespace testsupport
