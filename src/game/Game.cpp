@@ -92,6 +92,7 @@ Game* Game::instance() {
 }
 
 void Game::Awake() {
+    MApplication::instance(); // the texts and the geometry are needed from the set-up on
     _instance = this;
     registerMethod("CanMoveGirl", [this] { CanMoveGirl(); });
     registerMethod("showFinishLvl", [this] { showFinishLvl(); });

@@ -54,6 +54,7 @@ void MoveCam::reflect(eng::Reflector& r) {
     r.field("PointLD", PointLD);
     r.field("PointRU", PointRU);
     r.field("startWidth", startWidth);
+    r.field("startHeight", startHeight);
 }
 
 void MoveCam::Start() {
@@ -64,9 +65,12 @@ void MoveCam::Start() {
     const MApplication& app = MApplication::instance();
     const float perUnit = 720.f / (app.appHeight > 0 ? app.appHeight : 720.f);
     ortografic = cam->orthographicSize * perUnit;
-    // ...but never so close that a narrow screen cuts the characters off at the sides.
+    // ...but wide and tall enough for the characters: a narrow screen would cut them off at the
+    // sides, and an instrument's working end sits above the finger, so injuries low on the legs
+    // need room below them for the finger.
     if (startWidth > 0 && cam->aspect() > 0)
         ortografic = std::max(ortografic, startWidth / (2.f * cam->aspect()) * perUnit);
+    if (startHeight > 0) ortografic = std::max(ortografic, startHeight / 2.f * perUnit);
 }
 
 void MoveCam::Update() {

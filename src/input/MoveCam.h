@@ -33,6 +33,8 @@ class MoveCam : public eng::Component {
     eng::Vec3 delta{};
     /// World width that the first view shows at least (0: no minimum); set in the scene.
     float startWidth = 0;
+    /// World height that the first view shows at least (0: no minimum); set in the scene.
+    float startHeight = 0;
 
     static constexpr float kZoomStep = 0.1f;
     static constexpr float kZoomOutBound = 10.f;
@@ -40,7 +42,8 @@ class MoveCam : public eng::Component {
     static constexpr float kShowAllBound = 6.f;
     static constexpr float kPinchDeadZone = 0.3f;
 
-    /// The wanted size starts as the camera's size, widened to `startWidth` when needed.
+    /// The wanted size starts as the camera's size, widened to `startWidth` and
+    /// `startHeight` when needed.
     void Start() override;
     void Update() override;
 

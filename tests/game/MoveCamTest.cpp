@@ -5,9 +5,15 @@
 
 class MoveCamTest : public GameFixture {
   protected:
+    // The cases below start from the game's size argument 3 (100 reference pixels a unit at
+    // 3.6, so 120 screen pixels a unit here).
     void SetUp() override {
         GameFixture::SetUp();
+        startAt3();
+    }
+    void startAt3() {
         startLevel(0);
+        moveCam()->ortografic = 3;
         frames(2);
     }
     eng::Camera* cam() { return eng::Camera::main(); }
@@ -20,9 +26,25 @@ class MoveCamTest : public GameFixture {
     }
 };
 
-TEST_F(MoveCamTest, StartsAtTheGameSizeAndGlidesToTheCentre) {
-    EXPECT_FLOAT_EQ(moveCam()->ortografic, 3.f);
-    EXPECT_FLOAT_EQ(cam()->orthographicSize, 3.f);
+TEST_F(MoveCamTest, StartsWideAndTallEnoughForTheCharacters) {
+    struct Case {
+        int w, h;
+        float ortografic, camera;
+    };
+    // 7.2 units tall at least, and 9.4 wide: in portrait the width decides.
+    for (const Case c :
+         {Case{1280, 720, 3.6f, 3.6f}, Case{1024, 768, 3.6f, 3.6f}, Case{720, 1280, 4.7f, 8.3556f}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        driver.reset();
+        resetGameState();
+        startLevel(0, c.w, c.h);
+        frames(1);
+        EXPECT_NEAR(moveCam()->ortografic, c.ortografic, 1e-3f);
+        EXPECT_NEAR(cam()->orthographicSize, c.camera, 1e-3f);
+    }
+}
+
+TEST_F(MoveCamTest, GlidesToTheCentreUntilTheFirstPan) {
     cam()->transform().setPosition({2, 1, -10});
     seconds(1.f);
     EXPECT_NEAR(camPos().x, 0, 0.01f);
@@ -66,8 +88,7 @@ TEST_F(MoveCamTest, PinchZoomsOutsideItsDeadZoneUntilTheFingersMeasureBack) {
     };
     for (const Case c : {Case{1.6f, 3.2f}, Case{1.8f, 3.0f}, Case{2.5f, 2.7f}}) {
         SCOPED_TRACE(c.to);
-        startLevel(0);
-        frames(2);
+        startAt3();
         auto [a, b] = fingers(2.f);
         auto [a2, b2] = fingers(c.to);
         eng::Input& in = engine().input();
