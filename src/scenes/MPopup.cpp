@@ -69,6 +69,16 @@ void MPopup::InitGui() {
     else
         eng::log::error("MPopup " + name() + ": no box collider on the popup");
     if (label) labelSize_ = label->textSize();
+    hideScreenTexts();
+}
+
+// Screen texts draw over every sprite, so the game's day counter would sit on the panel.
+void MPopup::hideScreenTexts() {
+    for (eng::UIText* t : engine().findObjectsOfType<eng::UIText>()) {
+        if (!t->enabled() || t->transform().isChildOf(&transform())) continue;
+        t->setEnabled(false);
+        hiddenTexts_.push_back(t->gameObject().id());
+    }
 }
 
 void MPopup::OnUpdate() {
@@ -81,6 +91,10 @@ void MPopup::OnUpdate() {
 
 void MPopup::OnDestroy() {
     shown = false;
+    for (eng::ObjectId id : hiddenTexts_)
+        if (eng::GameObject* o = engine().findById(id))
+            if (auto* t = o->getComponent<eng::UIText>()) t->setEnabled(true);
+    hiddenTexts_.clear();
     if (MApplication::exists())
         MApplication::instance().setPause(false);
     else

@@ -6,6 +6,7 @@
 #include "scenes/MScene.h"
 
 #include <string>
+#include <vector>
 
 class MButton;
 class MLabel;
@@ -28,15 +29,21 @@ class MPopup : public MScene {
     static inline bool shown = false;
 
     /// Pauses the game, wires the menu and replay buttons, puts the popup on the "popup" layer,
-    /// covers the view with the background and makes the popup take every touch.
+    /// covers the view with the background, makes the popup take every touch and hides the
+    /// scene's screen-space texts.
     void InitGui() override;
-    /// Clears `shown` and resumes the game (also when a scene load destroys the popup).
+    /// Clears `shown`, resumes the game (also when a scene load destroys the popup) and shows
+    /// the screen texts that the popup hid again.
     void OnDestroy() override;
     /// Fits the label into labelWidth whenever its text changed (the game sets the finish text).
     void OnUpdate() override;
 
   private:
+    void hideScreenTexts();
+
     float labelSize_ = 0;
+    /// Screen-space texts of the scene (the game's day counter) that would draw over the popup.
+    std::vector<eng::ObjectId> hiddenTexts_;
     std::string fittedText_;
     bool fitted_ = false;
 };
