@@ -13,6 +13,7 @@
 #include "platform/scene/Renderers.h"
 #include "scenes/MPopup.h"
 #include "scenes/SceneRegistration.h"
+#include "support/GameState.h"
 #include "ui/UiRegistration.h"
 
 #include <functional>
@@ -49,10 +50,7 @@ class ScreenFixture : public ::testing::Test {
         eng::log::setEcho(true);
     }
     static void resetGameState() {
-        MApplication::resetForTests();
-        MSound::resetForTests();
-        MMusic::resetForTests();
-        data::Localization::resetForTests();
+        testsupport::resetGameState();
         MPopup::shown = false;
     }
 
