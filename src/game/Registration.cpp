@@ -4,10 +4,11 @@
 #include "audio/MSound.h"
 #include "core/SceneLoader.h"
 #include "game/PlayRegistration.h"
-#include "scenes/SceneRegistration.h"
-#include "ui/UiRegistration.h"
+#include "input/InputRegistration.h"
 #include "platform/core/SceneFile.h"
 #include "platform/scene/Builtins.h"
+#include "scenes/SceneRegistration.h"
+#include "ui/UiRegistration.h"
 
 void registerGameComponents() {
     eng::registerBuiltinComponents();
@@ -18,4 +19,5 @@ void registerGameComponents() {
     registerUiComponents();
     registerSceneComponents();
     registerPlayComponents();
+    registerInputComponents();
 }
