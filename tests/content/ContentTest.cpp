@@ -1,0 +1,185 @@
+// Checks of the shipped content against the code: every text in every language draws with the
+// font set, every text key the code or a scene asks for exists in all languages, and every scene
+// and template file loads and starts without an error line.
+#include "data/CSVReader.h"
+#include "data/Localization.h"
+#include "game/Registration.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Text.h"
+#include "platform/scene/Drawing.h"
+#include "platform/scene/Driver.h"
+#include "scenes/MPopup.h"
+#include "support/GameState.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using data::Localization;
+
+const fs::path kAssets = GAME_ASSETS_DIR;
+const fs::path kSources = kAssets.parent_path() / "src";
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+/// Files under `dir` with the extension `ext`, as paths relative to `base` without extension.
+std::vector<std::string> resourcesIn(const fs::path& dir, const fs::path& base, const std::string& ext) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file() && e.path().extension() == ext)
+            out.push_back(fs::relative(e.path(), base).replace_extension().generic_string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+const data::Table& table() {
+    static const data::CSVReader reader("xml/localisation");
+    EXPECT_TRUE(reader.data().has_value());
+    static const data::Table empty;
+    return reader.data() ? *reader.data() : empty;
+}
+
+class ContentTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        eng::log::setEcho(false);
+        testsupport::resetGameState();
+        MPopup::shown = false;
+        driver = std::make_unique<eng::Driver>(1280, 720);
+        registerGameComponents();
+    }
+    void TearDown() override {
+        driver.reset();
+        testsupport::resetGameState();
+        MPopup::shown = false;
+        eng::log::setEcho(true);
+    }
+    std::unique_ptr<eng::Driver> driver;
+};
+
+TEST_F(ContentTest, EveryTextInEveryLanguageHasItsGlyphs) {
+    const data::Table& rows = table();
+    ASSERT_GT(rows.size(), 1u);
+    eng::FontSet& fonts = eng::drawing::fonts();
+    for (const data::Row& row : rows) {
+        if (row.empty() || row[0].empty()) continue; // the file's last line ends the table
+        for (size_t col = 1; col < Localization::langMap.size() && col < row.size(); ++col)
+            EXPECT_TRUE(fonts.covers(row[col], Localization::langMap[col]))
+                << row[0] << " in " << Localization::langMap[col] << ": " << row[col];
+    }
+    // Texts the code puts together from digits and signs: the parental gate's question and the
+    // game's day counter.
+    for (std::string_view code : Localization::langMap)
+        if (!code.empty()) {
+            EXPECT_TRUE(fonts.covers("0123456789 \u00D7 = ?", code)) << code;
+            EXPECT_TRUE(fonts.covers(": 0123456789", code)) << code;
+        }
+}
+
+// The keys the code asks for (string literals inside getText calls) and the scenes' and
+// templates' label keys, each with a text in all thirteen columns.
+TEST_F(ContentTest, EveryKeyInUseHasATextInEveryLanguage) {
+    std::map<std::string, std::string> keys; // key -> where it is used
+    const std::regex call(R"(getText\(([^;]*?)\)\s*[;)+])");
+    const std::regex literal("\"([^\"]+)\"");
+    for (const auto& e : fs::recursive_directory_iterator(kSources)) {
+        if (!e.is_regular_file() || (e.path().extension() != ".cpp" && e.path().extension() != ".h"))
+            continue;
+        const std::string text = readFile(e.path());
+        for (std::sregex_iterator m(text.begin(), text.end(), call), end; m != end; ++m) {
+            const std::string args = (*m)[1];
+            for (std::sregex_iterator l(args.begin(), args.end(), literal); l != end; ++l)
+                keys[(*l)[1]] = e.path().filename().string();
+        }
+    }
+    std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j,
+                                                                              const std::string& file) {
+        if (j.is_object()) {
+            for (const char* field : {"VocabuloryTextKey", "labelKey"})
+                if (auto it = j.find(field);
+                    it != j.end() && it->is_string() && !it->get<std::string>().empty())
+                    keys[it->get<std::string>()] = file;
+            for (const auto& [k, v] : j.items())
+                walk(v, file);
+        } else if (j.is_array()) {
+            for (const auto& v : j)
+                walk(v, file);
+        }
+    };
+    for (const char* folder : {"scenes", "templates"})
+        for (const auto& e : fs::recursive_directory_iterator(kAssets / folder))
+            if (e.is_regular_file() && e.path().extension() == ".json")
+                walk(nlohmann::json::parse(readFile(e.path()), nullptr, false), e.path().filename().string());
+
+    // The scan itself must see the keys of the screens, or it checks nothing.
+    for (const char* known : {"setting", "pause", "parents", "play", "healed", "win", "dday"})
+        EXPECT_TRUE(keys.count(known)) << "the scan missed " << known;
+
+    const data::Table& rows = table();
+    for (const auto& [key, where] : keys) {
+        SCOPED_TRACE(key + " (" + where + ")");
+        const data::Row* found = nullptr;
+        for (const data::Row& row : rows)
+            if (!row.empty() && row[0] == key) {
+                found = &row;
+                break;
+            }
+        ASSERT_TRUE(found) << "no row";
+        ASSERT_GE(found->size(), Localization::langMap.size());
+        for (size_t col = 1; col < Localization::langMap.size(); ++col)
+            EXPECT_FALSE((*found)[col].empty()) << Localization::langMap[col];
+    }
+}
+
+TEST_F(ContentTest, EverySceneLoadsAndStartsWithoutAnError) {
+    const std::vector<std::string> scenes = resourcesIn(kAssets / "scenes", kAssets / "scenes", ".json");
+    for (const char* needed : {"Menu", "Levels", "Settings", "Game", "dummy"})
+        EXPECT_NE(std::find(scenes.begin(), scenes.end(), needed), scenes.end()) << needed;
+    for (const std::string& name : scenes) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        // The loading scene "dummy" goes on to the scene the application stored for it.
+        driver->engine().prefs().setString("LoadScene", "Levels");
+        eng::log::Capture log;
+        ASSERT_TRUE(driver->engine().loadSceneNow(name));
+        driver->frames(30);
+        for (const eng::LogLine& l : log.lines())
+            if (l.level == eng::LogLevel::Error) ADD_FAILURE() << l.text;
+    }
+}
+
+TEST_F(ContentTest, EveryTemplateLoadsWithoutAnError) {
+    ASSERT_TRUE(driver->load("Menu"));
+    const std::vector<std::string> templates = resourcesIn(kAssets / "templates", kAssets, ".json");
+    for (const char* needed : {"templates/popup_pause", "templates/parental_gate", "templates/sounds"})
+        EXPECT_NE(std::find(templates.begin(), templates.end(), needed), templates.end()) << needed;
+    for (const std::string& path : templates) {
+        SCOPED_TRACE(path);
+        eng::log::Capture log;
+        EXPECT_TRUE(driver->engine().loadTemplate(path));
+        for (const eng::LogLine& l : log.lines())
+            if (l.level == eng::LogLevel::Error) ADD_FAILURE() << l.text;
+    }
+}
+
+} // namespace
