@@ -1,5 +1,7 @@
 #include "input/InputRegistration.h"
 
+#include "ads/AdsScript.h"
+#include "ads/HouseAd.h"
 #include "input/DragScroller.h"
 #include "input/MultiTouch.h"
 #include "input/TapScript.h"
@@ -10,4 +12,6 @@ void registerInputComponents() {
     ComponentRegistry::add<MultiTouch>("MultiTouch");
     ComponentRegistry::add<TapScript>("TapScript");
     ComponentRegistry::add<DragScroller>("DragScroller");
+    ComponentRegistry::add<AdsScript>("AdsScript");
+    ComponentRegistry::add<HouseAd>("HouseAd");
 }

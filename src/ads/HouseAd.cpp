@@ -1,0 +1,142 @@
+#include "ads/HouseAd.h"
+
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Renderers.h"
+#include "scenes/Menu.h"
+#include "scenes/ParentalGate.h"
+#include "scenes/SceneButtons.h"
+#include "ui/MButton.h"
+
+#include <algorithm>
+#include <cmath>
+
+using eng::engine;
+
+namespace {
+// Size of an object's own picture at scale 1 (world units), whatever its current scale.
+eng::Vec2 restSize(const eng::GameObject& o) {
+    const auto* r = o.getComponent<eng::RenderComponent>();
+    if (!r) return {};
+    const eng::Vec3 size = r->bounds().size(), scale = o.transform().lossyScale();
+    return {scale.x != 0 ? size.x / scale.x : 0, scale.y != 0 ? size.y / scale.y : 0};
+}
+} // namespace
+
+void HouseAd::reflect(eng::Reflector& r) {
+    r.field("dim", dim);
+    r.field("panel", panel);
+    r.ref("picture", picture, "MButton");
+    r.field("berry", berry);
+    r.ref("closeBtn", closeBtn, "MButton");
+    r.field("closeDelay", closeDelay);
+    r.field("closeMargin", closeMargin);
+    r.field("bounceHeight", bounceHeight);
+    r.field("bouncePeriod", bouncePeriod);
+}
+
+bool HouseAd::closeShown() const {
+    return closeBtn && closeBtn->gameObject().activeSelf();
+}
+
+void HouseAd::Awake() {
+    if (berry) {
+        berryRest_ = berry->transform().localPosition();
+        berryScale_ = berry->transform().localScale();
+    }
+    if (closeBtn) closeBtn->gameObject().setActive(false);
+    if (picture) {
+        picture->downscaleFactor = 0.97f; // a whole-screen picture only gives a little
+        scenes::wireButton(picture, "AdPicture", [this] { openStore(); });
+    }
+    scenes::wireButton(closeBtn, "AdCloseBtn", [this] { close(); });
+    hideScreenTexts();
+    fitToView();
+}
+
+void HouseAd::OnDestroy() {
+    restoreScreenTexts();
+}
+
+void HouseAd::hideScreenTexts() {
+    for (eng::UIText* t : engine().findObjectsOfType<eng::UIText>()) {
+        if (!t->enabled()) continue;
+        t->setEnabled(false);
+        hiddenTexts_.emplace_back(t->gameObject().id(), t);
+    }
+}
+
+// Only the texts it switched off, and only those still there.
+void HouseAd::restoreScreenTexts() {
+    for (const auto& [id, text] : hiddenTexts_) {
+        eng::GameObject* o = engine().findById(id);
+        if (!o || o->isDestroyed()) continue;
+        for (const auto& c : o->components())
+            if (c.get() == text) c->setEnabled(true);
+    }
+    hiddenTexts_.clear();
+}
+
+void HouseAd::Update() {
+    if (closed_) return;
+    shownFor_ += engine().unscaledDeltaTime();
+    if (closeBtn && !closeShown() && shownFor_ >= closeDelay) {
+        closeBtn->gameObject().setActive(true);
+        fitToView();
+    }
+    const eng::Camera* cam = eng::Camera::main();
+    if (cam && (cam->aspect() != fitAspect_ || cam->orthographicSize * 2 != fitHeight_)) fitToView();
+    bounce();
+}
+
+// The picture keeps its proportions inside the view; the backdrop and its collider cover all
+// of it; the close button keeps to the view's top-right corner.
+void HouseAd::fitToView() {
+    const eng::Camera* cam = eng::Camera::main();
+    if (!cam) return;
+    const float h = cam->orthographicSize * 2, w = h * cam->aspect();
+    fitAspect_ = cam->aspect();
+    fitHeight_ = h;
+    const eng::Vec3 c = cam->transform().position();
+    transform().setPosition({c.x, c.y, transform().position().z});
+    if (dim) {
+        const float cover = std::max(w, h) * 1.2f;
+        dim->transform().setLocalPosition({0, 0, 0});
+        dim->transform().setLocalScale({cover, cover, 1});
+    }
+    if (panel && picture) {
+        const eng::Vec2 size = restSize(picture->gameObject());
+        const float s = size.x > 0 && size.y > 0 ? std::min(w / size.x, h / size.y) : 1.f;
+        panel->transform().setLocalPosition({0, 0, 0});
+        panel->transform().setLocalScale({s, s, 1});
+    }
+    if (closeBtn) {
+        const eng::Vec2 b = restSize(closeBtn->gameObject());
+        closeBtn->transform().setPosition({c.x + w / 2 - closeMargin - b.x / 2,
+                                           c.y + h / 2 - closeMargin - b.y / 2,
+                                           closeBtn->transform().position().z});
+    }
+}
+
+// Hops on a sine arch and squashes a little when it lands.
+void HouseAd::bounce() {
+    if (!berry || bouncePeriod <= 0) return;
+    const float phase = std::fmod(shownFor_, bouncePeriod) / bouncePeriod;
+    const float lift = std::sin(phase * eng::kPi);
+    const float squash = 1.f - 0.12f * (1.f - lift) * (1.f - lift);
+    berry->transform().setLocalPosition({berryRest_.x, berryRest_.y + bounceHeight * lift, berryRest_.z});
+    berry->transform().setLocalScale({berryScale_.x * (2.f - squash), berryScale_.y * squash, berryScale_.z});
+}
+
+void HouseAd::openStore() {
+    if (closed_ || ParentalGate::isOpen()) return;
+    ParentalGate::open([] { engine().openURL(Menu::kStoreUrl); });
+}
+
+void HouseAd::close() {
+    if (closed_) return;
+    closed_ = true;
+    eng::log::info("Ads: house advertisement closed");
+    engine().destroy(gameObject());
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The interstitial that HouseAdService shows: the picture of the maker's other game with a
+// bouncing berry, over the whole view on the "popup" layer. A collider over the whole view
+// under its buttons takes every touch while it is up, so the game below gets none. A large
+// close button appears after closeDelay seconds; tapping the picture opens the parental gate,
+// and only an adult who passes it reaches the store page.
+//
+// Its timers run in real time: the close button must come even when something below holds the
+// time scale at 0. Screen-space texts (UIText) draw over every picture, so the scene's are
+// hidden while it is up and shown again when it goes.
+#include "platform/core/Object.h"
+#include "platform/core/Reflect.h"
+
+#include <utility>
+#include <vector>
+
+class MButton;
+
+class HouseAd : public eng::Component {
+  public:
+    const char* typeName() const override { return "HouseAd"; }
+    void reflect(eng::Reflector& r) override;
+
+    // Set in the template.
+    /// Backdrop with the full-view collider; a 1 x 1 picture scaled to cover the view.
+    eng::GameObject* dim = nullptr;
+    /// Parent of the picture and the berry, scaled to fit the view.
+    eng::GameObject* panel = nullptr;
+    MButton* picture = nullptr;
+    eng::GameObject* berry = nullptr;
+    /// Inactive until closeDelay has passed.
+    MButton* closeBtn = nullptr;
+    float closeDelay = 3;
+    /// Gap between the close button and the view's top-right corner, world units.
+    float closeMargin = 0.25f;
+    /// Height (panel units) and duration of one hop of the berry.
+    float bounceHeight = 0.35f;
+    float bouncePeriod = 0.7f;
+
+    /// Real seconds since the interstitial appeared.
+    float shownFor() const { return shownFor_; }
+    bool closeShown() const;
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    /// The picture's click: the store page, behind the parental gate.
+    void openStore();
+    /// The close button's click.
+    void close();
+
+  private:
+    void fitToView();
+    void bounce();
+    void hideScreenTexts();
+    void restoreScreenTexts();
+
+    float shownFor_ = 0;
+    float fitAspect_ = 0, fitHeight_ = 0;
+    eng::Vec3 berryRest_{}, berryScale_{1, 1, 1};
+    bool closed_ = false;
+    /// Screen texts this interstitial switched off: their object and the component.
+    std::vector<std::pair<eng::ObjectId, const eng::Component*>> hiddenTexts_;
+};

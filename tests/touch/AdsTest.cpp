@@ -1,0 +1,308 @@
+#include "AdsFixture.h"
+#include "ads/AdsScript.h"
+#include "ads/HouseAd.h"
+#include "ads/HouseAdService.h"
+#include "scenes/ParentalGate.h"
+#include "ui/MButton.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+class AdsTest : public AdsFixture {};
+
+TEST_F(AdsTest, AttemptsShowWhenReadyThenWait300SecondsAndPollEvery5UntilThen) {
+    std::vector<float> every5;
+    for (float t = 0; t < 318; t += 5)
+        every5.push_back(t);
+    struct Case {
+        const char* name;
+        float readyAfter;
+        std::vector<float> queries, shows;
+    } cases[] = {{"ready at the first try", 0, {0, 300}, {0, 300}},
+                 {"ready after 12 s", 12, {0, 5, 10, 15, 315}, {15, 315}},
+                 {"never ready", 1e6f, every5, {}}};
+    for (const Case& c : cases) {
+        FakeAds* ads = installFake();
+        alignTime(0.25f);
+        const float t0 = engine().time() + 0.25f; // the component starts in the next frame
+        ads->readyFrom = t0 + c.readyAfter;
+        AdsScript* s = script();
+        seconds(318, 0.25f);
+        expectTimes(since(ads->queries, t0), c.queries, c.name);
+        expectTimes(since(ads->shows, t0), c.shows, c.name);
+        EXPECT_EQ(ads->inits, 0) << c.name;
+        for (const std::string& p : ads->placements)
+            EXPECT_TRUE(p == "video" || p == "show video") << c.name << ": " << p;
+        engine().destroyImmediate(s->gameObject());
+    }
+}
+
+TEST_F(AdsTest, StartInitialisesOnlyAServiceThatIsNotAndStopsWhileItStaysSo) {
+    struct Case {
+        const char* name;
+        bool initialised, takesEffect, showing;
+        int inits;
+        size_t queries;
+    } cases[] = {{"initialised", true, true, false, 0, 12}, // polls at 0, 5, ... 55 s
+                 {"initialises at once", false, true, false, 1, 12},
+                 // Start initialises, its attempt finds it still starting: one more request, and
+                 // no attempt is scheduled for this scene load.
+                 {"initialisation pending", false, false, false, 2, 0},
+                 {"already showing", true, true, true, 0, 0}};
+    for (const Case& c : cases) {
+        FakeAds* ads = installFake();
+        ads->initialised = c.initialised;
+        ads->initialiseTakesEffect = c.takesEffect;
+        ads->showing = c.showing;
+        alignTime(0.25f);
+        AdsScript* s = script();
+        seconds(60, 0.25f);
+        EXPECT_EQ(ads->inits, c.inits) << c.name;
+        EXPECT_EQ(ads->queries.size(), c.queries) << c.name;
+        EXPECT_TRUE(ads->shows.empty()) << c.name;
+        EXPECT_EQ(s->IsInvoking("ShowAds"), c.queries > 0) << c.name;
+        if (c.inits > 0) {
+            EXPECT_EQ(ads->initId, AdsScript::gameId()) << c.name;
+            EXPECT_FALSE(ads->initTestMode) << c.name;
+        }
+        engine().destroyImmediate(s->gameObject());
+    }
+    const std::string id = AdsScript::gameId();
+    EXPECT_EQ(id.size(), 7u);
+    EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) << id;
+}
+
+TEST_F(AdsTest, AttemptsWaitWhileAPopupHoldsTimeStill) {
+    FakeAds* ads = installFake();
+    script();
+    seconds(2);
+    ASSERT_EQ(ads->queries.size(), 1u);
+    MApplication::instance().setPause(true);
+    seconds(30); // real time; game time stands
+    EXPECT_EQ(ads->queries.size(), 1u);
+    MApplication::instance().setPause(false);
+    seconds(2.9f);
+    EXPECT_EQ(ads->queries.size(), 1u);
+    seconds(0.2f);
+    EXPECT_EQ(ads->queries.size(), 2u);
+}
+
+TEST(AdsBuild, WithoutAdvertisingTheScriptDoesNothing) {
+    if (AdsScript::adsEnabled()) GTEST_SKIP() << "advertising is on in this build";
+    eng::log::setEcho(false);
+    eng::Driver driver;
+    auto fake = std::make_unique<FakeAds>();
+    FakeAds* ads = fake.get();
+    ads->initialised = false;
+    eng::ads::setService(std::move(fake));
+    driver.engine().createObject("ADS")->addComponent<AdsScript>();
+    driver.frames(600, 0.1f);
+    EXPECT_EQ(ads->inits, 0);
+    EXPECT_TRUE(ads->queries.empty());
+    eng::ads::setService(nullptr);
+    eng::log::setEcho(true);
+}
+
+// ---- The house advertisement ----
+
+class HouseAdTest : public AdsFixture {
+  protected:
+    HouseAdService* installHouse() {
+        auto svc = std::make_unique<HouseAdService>();
+        HouseAdService* raw = svc.get();
+        eng::ads::setService(std::move(svc));
+        return raw;
+    }
+    /// A shown interstitial.
+    HouseAd* showAd() {
+        HouseAdService* svc = installHouse();
+        svc->initialise(AdsScript::gameId(), false);
+        seconds(HouseAdService::kReadyDelay + 0.1f);
+        EXPECT_TRUE(svc->isReady("video"));
+        svc->show("video");
+        driver->frames(1);
+        EXPECT_TRUE(svc->isShowing());
+        return svc->overlay();
+    }
+    /// Does the topmost collider at a screen point belong to the interstitial?
+    static bool adTakes(eng::Vec2 screen) {
+        eng::Collider2D* c = eng::physics2d::topmostAtScreen(screen);
+        for (const eng::Transform* t = c ? &c->transform() : nullptr; t; t = t->parent())
+            if (t->gameObject().getComponent<HouseAd>()) return true;
+        return false;
+    }
+    void screenSize(int w, int h) {
+        driver->resize(w, h);
+        MApplication::instance().resize(3.6f);
+        driver->frames(1);
+    }
+    /// A game button below, counting its clicks.
+    MButton* gameButton() {
+        eng::GameObject* o = pictureObject("PlayBtn", "img/ui/btn_play");
+        o->getComponent<eng::SpriteRenderer>()->setSortingLayerName("ui");
+        o->addComponent<eng::BoxCollider2D>();
+        auto* b = o->addComponent<MButton>();
+        b->onClick = [this](MButton&) { ++gameClicks; };
+        driver->frames(1);
+        return b;
+    }
+    int gameClicks = 0;
+};
+
+TEST_F(HouseAdTest, VideoIsReadyTwoSecondsOfGameTimeAfterInitialisation) {
+    HouseAdService* svc = installHouse();
+    EXPECT_FALSE(svc->isInitialized());
+    EXPECT_FALSE(svc->isReady("video"));
+    svc->initialise("1234567", true);
+    EXPECT_TRUE(svc->isInitialized());
+    EXPECT_EQ(svc->gameId(), "1234567");
+    EXPECT_TRUE(svc->testMode());
+    struct Step {
+        float wait;
+        bool paused;
+        bool video, other;
+    } steps[] = {{1.5f, false, false, false},
+                 {5, true, false, false}, // paused: game time stands
+                 {0.4f, false, false, false},
+                 {0.2f, false, true, false}};
+    for (const Step& s : steps) {
+        MApplication::instance().setPause(s.paused);
+        seconds(s.wait);
+        EXPECT_EQ(svc->isReady("video"), s.video) << engine().time();
+        EXPECT_EQ(svc->isReady("banner"), s.other) << engine().time();
+    }
+    MApplication::instance().setPause(false);
+    // Showing what is not ready is refused.
+    eng::log::Capture log;
+    svc->show("banner");
+    EXPECT_FALSE(svc->isShowing());
+    EXPECT_TRUE(log.contains("not ready", eng::LogLevel::Error));
+}
+
+TEST_F(HouseAdTest, CoversTheWholeViewInEveryShapeOfScreenWithTheCloseButtonInside) {
+    struct Case {
+        int w, h;
+    } cases[] = {{1280, 720}, {720, 1280}, {2400, 1080}, {1024, 768}};
+    HouseAd* ad = showAd();
+    ASSERT_NE(ad, nullptr);
+    seconds(ad->closeDelay + 0.1f);
+    ASSERT_TRUE(ad->closeShown());
+    for (const Case& c : cases) {
+        screenSize(c.w, c.h);
+        const float w = static_cast<float>(c.w), h = static_cast<float>(c.h);
+        for (eng::Vec2 p : {eng::Vec2{2, 2}, eng::Vec2{w - 2, 2}, eng::Vec2{2, h - 2},
+                            eng::Vec2{w - 2, h - 2}, eng::Vec2{w / 2, h / 2}})
+            EXPECT_TRUE(adTakes(p)) << c.w << "x" << c.h << " at " << p.x << "," << p.y;
+        // The picture fits inside and fills one dimension of the view.
+        const eng::Bounds pb = ad->picture->renderer()->bounds();
+        const eng::Vec2 lo = screenOf(pb.min), hi = screenOf(pb.max);
+        EXPECT_GE(lo.x, -1);
+        EXPECT_GE(lo.y, -1);
+        EXPECT_LE(hi.x, w + 1);
+        EXPECT_LE(hi.y, h + 1);
+        EXPECT_TRUE(hi.x - lo.x > w - 2 || hi.y - lo.y > h - 2) << c.w << "x" << c.h;
+        // The close button stays whole inside the top-right corner, large enough for a child.
+        const eng::Bounds cb = ad->closeBtn->renderer()->bounds();
+        const eng::Vec2 clo = screenOf(cb.min), chi = screenOf(cb.max);
+        EXPECT_LE(chi.x, w) << c.w << "x" << c.h;
+        EXPECT_LE(chi.y, h) << c.w << "x" << c.h;
+        EXPECT_GT(clo.x, w / 2) << c.w << "x" << c.h;
+        EXPECT_GT(clo.y, h / 2) << c.w << "x" << c.h;
+        EXPECT_GE((chi.x - clo.x) / MApplication::instance().scaleFactor, 90) << c.w << "x" << c.h;
+        EXPECT_EQ(eng::physics2d::topmostAtScreen((clo + chi) * 0.5f), ad->closeBtn->collider2D())
+            << c.w << "x" << c.h;
+    }
+}
+
+TEST_F(HouseAdTest, CloseButtonComesAfterThreeRealSecondsAndGivesTheGameItsInputBack) {
+    MButton* below = gameButton();
+    const eng::Vec2 at = screenOf(below->gameObject());
+    driver->tap(at);
+    ASSERT_EQ(gameClicks, 1);
+    // Screen texts draw over every picture: the game's are hidden while the interstitial is up.
+    auto* dayText = engine().createObject("LevelTxt")->addComponent<eng::UIText>();
+    auto* offText = engine().createObject("Hint")->addComponent<eng::UIText>();
+    offText->setEnabled(false);
+
+    HouseAd* ad = showAd();
+    ASSERT_NE(ad, nullptr);
+    EXPECT_FALSE(dayText->enabled());
+    auto* svc = static_cast<HouseAdService*>(eng::ads::service());
+    MApplication::instance().setPause(true); // something below holds the game still
+    driver->tap(at);
+    EXPECT_EQ(gameClicks, 1);
+    if (ParentalGate* gate = ParentalGate::current()) gate->close(); // the tap hit the picture
+    driver->frames(1);
+    seconds(ad->closeDelay - 0.3f);
+    EXPECT_FALSE(ad->closeShown());
+    seconds(0.4f);
+    ASSERT_TRUE(ad->closeShown());
+
+    driver->tap(screenOf(ad->closeBtn->gameObject()));
+    EXPECT_FALSE(svc->isShowing());
+    EXPECT_EQ(svc->overlay(), nullptr);
+    EXPECT_TRUE(dayText->enabled());
+    EXPECT_FALSE(offText->enabled()); // it was off before
+    MApplication::instance().setPause(false);
+    driver->tap(at);
+    EXPECT_EQ(gameClicks, 2);
+    EXPECT_FALSE(ParentalGate::isOpen());
+}
+
+TEST_F(HouseAdTest, TheStorePageOpensOnlyThroughTheParentalGate) {
+    std::vector<std::string> urls;
+    engine().setUrlHandler([&](const std::string& u) { urls.push_back(u); });
+    HouseAd* ad = showAd();
+    ASSERT_NE(ad, nullptr);
+    const eng::Vec2 picture = screenOf(ad->picture->gameObject()) + eng::Vec2{-200, -150};
+    auto typeAnswer = [&](int value) {
+        for (char digit : std::to_string(value))
+            ASSERT_TRUE(driver->tapObject(std::string("Key") + digit)) << digit;
+        ASSERT_TRUE(driver->tapObject("OkBtn"));
+    };
+    struct Attempt {
+        const char* name;
+        int delta; // added to the right answer; 0 passes
+        size_t urls;
+    } attempts[] = {{"closed", -1, 0}, {"wrong answer", 1, 0}, {"right answer", 0, 1}};
+    for (const Attempt& a : attempts) {
+        driver->tap(picture);
+        ParentalGate* gate = ParentalGate::current();
+        ASSERT_NE(gate, nullptr) << a.name;
+        EXPECT_TRUE(urls.empty()) << a.name;
+        if (a.delta < 0)
+            ASSERT_TRUE(driver->tapObject("CloseBtn"));
+        else
+            typeAnswer(gate->answer() + a.delta);
+        driver->frames(1);
+        EXPECT_FALSE(ParentalGate::isOpen()) << a.name;
+        EXPECT_EQ(urls.size(), a.urls) << a.name;
+    }
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_EQ(urls[0], "market://details?id=com.brenvolk.Quillaberry");
+    EXPECT_TRUE(eng::ads::service()->isShowing()); // the interstitial is still up
+}
+
+TEST_F(HouseAdTest, TheScriptShowsTheHouseAdvertisementWhenItRipens) {
+    script();
+    driver->frames(1);
+    auto* svc = dynamic_cast<HouseAdService*>(eng::ads::service());
+    ASSERT_NE(svc, nullptr);
+    EXPECT_TRUE(svc->isInitialized());
+    EXPECT_EQ(svc->gameId(), AdsScript::gameId());
+    // Not ready at the first attempt (2 s), so the poll 5 s later shows it.
+    seconds(4.8f);
+    EXPECT_FALSE(svc->isShowing());
+    seconds(0.4f);
+    EXPECT_TRUE(svc->isShowing());
+    eng::GameObject* overlay = engine().find("HouseAd");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->getComponent<HouseAd>(), svc->overlay());
+    EXPECT_EQ(svc->overlay()->picture->renderer()->sortingLayerName(), "popup");
+}
+
+} // namespace
