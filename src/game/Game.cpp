@@ -4,6 +4,7 @@
 #include "audio/MSound.h"
 #include "core/MApplication.h"
 #include "data/Localization.h"
+#include "game/OrientationLayout.h"
 #include "input/MoveCam.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -163,6 +164,9 @@ void Game::OnGUI() {
 void Game::layout(float ort) {
     resizeBase(ort);
     scaleGui();
+    const bool landscape = MApplication::instance().isLandscape;
+    for (OrientationLayout* o : engine().findObjectsOfType<OrientationLayout>(true))
+        o->apply(landscape);
     resizeGUI();
     OnResize();
 }

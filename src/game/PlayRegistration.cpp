@@ -6,6 +6,7 @@
 #include "game/DestroyDelay.h"
 #include "game/Game.h"
 #include "game/Instruments.h"
+#include "game/OrientationLayout.h"
 #include "input/MoveCam.h"
 #include "platform/core/SceneFile.h"
 
@@ -21,4 +22,5 @@ void registerPlayComponents() {
     ComponentRegistry::add<InstrumentThree>("InstrumentThree");
     ComponentRegistry::add<InstrumentFour>("InstrumentFour");
     ComponentRegistry::add<MoveCam>("MoveCam");
+    ComponentRegistry::add<OrientationLayout>("OrientationLayout");
 }

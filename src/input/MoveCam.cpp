@@ -59,22 +59,35 @@ void MoveCam::reflect(eng::Reflector& r) {
 
 void MoveCam::Start() {
     // The camera's size as the game scene just set it, in the units its resize takes (the
-    // landscape measure), so both orientations start at the same zoom...
+    // landscape measure), so both orientations start at the same zoom.
     eng::Camera* cam = eng::Camera::main();
     if (!cam) return;
     const MApplication& app = MApplication::instance();
-    const float perUnit = 720.f / (app.appHeight > 0 ? app.appHeight : 720.f);
-    ortografic = cam->orthographicSize * perUnit;
-    // ...but wide and tall enough for the characters: a narrow screen would cut them off at the
-    // sides, and an instrument's working end sits above the finger, so injuries low on the legs
-    // need room below them for the finger.
+    ortografic = cam->orthographicSize * 720.f / (app.appHeight > 0 ? app.appHeight : 720.f);
+    fitView();
+}
+
+void MoveCam::fitView() {
+    eng::Camera* cam = eng::Camera::main();
+    if (!cam) return;
+    // From the live screen: after a rotation the application's geometry follows only later.
+    const bool landscape = engine().screenWidth() > engine().screenHeight();
+    const float perUnit = landscape ? 1.f : 720.f / 1280.f;
+    // Wide and tall enough for the characters: a narrow screen would cut them off at the sides,
+    // and an instrument's working end sits above the finger, so injuries low on the legs need
+    // room below them for the finger. Only ever widens: the player's own zoom-out stays.
     if (startWidth > 0 && cam->aspect() > 0)
         ortografic = std::max(ortografic, startWidth / (2.f * cam->aspect()) * perUnit);
     if (startHeight > 0) ortografic = std::max(ortografic, startHeight / 2.f * perUnit);
+    fittedFor_ = {static_cast<float>(engine().screenWidth()), static_cast<float>(engine().screenHeight())};
 }
 
 void MoveCam::Update() {
     MApplication::instance();
+    // A rotation (or a resized window) asks for the minimum view of the new shape.
+    if (fittedFor_.x != static_cast<float>(engine().screenWidth()) ||
+        fittedFor_.y != static_cast<float>(engine().screenHeight()))
+        fitView();
     if (engine().timeScale() != 0 && GameObj && !GameObj->instrument) {
         CameraZoom();
         GameObj->resizeUpdate(ortografic);

@@ -43,7 +43,7 @@ class MoveCam : public eng::Component {
     static constexpr float kPinchDeadZone = 0.3f;
 
     /// The wanted size starts as the camera's size, widened to `startWidth` and
-    /// `startHeight` when needed.
+    /// `startHeight` when needed (again after each change of the screen's size).
     void Start() override;
     void Update() override;
 
@@ -56,6 +56,9 @@ class MoveCam : public eng::Component {
 
   private:
     void glide();
+    /// Widens `ortografic` to the minimum view of the current screen.
+    void fitView();
+    eng::Vec2 fittedFor_{};
     /// A press that began on a "Btn" object never pans, however long it is held.
     bool pressOnButton_ = false;
 };

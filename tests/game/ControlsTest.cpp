@@ -152,6 +152,7 @@ TEST_F(ControlsTest, ControlsStayOnScreenWithoutOverlapping) {
         std::vector<std::pair<std::string, eng::Rect>> rects;
         for (eng::GameObject* o : engine().allObjects()) {
             if (!o->compareTag("Btn") || !o->activeInHierarchy() || o->isDestroyed()) continue;
+            if (!o->getComponent<MButton>()->enable()) continue; // the hidden next-level button
             const eng::Bounds b = o->getComponent<eng::SpriteRenderer>()->bounds();
             const eng::Vec2 lo = screenOf(b.min), hi = screenOf(b.max);
             const eng::Rect r{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
@@ -166,6 +167,14 @@ TEST_F(ControlsTest, ControlsStayOnScreenWithoutOverlapping) {
             rects.push_back({o->name(), r});
         }
         EXPECT_GE(rects.size(), 12u);
+        // No control covers an anchor: an injury under a button could not be reached.
+        for (eng::GameObject* dot : game()->AllDots) {
+            if (!dot->activeInHierarchy()) continue;
+            const eng::Vec2 p = screenOf(dot->transform().position());
+            EXPECT_TRUE(p.x > 0 && p.y > 0 && p.x < W && p.y < H) << dot->name() << " is off screen";
+            for (auto& [n, q] : rects)
+                EXPECT_FALSE(q.contains(p)) << n << " covers " << dot->name();
+        }
     };
     for (auto [w, h] :
          {std::pair{1280, 720}, std::pair{1024, 768}, std::pair{720, 1280}, std::pair{2340, 1080}}) {

@@ -31,9 +31,9 @@ TEST_F(MoveCamTest, StartsWideAndTallEnoughForTheCharacters) {
         int w, h;
         float ortografic, camera;
     };
-    // 7.2 units tall at least, and 9.4 wide: in portrait the width decides.
+    // 7.2 units tall at least, and 10 wide: on 4:3 and in portrait the width decides.
     for (const Case c :
-         {Case{1280, 720, 3.6f, 3.6f}, Case{1024, 768, 3.6f, 3.6f}, Case{720, 1280, 4.7f, 8.3556f}}) {
+         {Case{1280, 720, 3.6f, 3.6f}, Case{1024, 768, 3.75f, 3.75f}, Case{720, 1280, 5.f, 8.8889f}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         driver.reset();
         resetGameState();

@@ -1,0 +1,19 @@
+#include "game/OrientationLayout.h"
+
+void OrientationLayout::reflect(eng::Reflector& r) {
+    r.enumeration("portraitAligment", portraitAligment, MUIComponent::aligmentNames());
+    r.field("portraitPadding", portraitPadding);
+}
+
+void OrientationLayout::apply(bool landscape) {
+    auto* ui = gameObject().getComponent<MUIComponent>();
+    if (!ui) return;
+    if (!captured_) {
+        landscapeAligment_ = ui->aligment;
+        landscapePadding_ = ui->aligmentPadding;
+        captured_ = true;
+    }
+    // Set directly: the layout pass that follows does the placing.
+    ui->aligment = landscape ? landscapeAligment_ : portraitAligment;
+    ui->aligmentPadding = landscape ? landscapePadding_ : portraitPadding;
+}
