@@ -150,6 +150,12 @@ void Game::Start() {
 void Game::Update() {
     MScene::Update();
     followPointer();
+    // A popup lays the view out at its own size while the game stands still: the controls'
+    // holder follows the camera then too, or they would show at the zoom they had before.
+    if (eng::Camera* c = eng::Camera::main(); c && c->orthographicSize != scaledFor_) {
+        scaleGui();
+        resizeGUI();
+    }
 }
 
 void Game::OnGUI() {
@@ -177,6 +183,7 @@ void Game::scaleGui() {
     const float appHeight = MApplication::instance().appHeight;
     const float s = c->orthographicSize * 720.f / (kGuiReferenceSize * (appHeight > 0 ? appHeight : 720.f));
     GuiRoot->transform().setLocalScale({s, s, 1});
+    scaledFor_ = c->orthographicSize;
 }
 
 // ---------------------------------------------------------------- GUI set-up and buttons

@@ -146,5 +146,7 @@ class Game : public MScene {
 
     /// Set when an instrument was just taken: its first move to the finger is a jump.
     bool justTaken_ = false;
+    /// The camera size the controls' holder was last scaled for.
+    float scaledFor_ = 0;
     static inline Game* _instance = nullptr;
 };
