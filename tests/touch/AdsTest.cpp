@@ -109,7 +109,8 @@ TEST(AdsBuild, WithoutAdvertisingTheScriptDoesNothing) {
 
 // ---- The house advertisement ----
 
-class HouseAdTest : public AdsFixture {
+// The house service and its interstitial work whatever the build setting; only the script obeys it.
+class HouseAdTest : public TouchFixture {
   protected:
     HouseAdService* installHouse() {
         auto svc = std::make_unique<HouseAdService>();
@@ -288,7 +289,8 @@ TEST_F(HouseAdTest, TheStorePageOpensOnlyThroughTheParentalGate) {
 }
 
 TEST_F(HouseAdTest, TheScriptShowsTheHouseAdvertisementWhenItRipens) {
-    script();
+    if (!AdsScript::adsEnabled()) GTEST_SKIP() << "advertising is off in this build";
+    engine().createObject("ADS")->addComponent<AdsScript>();
     driver->frames(1);
     auto* svc = dynamic_cast<HouseAdService*>(eng::ads::service());
     ASSERT_NE(svc, nullptr);
