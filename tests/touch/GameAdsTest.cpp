@@ -1,0 +1,41 @@
+#include "AdsFixture.h"
+
+#include "game/Game.h"
+
+namespace {
+
+class GameAdsTest : public AdsFixture {};
+
+// The game scene switches the advertisement's object on for level indices 6, 9, 12, ...
+TEST_F(GameAdsTest, TheGameSceneRunsTheScriptOnEveryThirdLevelFromSixOn) {
+    struct Case {
+        int level;
+        bool runs;
+    } cases[] = {{5, false}, {6, true}, {7, false}, {8, false}, {9, true}, {12, true}};
+    for (const Case& c : cases) {
+        FakeAds* ads = installFake();
+        ads->readyFrom = 0;
+        engine().prefs().setInt("CurLvl", c.level);
+        ASSERT_TRUE(driver->load("Game")) << c.level;
+        driver->frames(2);
+        eng::GameObject* obj = nullptr;
+        for (eng::GameObject* o : engine().allObjects())
+            if (o->name() == "ADS") obj = o;
+        ASSERT_NE(obj, nullptr) << c.level;
+        ASSERT_NE(obj->getComponent<AdsScript>(), nullptr) << c.level;
+        EXPECT_EQ(obj->activeSelf(), c.runs) << c.level;
+        EXPECT_EQ(ads->shows.size(), c.runs ? 1u : 0u) << c.level;
+        MPopup::shown = false;
+    }
+    // Once per load: loading the level again starts it again.
+    FakeAds* ads = installFake();
+    ads->readyFrom = 0;
+    engine().prefs().setInt("CurLvl", 6);
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_TRUE(driver->load("Game"));
+        driver->frames(2);
+    }
+    EXPECT_EQ(ads->shows.size(), 2u);
+}
+
+} // namespace
