@@ -653,7 +653,9 @@ void Game::selectInstrument(int i) {
 }
 
 void Game::followPointer() {
-    if (!instrument) return;
+    // While a popup holds the game, the finger works the popup: the instrument must not wander
+    // over the damages under it.
+    if (!instrument || MApplication::instance().pause()) return;
     eng::Camera* c = eng::Camera::main();
     if (!c) return;
     const Vec3 p = c->screenToWorldPoint(engine().input().mousePosition());

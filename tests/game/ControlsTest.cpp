@@ -180,7 +180,7 @@ TEST_F(ControlsTest, ControlsStayOnScreenWithoutOverlapping) {
          {std::pair{1280, 720}, std::pair{1024, 768}, std::pair{720, 1280}, std::pair{2340, 1080}}) {
         driver.reset();
         resetGameState();
-        startLevel(18, w, h);
+        startLevel(17, w, h); // both characters, and no advertisement over them
         tapObject("moveBtn"); // the tray open, all four buttons
         frames(2);
         check(std::to_string(w) + "x" + std::to_string(h));

@@ -220,6 +220,20 @@ TEST_F(InstrumentTest, PuttingAnInstrumentAwayTouchesNothingOnTheWay) {
     EXPECT_EQ(game()->CurrentCountHeal, 0);
 }
 
+TEST_F(InstrumentTest, WhileAPopupIsUpTheHeldInstrumentStaysPut) {
+    game()->TotalCountHeal = 100;
+    place(0, kForearmR, 1);
+    takeTool(0);
+    const eng::Vec3 held = tool(0)->transform().position();
+    driver->back(); // the pause popup
+    frames(1);
+    ASSERT_TRUE(MPopup::shown);
+    driver->drag(pointerFor(0, dotPos(kForearmR) + eng::Vec3{0, -0.9f, 0}), pointerFor(0, dotPos(kForearmR)),
+                 4);
+    EXPECT_EQ(tool(0)->transform().position(), held);
+    EXPECT_EQ(game()->CurrentCountHeal, 0);
+}
+
 TEST_F(InstrumentTest, TrayButtonsPickUpSwitchAndPutBack) {
     openTray();
     auto slot = [&](int i) {

@@ -3,6 +3,8 @@
 // level-finished popup's button, and on to the next level; then the pause popup by the back key.
 #include "GameFixture.h"
 
+#include "ads/HouseAd.h"
+
 #include "scenes/MFinishLvl.h"
 #include "scenes/MPause.h"
 
@@ -45,6 +47,18 @@ class PlaythroughTest : public GameFixture {
         for (eng::Collider2D* c : eng::physics2d::overlapPointAll(w.xy()))
             if (c->gameObject().compareTag("Btn")) return true;
         return false;
+    }
+    /// On the advertisement's levels the interstitial comes over the game: wait for its close
+    /// button and tap it, as a parent would.
+    bool dismissAdvertisement() {
+        frames(2);
+        HouseAd* ad = engine().findObjectOfType<HouseAd>();
+        if (!ad) return false;
+        EXPECT_TRUE(driver->until([&] { return ad->closeShown(); }, 400));
+        touchTap(screenOf(ad->closeBtn->transform().position()));
+        frames(2);
+        EXPECT_EQ(engine().findObjectOfType<HouseAd>(), nullptr);
+        return true;
     }
     /// The instrument a damage needs now, or -1 when it is healed.
     int needs(eng::GameObject& d) {
@@ -105,12 +119,15 @@ TEST_F(PlaythroughTest, Levels1To20ByTouchOnly) {
     const auto t0 = std::chrono::steady_clock::now();
     eng::random::seed(2024);
     startLevel(0);
-    int totalStrokes = 0;
+    int totalStrokes = 0, ads = 0;
     for (int level = 0; level < 20; ++level) {
         SCOPED_TRACE("level index " + std::to_string(level));
         ASSERT_EQ(game()->currentLevel, level);
         const int points = game()->TotalCountHeal;
         ASSERT_GT(points, 0);
+        const bool ad = dismissAdvertisement();
+        EXPECT_EQ(ad, level >= 6 && level % 3 == 0);
+        ads += ad ? 1 : 0;
         totalStrokes += healLevel();
         ASSERT_TRUE(game()->LevelFinished) << game()->CurrentCountHeal << " of " << points;
         EXPECT_EQ(game()->CurrentCountHeal, points);
@@ -129,6 +146,7 @@ TEST_F(PlaythroughTest, Levels1To20ByTouchOnly) {
     }
     EXPECT_EQ(engine().prefs().getInt("maxLevel"), 21);
     EXPECT_GT(totalStrokes, 200);
+    EXPECT_EQ(ads, 5) << "levels 7, 10, 13, 16 and 19";
 
     // The back key opens the pause popup over the new level and closes it again.
     driver->back();
