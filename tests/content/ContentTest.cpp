@@ -20,7 +20,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -48,6 +47,24 @@ std::vector<std::string> resourcesIn(const fs::path& dir, const fs::path& base, 
         if (e.is_regular_file() && e.path().extension() == ext)
             out.push_back(fs::relative(e.path(), base).replace_extension().generic_string());
     std::sort(out.begin(), out.end());
+    return out;
+}
+
+/// The string literals among the arguments of every call that starts with `open` ("getText(").
+std::vector<std::string> literalsInCalls(const std::string& text, const std::string& open) {
+    std::vector<std::string> out;
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+        int depth = 1;
+        for (size_t i = at + open.size(); i < text.size() && depth > 0; ++i) {
+            if (text[i] == '(') ++depth;
+            if (text[i] == ')') --depth;
+            if (text[i] != '"') continue;
+            const size_t close = text.find('"', i + 1);
+            if (close == std::string::npos) break;
+            if (close > i + 1) out.push_back(text.substr(i + 1, close - i - 1));
+            i = close;
+        }
+    }
     return out;
 }
 
@@ -99,17 +116,11 @@ TEST_F(ContentTest, EveryTextInEveryLanguageHasItsGlyphs) {
 // templates' label keys, each with a text in all thirteen columns.
 TEST_F(ContentTest, EveryKeyInUseHasATextInEveryLanguage) {
     std::map<std::string, std::string> keys; // key -> where it is used
-    const std::regex call(R"(getText\(([^;]*?)\)\s*[;)+])");
-    const std::regex literal("\"([^\"]+)\"");
     for (const auto& e : fs::recursive_directory_iterator(kSources)) {
         if (!e.is_regular_file() || (e.path().extension() != ".cpp" && e.path().extension() != ".h"))
             continue;
-        const std::string text = readFile(e.path());
-        for (std::sregex_iterator m(text.begin(), text.end(), call), end; m != end; ++m) {
-            const std::string args = (*m)[1];
-            for (std::sregex_iterator l(args.begin(), args.end(), literal); l != end; ++l)
-                keys[(*l)[1]] = e.path().filename().string();
-        }
+        for (const std::string& key : literalsInCalls(readFile(e.path()), "getText("))
+            keys[key] = e.path().filename().string();
     }
     std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j,
                                                                               const std::string& file) {
