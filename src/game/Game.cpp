@@ -6,6 +6,7 @@
 #include "data/Localization.h"
 #include "game/OrientationLayout.h"
 #include "input/MoveCam.h"
+#include "platform/ads/AdService.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -260,6 +261,9 @@ void Game::wireButtons() {
 
 void Game::OnBackClick() {
     MScene::OnBackClick();
+    // A full-screen advertisement takes all input; the back key must not open the pause popup
+    // under it.
+    if (const eng::AdService* ads = eng::ads::service(); ads && ads->isShowing()) return;
     if (!MApplication::instance().pause()) showPause();
 }
 

@@ -38,4 +38,20 @@ TEST_F(GameAdsTest, TheGameSceneRunsTheScriptOnEveryThirdLevelFromSixOn) {
     EXPECT_EQ(ads->shows.size(), 2u);
 }
 
+TEST_F(GameAdsTest, BackKeyDuringAnAdvertisementOpensNoPausePopup) {
+    FakeAds* ads = installFake();
+    engine().prefs().setInt("CurLvl", 0);
+    ASSERT_TRUE(driver->load("Game"));
+    driver->frames(2);
+    ads->showing = true;
+    driver->back();
+    driver->frames(1);
+    EXPECT_FALSE(MPopup::shown);
+    ads->showing = false;
+    driver->back();
+    driver->frames(1);
+    EXPECT_TRUE(MPopup::shown);
+    MPopup::shown = false;
+}
+
 } // namespace
