@@ -7,6 +7,7 @@
 // order their names give. When a level is healed it taps the next-level button and then the
 // resume button of the level-finished popup. Popups and the parental gate that get in the way
 // are closed. Header-only, so that tests and the game's demo mode can both use it.
+#include "ads/HouseAd.h"
 #include "game/DamageScript.h"
 #include "game/Game.h"
 #include "platform/core/Camera.h"
@@ -101,9 +102,12 @@ class PlayBot {
             if (!alive_) return fail("the run was stopped");
             if (++actions > 200 + 40 * levels) return fail("no progress in scene \"" + scene() + "\"");
             if (eng::engine().quitRequested()) return fail("the game quit");
+            // A scene loaded at the end of the last frame starts and lays itself out in the next:
+            // look at the screen only after that.
+            frame();
 
-            if (ParentalGate::isOpen()) {
-                back();
+            if (overlayUp()) {
+                if (!dismissOverlay()) return false;
                 continue;
             }
             if (auto* p = eng::engine().findObjectOfType<MFinishLvl>()) {
@@ -213,11 +217,15 @@ class PlayBot {
     bool tapButton(MButton* b, const std::string& what) {
         if (!b || !b->isActiveAndEnabled()) return fail("no usable button: " + what);
         const eng::Vec2 p = screenOf(b->gameObject());
-        if (!onScreen(p)) return fail("button off the screen: " + what);
+        if (!onScreen(p))
+            return fail("button off the screen: " + what + " at (" + std::to_string(p.x) + ", " +
+                        std::to_string(p.y) + ") on " + std::to_string(eng::engine().screenWidth()) + " x " +
+                        std::to_string(eng::engine().screenHeight()));
         eng::Collider2D* top = eng::physics2d::topmostAtScreen(p);
         if (!top || &top->gameObject() != &b->gameObject())
-            return fail("button covered: " + what +
-                        (top ? " (by \"" + top->gameObject().name() + "\")" : ""));
+            return fail("button covered: " + what + " at (" + std::to_string(p.x) + ", " +
+                        std::to_string(p.y) + ")" +
+                        (top ? " by \"" + top->gameObject().name() + "\"" : " (no collider there)"));
         tap(p);
         return true;
     }
@@ -245,10 +253,19 @@ class PlayBot {
                        std::to_string(game->TotalCountHeal) + " points)");
         if (last) return true;
         MButton* next = game->NextBtn;
-        if (!waitFor([&] { return next && next->enable(); }, 120))
-            return fail("the next-level button stayed off");
+        if (!waitFor([&] { return overlayUp() || MPopup::shown || (next && next->enable()); }, 150)) {
+            // The next-level button was pressed before (it switches itself off) but the
+            // level-finished popup never came: a player can only leave through the pause button.
+            report(progress(*game,
+                            "stranded: the level is done, the next-level button is off and no popup came"));
+            return tapNamed("PauseBtn");
+        }
+        // Whatever came up meanwhile (the next-level button was already pressed, an
+        // advertisement) is the main loop's to handle.
+        if (overlayUp() || MPopup::shown) return true;
         if (!tapButton(next, "next level")) return false;
-        return waitFor([] { return eng::engine().findObjectOfType<MFinishLvl>() != nullptr; }, 180) ||
+        return waitFor([] { return overlayUp() || eng::engine().findObjectOfType<MFinishLvl>() != nullptr; },
+                       180) ||
                fail("no level-finished popup after the next-level button");
     }
 
@@ -259,9 +276,11 @@ class PlayBot {
         while (game.CurrentCountHeal < game.TotalCountHeal) {
             if (!alive_) return fail("the run was stopped");
             if (frames_ > deadline) return fail(progress(game, "healing took too long"));
-            if (MPopup::shown || ParentalGate::isOpen()) {
+            if (overlayUp() || MPopup::shown) {
                 // Nothing of the bot's opens one while healing; close whatever came up.
-                if (auto* p = eng::engine().findObjectOfType<MPause>()) {
+                if (overlayUp()) {
+                    if (!dismissOverlay()) return false;
+                } else if (auto* p = eng::engine().findObjectOfType<MPause>()) {
                     if (!tapButton(p->resumeBtn, "pause popup")) return false;
                 } else {
                     back();
@@ -280,6 +299,7 @@ class PlayBot {
             if (!makeVisible(game, targets)) return false;
             const int k = targets.front().instrument;
             if (!hold(game, k)) return false;
+            if (game.instrument != toolObject(k)) continue; // an overlay came first
             std::vector<Target> same;
             for (const Target& t : targets)
                 if (t.instrument == k) same.push_back(t);
@@ -288,8 +308,83 @@ class PlayBot {
         return true;
     }
 
+    /// Something over the scene that the bot must deal with before anything else: the
+    /// advertisement, the parental gate, or a popup that has not laid itself out yet.
+    static bool overlayUp() {
+        return eng::engine().findObjectOfType<HouseAd>() || ParentalGate::isOpen() ||
+               (eng::engine().findObjectOfType<MPopup>() && !MPopup::shown);
+    }
+    bool dismissOverlay() {
+        // The gate can stand over the advertisement (its picture opens it): the gate goes first.
+        if (ParentalGate::isOpen()) {
+            back();
+            return true;
+        }
+        if (auto* ad = eng::engine().findObjectOfType<HouseAd>()) {
+            // Its close button comes after a few seconds; a child would wait for it too.
+            if (!waitFor([ad] { return ad->closeShown(); }, static_cast<int>(ad->closeDelay * 60) + 120))
+                return fail("the advertisement showed no close button");
+            frames(10);
+            if (!onScreen(screenOf(ad->closeBtn->gameObject()))) {
+                if (reportedAd_ != ad->gameObject().id())
+                    report(
+                        "the close button of the advertisement is off the screen (the view moved under it)");
+                reportedAd_ = ad->gameObject().id();
+                if (++adDrags_ > 5) return fail("the advertisement cannot be closed");
+                // The strokes may land on the picture and open the gate: look again after them.
+                dragIntoView(ad->closeBtn->gameObject());
+                return true;
+            }
+            adDrags_ = 0;
+            const eng::ObjectId id = ad->gameObject().id();
+            if (!tapButton(ad->closeBtn, "close of the advertisement")) return false;
+            if (waitFor([id] { return !eng::engine().findById(id); }, 60)) return true;
+            // The tap missed: the button moved between press and release (the view under the
+            // advertisement kept moving). A stroke of the finger stops the view's glide.
+            if (++adTaps_ > 3) return fail("the advertisement stayed up after its close button");
+            report("a tap on the close button of the advertisement did not close it (the button moved)");
+            const auto& e = eng::engine();
+            stroke({static_cast<float>(e.screenWidth()) * 0.5f, static_cast<float>(e.screenHeight()) * 0.3f},
+                   {40, 0});
+            return true;
+        }
+        // A popup just made lays itself out in its first frame: look at it after that.
+        frame();
+        return true;
+    }
+
+    /// Drags the view with one finger until `o` is on the screen (a few strokes at most).
+    bool dragIntoView(const eng::GameObject& o) {
+        const auto& e = eng::engine();
+        const eng::Vec2 centre{static_cast<float>(e.screenWidth()) / 2,
+                               static_cast<float>(e.screenHeight()) / 2};
+        for (int strokes = 0; strokes < 6 && !onScreen(screenOf(o)); ++strokes) {
+            eng::Vec2 d = centre - screenOf(o);
+            // One stroke stays within the screen: at most 80 % of its half size each way.
+            d.x = std::clamp(d.x, -0.8f * centre.x, 0.8f * centre.x);
+            d.y = std::clamp(d.y, -0.8f * centre.y, 0.8f * centre.y);
+            stroke(centre - d * 0.5f, d);
+        }
+        return onScreen(screenOf(o));
+    }
+    /// One finger down at `from`, along `d` in 20 frames, and up.
+    void stroke(eng::Vec2 from, eng::Vec2 d) {
+        eng::Input& in = eng::engine().input();
+        in.touchDown(0, from);
+        frame();
+        for (int i = 1; i <= 20; ++i) {
+            in.touchMove(0, from + d * (static_cast<float>(i) / 20.f));
+            frame();
+        }
+        in.touchUp(0, from + d);
+        frames(3);
+    }
+
   private:
     static std::string scene() { return eng::engine().sceneName(); }
+
+    /// A fault of the game that the bot could get round: logged as an error, play goes on.
+    void report(const std::string& what) { eng::log::error("Bot: " + what); }
 
     bool fail(const std::string& why) {
         if (failure_.empty()) failure_ = why;
@@ -311,13 +406,15 @@ class PlayBot {
         if (static_cast<size_t>(k) >= game.btns.size() || !game.btns[static_cast<size_t>(k)])
             return fail("no tray button " + std::to_string(k));
         eng::GameObject* button = game.btns[static_cast<size_t>(k)];
+        if (overlayUp()) return true; // the caller's loop deals with it first
         if (!button->activeInHierarchy()) {
             if (!tapNamed("moveBtn")) return false;
             if (!button->activeInHierarchy())
                 return fail("the tray switch did not show tray button " + std::to_string(k));
         }
         if (!tapButton(button->getComponent<MButton>(), "tray button " + std::to_string(k))) return false;
-        return game.instrument == tool || fail("tray button " + std::to_string(k) + " gave no instrument");
+        return game.instrument == tool || overlayUp() ||
+               fail("tray button " + std::to_string(k) + " gave no instrument");
     }
 
     /// Zooms out (scroll) with empty hands until every injury to treat is on the screen.
@@ -327,7 +424,7 @@ class PlayBot {
                 if (!onScreen(screenOf(*t.damage))) return false;
             return true;
         };
-        for (int tries = 0; !allVisible(); ++tries) {
+        for (int tries = 0; !allVisible() && !overlayUp(); ++tries) {
             if (tries > 120) return fail(progress(game, "injuries stay off the screen"));
             if (game.instrument) {
                 // The camera does not zoom while an instrument is held: put it back first.
@@ -401,7 +498,8 @@ class PlayBot {
         frame();
         finger = start;
         for (const Target& t : order) {
-            if (game.instrument != tool) break; // the level completed, or the hand was emptied
+            // The level completed, the hand was emptied, or something came over the scene.
+            if (game.instrument != tool || overlayUp()) break;
             const eng::Vec2 goal = fingerFor(*tool, *t.damage, finger);
             const eng::Vec2 d = goal - finger;
             const float len = std::sqrt(d.x * d.x + d.y * d.y);
@@ -425,6 +523,8 @@ class PlayBot {
     long frames_ = 0;
     bool alive_ = true;
     bool replayWanted_ = false;
+    eng::ObjectId reportedAd_ = 0;
+    int adDrags_ = 0, adTaps_ = 0;
 };
 
 /// The demo: plays `levels` levels in the runtime's window in real time, from the scene that is

@@ -1,47 +1,75 @@
 #pragma once
-// A headless game from the main menu with a fresh preference folder, the class-wide state of the
-// game reset, and no URL ever opened.
-#include "audio/MMusic.h"
-#include "audio/MSound.h"
+// A headless game from the main menu with a preference folder of its own, the class-wide state of
+// the game reset, and no URL ever opened. restart() ends the game and starts it again on the same
+// preferences, as a player who closes and reopens it.
 #include "core/MApplication.h"
-#include "data/Localization.h"
 #include "game/Registration.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Driver.h"
+#include "support/GameState.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace soak {
 
-inline void resetGameState() {
-    MApplication::resetForTests();
-    MSound::resetForTests();
-    MMusic::resetForTests();
-    data::Localization::resetForTests();
-}
-
 class GameFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         eng::log::setEcho(false);
-        resetGameState();
-        driver = std::make_unique<eng::Driver>(1280, 720);
+        std::random_device rd;
+        prefs = std::filesystem::temp_directory_path() /
+                ("doctor-soak-" + std::to_string(rd()) + std::to_string(rd()));
+        start();
+    }
+    void TearDown() override {
+        stop();
+        std::error_code ec;
+        std::filesystem::remove_all(prefs, ec);
+        eng::log::setEcho(true);
+    }
+    void restart(int width, int height) {
+        stop();
+        start(width, height);
+    }
+    /// Error lines of every run so far (the current one included).
+    std::vector<std::string> errorLines() const {
+        std::vector<std::string> out = earlierErrors;
+        for (const auto& line : driver->log().lines())
+            if (line.level == eng::LogLevel::Error) out.push_back(line.text);
+        return out;
+    }
+
+    std::unique_ptr<eng::Driver> driver;
+    std::vector<std::string> urls;
+    std::filesystem::path prefs;
+
+  private:
+    void start(int width = 1280, int height = 720) {
+        testsupport::resetGameState();
+        eng::RuntimeOptions options; // headless
+        options.width = width;
+        options.height = height;
+        options.prefsFolder = prefs;
+        driver = std::make_unique<eng::Driver>(options);
         registerGameComponents();
         driver->engine().setUrlHandler([this](const std::string& url) { urls.push_back(url); });
         ASSERT_TRUE(driver->load("Menu"));
         MApplication::instance();
     }
-    void TearDown() override {
+    void stop() {
+        if (!driver) return;
+        for (const auto& line : driver->log().lines())
+            if (line.level == eng::LogLevel::Error) earlierErrors.push_back(line.text);
         driver.reset();
-        resetGameState();
-        eng::log::setEcho(true);
+        testsupport::resetGameState();
     }
-    std::unique_ptr<eng::Driver> driver;
-    std::vector<std::string> urls;
+    std::vector<std::string> earlierErrors;
 };
 
 } // namespace soak
