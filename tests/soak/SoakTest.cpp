@@ -1,0 +1,247 @@
+// A long seeded run of random input across every scene and popup: taps anywhere and on buttons,
+// mouse clicks, long presses, drags, two-finger pinches, scrolling, the back key and rotations
+// between three screen sizes. Now and then the play bot heals a level, so that completions, the
+// next-level button and the level-finished popup come up too. No crash, no sanitizer report, no
+// error line beyond the content messages expected here, a few invariants of the game kept every
+// frame, and resident memory at the end within 10 % of what it was after the first full level.
+//
+// GAME_SOAK_FRAMES sets the number of frames (100000 by default), GAME_SOAK_SEED the seed.
+#include "SoakSupport.h"
+#include "bot/PlayBot.h"
+
+#include "ads/HouseAd.h"
+#include "game/Game.h"
+#include "platform/core/Random.h"
+#include "scenes/MFinish.h"
+#include "scenes/MFinishLvl.h"
+#include "scenes/MPause.h"
+#include "scenes/MPopup.h"
+#include "scenes/ParentalGate.h"
+#include "ui/MButton.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SOAK_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOAK_UNDER_ASAN 1
+#endif
+#endif
+
+namespace {
+
+long envLong(const char* name, long fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atol(v) : fallback;
+}
+
+long residentKb() {
+    std::ifstream in("/proc/self/statm");
+    long pages = 0, resident = 0;
+    in >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Where the player is: the scene, or the popup or gate over it.
+std::string context() {
+    eng::Engine& e = eng::engine();
+    if (ParentalGate::isOpen()) return e.sceneName() + "/gate";
+    if (e.findObjectOfType<HouseAd>()) return e.sceneName() + "/advertisement";
+    if (e.findObjectOfType<MFinishLvl>()) return e.sceneName() + "/level finished";
+    if (e.findObjectOfType<MPause>()) return e.sceneName() + "/pause";
+    if (e.findObjectOfType<MFinish>()) return e.sceneName() + "/finish";
+    return e.sceneName();
+}
+
+class SoakTest : public soak::GameFixture {
+  protected:
+    std::mt19937 rng;
+    std::map<std::string, long> framesIn, actions;
+    long frame = 0;
+
+    float uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); }
+    int pick(int a, int b) { return std::uniform_int_distribution<int>(a, b)(rng); }
+    eng::Vec2 anywhere() {
+        return {uniform(0, static_cast<float>(driver->engine().screenWidth())),
+                uniform(0, static_cast<float>(driver->engine().screenHeight()))};
+    }
+
+    // One frame, then the rules that must hold whatever the input.
+    void step() {
+        driver->frames(1);
+        ++frame;
+        ++framesIn[context()];
+        eng::Engine& e = driver->engine();
+        const int popups = static_cast<int>(e.findObjectsOfType<MPopup>().size());
+        if (popups > 1) FAIL() << "frame " << frame << ": " << popups << " popups at once in " << context();
+        if (!MPopup::shown && !ParentalGate::isOpen() && e.timeScale() != 1.f)
+            FAIL() << "frame " << frame << ": time scale " << e.timeScale() << " with no popup up in "
+                   << context();
+        if (Game* g = e.sceneName() == "Game" ? Game::instance() : nullptr)
+            if (g->CurrentCountHeal > g->TotalCountHeal)
+                FAIL() << "frame " << frame << ": " << g->CurrentCountHeal << " of " << g->TotalCountHeal
+                       << " points";
+    }
+    void steps(int n) {
+        for (int i = 0; i < n && !HasFatalFailure(); ++i)
+            step();
+    }
+
+    void randomAction() {
+        eng::Input& in = driver->engine().input();
+        const int roll = pick(0, 99);
+        if (roll < 22) {
+            ++actions["tap"];
+            const eng::Vec2 p = anywhere();
+            in.touchDown(0, p);
+            steps(pick(1, 3));
+            in.touchUp(0, p);
+            steps(1);
+        } else if (roll < 44) {
+            // A button that is up, pressed where it is, maybe held a while (the zoom buttons).
+            std::vector<MButton*> buttons;
+            for (MButton* b : driver->engine().findObjectsOfType<MButton>())
+                if (b->isActiveAndEnabled()) buttons.push_back(b);
+            if (buttons.empty()) return steps(1);
+            ++actions["button"];
+            const eng::Vec2 p = bot::PlayBot::screenOf(
+                buttons[static_cast<size_t>(pick(0, static_cast<int>(buttons.size()) - 1))]->gameObject());
+            in.touchDown(0, p);
+            steps(pick(0, 3) == 0 ? pick(5, 40) : 1);
+            in.touchUp(0, p);
+            steps(1);
+        } else if (roll < 50) {
+            ++actions["mouse click"];
+            const eng::Vec2 p = anywhere();
+            in.pointerMove(p);
+            in.pointerDown(p);
+            steps(1);
+            in.pointerUp(p);
+            steps(1);
+        } else if (roll < 62) {
+            ++actions["drag"];
+            const eng::Vec2 a = anywhere(), b = anywhere();
+            const int n = pick(2, 30);
+            in.touchDown(0, a);
+            steps(1);
+            for (int i = 1; i <= n; ++i) {
+                const float f = static_cast<float>(i) / static_cast<float>(n);
+                in.touchMove(0, a + (b - a) * f);
+                steps(1);
+            }
+            in.touchUp(0, b);
+            steps(1);
+        } else if (roll < 70) {
+            ++actions["pinch"];
+            const eng::Vec2 c = anywhere();
+            const float from = uniform(20, 300), to = uniform(20, 300);
+            const int n = pick(3, 30);
+            in.touchDown(0, {c.x - from, c.y});
+            in.touchDown(1, {c.x + from, c.y});
+            steps(1);
+            for (int i = 1; i <= n; ++i) {
+                const float d = from + (to - from) * static_cast<float>(i) / static_cast<float>(n);
+                in.touchMove(0, {c.x - d, c.y});
+                in.touchMove(1, {c.x + d, c.y});
+                steps(1);
+            }
+            // The fingers lift one after the other, sometimes the second first.
+            const int first = pick(0, 1);
+            in.touchUp(first, c);
+            steps(1);
+            in.touchUp(1 - first, c);
+            steps(1);
+        } else if (roll < 75) {
+            ++actions["scroll"];
+            in.scroll(uniform(-1, 1));
+            steps(1);
+        } else if (roll < 80) {
+            ++actions["back"];
+            in.backKey();
+            steps(1);
+        } else if (roll < 84) {
+            ++actions["rotate"];
+            static const int sizes[3][2] = {{1280, 720}, {720, 1280}, {1024, 768}};
+            const auto& s = sizes[pick(0, 2)];
+            driver->resize(s[0], s[1]);
+            steps(1);
+        } else if (roll < 92) {
+            ++actions["wait"];
+            steps(pick(1, 90));
+        } else {
+            // The bot heals the level in play (or gets there first), sometimes the next one too,
+            // so that completions and the level-finished popup are part of the run.
+            ++actions["bot"];
+            bot::PlayBot player([this] {
+                step();
+                return !HasFatalFailure();
+            });
+            if (!player.play(pick(1, 2), pick(0, 2)) && !HasFatalFailure())
+                FAIL() << "frame " << frame << ": the bot stuck in " << context() << ": " << player.failure();
+        }
+        // The back key in the menu quits: the player opens the game again.
+        if (driver->engine().quitRequested()) {
+            ++actions["restart"];
+            restart(driver->engine().screenWidth(), driver->engine().screenHeight());
+        }
+    }
+};
+
+TEST_F(SoakTest, RandomInputAcrossEveryScene) {
+    const long total = envLong("GAME_SOAK_FRAMES", 100000);
+    const auto seed = static_cast<std::uint32_t>(envLong("GAME_SOAK_SEED", 20261223));
+    rng.seed(seed);
+    eng::random::seed(seed);
+    const auto started = std::chrono::steady_clock::now();
+
+    bot::PlayBot player([this] {
+        step();
+        return !HasFatalFailure();
+    });
+    // The first full level, played from the menu, is the reference for memory.
+    ASSERT_TRUE(player.play(1)) << player.failure();
+    const long firstLevelKb = residentKb();
+
+    while (frame < total && !HasFatalFailure())
+        randomAction();
+    ASSERT_FALSE(HasFatalFailure());
+    driver->frames(2);
+    const long endKb = residentKb();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    std::printf("soak: seed %u, %ld frames in %.1f s\n", seed, frame, seconds);
+    for (const auto& [where, n] : framesIn)
+        std::printf("  frames in %-22s %ld\n", where.c_str(), n);
+    for (const auto& [what, n] : actions)
+        std::printf("  action %-14s %ld\n", what.c_str(), n);
+    std::printf("  resident memory: %ld kB after the first level, %ld kB at the end (%+.1f %%)\n",
+                firstLevelKb, endKb,
+                100.0 * static_cast<double>(endKb - firstLevelKb) / static_cast<double>(firstLevelKb));
+
+    for (const char* where :
+         {"Menu", "Levels", "Settings", "Game", "Game/pause", "Game/level finished", "Menu/gate"})
+        EXPECT_GT(framesIn[where], 0) << "the run never reached " << where;
+
+    int unexpected = 0;
+    for (const std::string& line : errorLines()) {
+        std::printf("  error line: %s\n", line.c_str());
+        ++unexpected;
+    }
+    EXPECT_EQ(unexpected, 0);
+
+#ifdef SOAK_UNDER_ASAN
+    std::printf("  memory bound not checked: AddressSanitizer keeps freed memory in quarantine\n");
+#else
+    EXPECT_LE(static_cast<double>(endKb), 1.10 * static_cast<double>(firstLevelKb));
+#endif
+}
+
+} // namespace
