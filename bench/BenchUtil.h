@@ -84,19 +84,24 @@ inline ChildResult runChild(const std::vector<std::string>& args) {
     return r;
 }
 
-/// Peak resident memory of this process in kB (VmHWM).
-inline long peakRssKb() {
+/// A field of /proc/self/status in kB ("RssAnon", "RssFile", ...), 0 when absent.
+inline long statusKb(const std::string& field) {
     std::ifstream in("/proc/self/status");
     std::string key;
     long value = 0;
     while (in >> key) {
-        if (key == "VmHWM:") {
+        if (key == field + ":") {
             in >> value;
             return value;
         }
         std::getline(in, key);
     }
     return 0;
+}
+
+/// Peak resident memory of this process in kB (VmHWM).
+inline long peakRssKb() {
+    return statusKb("VmHWM");
 }
 
 /// Resident memory of this process now in kB.

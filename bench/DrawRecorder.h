@@ -1,0 +1,35 @@
+#pragma once
+// Records the textured quads a frame draws, by standing in for the two SDL calls the game's
+// renderer draws with (SDL_RenderGeometry, and SDL_RenderCopyExF on the software renderer) and
+// passing every call on to SDL. Only linked into benchmark programs.
+#include <SDL.h>
+
+#include <array>
+#include <vector>
+
+namespace bench {
+
+/// One textured quad as SDL_RenderGeometry takes it: corners in pixels, colour, texture
+/// coordinates (a copy is turned into the same four corners).
+struct Quad {
+    SDL_Texture* texture = nullptr;
+    std::array<SDL_Vertex, 4> corners{};
+    // The call as the game made it: a copy keeps its own arguments and colour modulation.
+    bool copy = false;
+    SDL_Rect src{};
+    SDL_FRect dst{};
+    double angle = 0;
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+};
+
+/// Starts recording (drops what was recorded before).
+void startRecording();
+/// Stops recording and returns the quads drawn since startRecording().
+std::vector<Quad> stopRecording();
+
+/// Draws the quads with SDL_RenderGeometry alone, each with two triangles.
+void drawQuads(SDL_Renderer* renderer, const std::vector<Quad>& quads);
+/// Makes the same SDL calls the game made for the quads (copies as copies).
+void replayCalls(SDL_Renderer* renderer, const std::vector<Quad>& quads);
+
+} // namespace bench

@@ -1,0 +1,180 @@
+#pragma once
+// Set-up shared by the benchmarks that run the game itself: a runtime (headless or with a
+// window) on a preference folder of its own, the game scene at a chosen level with the shared
+// generator seeded, an instrument taken through the tray by touch, and a sweeping finger.
+#include "BenchUtil.h"
+#include "bot/PlayBot.h"
+
+#include "core/MApplication.h"
+#include "game/Game.h"
+#include "game/Registration.h"
+#include "platform/ads/AdService.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Resources.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Drawing.h"
+#include "platform/scene/Renderers.h"
+#include "platform/scene/Runtime.h"
+#include "support/GameState.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+/// An advertising service whose placement is never ready: levels that show an advertisement
+/// run their advertisement script, but nothing comes over the scene being measured.
+class NoAds : public eng::AdService {
+  public:
+    void initialise(const std::string&, bool) override { initialised_ = true; }
+    bool isInitialized() const override { return initialised_; }
+    bool isShowing() const override { return false; }
+    bool isReady(const std::string&) const override { return false; }
+    void show(const std::string&) override {}
+
+  private:
+    bool initialised_ = false;
+};
+
+class GameRun {
+  public:
+    /// `ads`: the game's own advertising service; otherwise one that never shows anything.
+    GameRun(bool headless, bool software, int width = 1280, int height = 720, bool ads = false) {
+        eng::log::setEcho(false);
+        testsupport::resetGameState();
+        eng::ads::setService(ads ? nullptr : std::make_unique<NoAds>());
+        prefs_ = std::filesystem::temp_directory_path() / ("doctor-bench-" + std::to_string(getpid()));
+        std::filesystem::remove_all(prefs_);
+        eng::RuntimeOptions o;
+        o.headless = headless;
+        o.software = software;
+        o.hiddenWindow = true;
+        o.width = width;
+        o.height = height;
+        o.prefsFolder = prefs_;
+        runtime_ = std::make_unique<eng::Runtime>(o);
+        registerGameComponents();
+        eng::engine().setUrlHandler([](const std::string&) {});
+    }
+    ~GameRun() {
+        runtime_.reset();
+        testsupport::resetGameState();
+        std::error_code ec;
+        std::filesystem::remove_all(prefs_, ec);
+    }
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    eng::Runtime& runtime() { return *runtime_; }
+    SDL_Renderer* sdl() const { return runtime_->renderer() ? runtime_->renderer()->sdlRenderer() : nullptr; }
+
+    /// One frame; with a window, waits until the GPU has really drawn it (one-pixel read-back).
+    void frame() {
+        runtime_->frame(1.f / 60.f);
+        sync();
+    }
+    void sync() const {
+        if (SDL_Renderer* r = sdl()) {
+            Uint32 pixel = 0;
+            SDL_Rect one{0, 0, 1, 1};
+            SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, sizeof pixel);
+        }
+    }
+
+    /// Loads the game scene at `level` with the shared generator seeded, and starts it.
+    Game* loadGame(int level, std::uint32_t seed) {
+        eng::engine().prefs().setInt("CurLvl", level);
+        eng::random::seed(seed);
+        if (!eng::engine().loadSceneNow("Game")) return nullptr;
+        MApplication::instance();
+        runtime_->frame(1.f / 60.f);
+        runtime_->frame(1.f / 60.f);
+        return Game::instance();
+    }
+
+    /// A bot on this runtime's frames, for taps through the UI.
+    bot::PlayBot player() {
+        return bot::PlayBot([this] {
+            runtime_->frame(1.f / 60.f);
+            return true;
+        });
+    }
+
+  private:
+    std::filesystem::path prefs_;
+    std::unique_ptr<eng::Runtime> runtime_;
+};
+
+/// A picture as the drawing layer decodes it: its file and the pixel size it is rasterised at.
+struct Picture {
+    std::string path;
+    std::filesystem::path file;
+    bool vector = false;
+    int width = 0, height = 0;
+    long bytes() const { return 4L * width * height; }
+};
+
+/// The pictures the next frame draws: those of the sprite renderers in drawing order whose
+/// colour is not fully transparent, at the raster size of their texture.
+inline std::vector<Picture> picturesInUse() {
+    std::map<std::string, Picture> found;
+    for (eng::RenderComponent* r : eng::RenderHost::drawOrder()) {
+        auto* sr = dynamic_cast<eng::SpriteRenderer*>(r);
+        if (!sr || !sr->sprite().sprite || !sr->sprite().sprite->texture()) continue;
+        if (sr->color.a * sr->materialColor.a * 255.f < 0.5f) continue;
+        const eng::Texture& t = *sr->sprite().sprite->texture();
+        if (found.count(t.path())) continue;
+        Picture p;
+        p.path = t.path();
+        p.file = eng::resources::find(t.path(), eng::ResourceKind::Picture).value_or(std::filesystem::path());
+        p.vector = t.isVector();
+        const float scale = t.isVector() ? t.rasterScale() : 1.f;
+        p.width = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.width()) * scale)));
+        p.height = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.height()) * scale)));
+        found[p.path] = p;
+    }
+    std::vector<Picture> out;
+    for (auto& [path, p] : found)
+        out.push_back(p);
+    return out;
+}
+
+/// Damages placed on the anchors of the running game scene.
+inline int damageCount(const Game& g) {
+    int n = 0;
+    for (eng::GameObject* a : g.AllDots)
+        if (a) n += a->transform().childCount();
+    return n;
+}
+
+/// The seed (1..tries) for which `level` places the most damages, found headless.
+inline std::uint32_t heaviestSeed(int level, int tries, int* damages = nullptr) {
+    GameRun run(true, false);
+    std::uint32_t best = 1;
+    int most = -1;
+    for (std::uint32_t s = 1; s <= static_cast<std::uint32_t>(tries); ++s) {
+        Game* g = run.loadGame(level, s);
+        const int n = g ? damageCount(*g) : 0;
+        if (n > most) {
+            most = n;
+            best = s;
+        }
+    }
+    if (damages) *damages = most;
+    return best;
+}
+
+/// The finger's place at step i of a sweep: a circle of `radius` pixels around `centre`.
+inline eng::Vec2 sweepPoint(int i, eng::Vec2 centre, float radius) {
+    const float t = static_cast<float>(i) * 0.05f;
+    return {centre.x + radius * std::cos(t), centre.y + radius * std::sin(t)};
+}
+
+} // namespace bench

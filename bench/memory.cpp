@@ -1,0 +1,111 @@
+// Peak memory of a play-through: the play bot plays 20 levels from the main menu through the
+// UI (with the game's own advertisements), every frame drawn in a window, as fast as it runs.
+// The bound is twice the peak resident memory of the bare SDL program (same driver and
+// renderer) plus the decoded size of the pictures in use: every picture drawn during the run,
+// at the largest raster size it was drawn at, four bytes a pixel.
+//
+// Each frame waits for the GPU (a one-pixel read-back), as a display's refresh would hold the
+// run loop: without that wait the offscreen GL driver queues frame after frame and memory grows
+// without bound. --no-wait leaves the wait out, to show that.
+//   bench_memory [--software] [--levels N] [--no-wait]
+// Environment: SDL_VIDEODRIVER (default offscreen), SDL_AUDIODRIVER (default dummy).
+#include "GameBench.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+int main(int argc, char** argv) {
+    bool software = false;
+    int levels = 20;
+    bool wait = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--software") == 0)
+            software = true;
+        else if (std::strcmp(argv[i], "--no-wait") == 0)
+            wait = false;
+        else if (std::strcmp(argv[i], "--levels") == 0 && i + 1 < argc)
+            levels = std::atoi(argv[++i]);
+        else {
+            std::fprintf(stderr, "usage: bench_memory [--software] [--levels N] [--no-wait]\n");
+            return 2;
+        }
+    }
+    bench::defaultEnv("SDL_VIDEODRIVER", "offscreen");
+    bench::defaultEnv("SDL_AUDIODRIVER", "dummy");
+
+    std::vector<std::string> bare = {BARE_BINARY};
+    if (software) bare.push_back("--software");
+    const bench::ChildResult b = bench::runChild(bare);
+    if (b.status != 0 || !b.values.count("peak-rss-kb")) {
+        std::fprintf(stderr, "bare SDL program failed:\n%s\n", b.output.c_str());
+        return 1;
+    }
+    const long bareKb = std::atol(b.values.at("peak-rss-kb").c_str());
+
+    const auto t0 = bench::nowNs();
+    std::map<std::string, long> inUse; // picture -> decoded bytes, over the whole run
+    long framesRun = 0, peakSeen = 0, anonAtPeak = 0, fileAtPeak = 0;
+    std::vector<int> completed;
+    std::string failure, driver;
+    {
+        bench::GameRun run(false, software, 1280, 720, true);
+        eng::Renderer* renderer = run.runtime().renderer();
+        if (!renderer) {
+            std::fprintf(stderr, "no window renderer\n");
+            return 1;
+        }
+        driver = renderer->driverName();
+        eng::engine().loadSceneNow("Menu");
+        MApplication::instance();
+        size_t reported = 0;
+        const bot::PlayBot* self = nullptr;
+        bot::PlayBot player([&] {
+            run.runtime().frame(1.f / 60.f);
+            if (wait) run.sync();
+            // The kernel updates the high-water mark lazily: keep our own.
+            const long now = bench::rssKb();
+            if (now > peakSeen) {
+                peakSeen = now;
+                anonAtPeak = bench::statusKb("RssAnon");
+                fileAtPeak = bench::statusKb("RssFile");
+            }
+            if (self && self->completed().size() != reported) {
+                reported = self->completed().size();
+                std::printf("  after level %zu: resident %.1f MB\n", reported,
+                            static_cast<double>(bench::rssKb()) / 1024.0);
+            }
+            // Sampled every few frames: enough to see every scene's pictures.
+            if (++framesRun % 5 == 0)
+                for (const bench::Picture& p : bench::picturesInUse())
+                    inUse[p.path] = std::max(inUse[p.path], p.bytes());
+            return true;
+        });
+        self = &player;
+        if (!player.play(levels)) failure = player.failure();
+        completed = player.completed();
+    }
+    const long peakKb = std::max(bench::peakRssKb(), peakSeen);
+    long pictureBytes = 0;
+    for (const auto& [key, bytes] : inUse)
+        pictureBytes += bytes;
+    const double seconds = static_cast<double>(bench::nowNs() - t0) / 1e9;
+
+    const double boundKb = 2.0 * static_cast<double>(bareKb) + static_cast<double>(pictureBytes) / 1024.0;
+    std::printf("renderer %s (bare: %s), 1280 x 720, %s\n", driver.c_str(),
+                b.values.count("renderer") ? b.values.at("renderer").c_str() : "?",
+                wait ? "each frame waits for the GPU" : "no wait for the GPU");
+    std::printf("play-through: %zu of %d levels in %ld frames, %.0f s%s%s\n", completed.size(), levels,
+                framesRun, seconds, failure.empty() ? "" : ", stopped: ", failure.c_str());
+    std::printf("pictures in use: %zu, %.1f MB decoded\n", inUse.size(),
+                static_cast<double>(pictureBytes) / 1e6);
+    std::printf("bare SDL peak resident memory: %.1f MB\n", static_cast<double>(bareKb) / 1024.0);
+    std::printf(
+        "game peak resident memory:     %.1f MB (at the peak: %.1f MB anonymous, %.1f MB file-backed)\n",
+        static_cast<double>(peakKb) / 1024.0, static_cast<double>(anonAtPeak) / 1024.0,
+        static_cast<double>(fileAtPeak) / 1024.0);
+    std::printf("bound 2 x bare + pictures:     %.1f MB -> %.2f of the bound: %s\n", boundKb / 1024.0,
+                static_cast<double>(peakKb) / boundKb,
+                static_cast<double>(peakKb) <= boundKb ? "met" : "MISSED");
+    return failure.empty() ? 0 : 1;
+}

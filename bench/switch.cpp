@@ -1,0 +1,123 @@
+// Scene switch: from the level select to the first presented frame of the game scene, against
+// SDL2_image alone loading and uploading the same pictures at the same sizes.
+//
+// Each round shows "Levels" for a while, forgets the picture cache (as on the first visit of the
+// game scene), then times the load of "Game" and its first frame up to a one-pixel read-back.
+// The pictures that frame drew (file and raster size) are then loaded by the floor with
+// IMG_LoadSizedSVG_RW (IMG_Load for bitmaps) and uploaded with SDL_CreateTextureFromSurface on
+// the same renderer, up to a read-back. Game rounds and floor rounds alternate; the figure is the
+// ratio of the medians.
+//   bench_switch [--software] [--rounds N] [--level INDEX]
+// Environment: SDL_VIDEODRIVER (default offscreen), SDL_AUDIODRIVER (default dummy).
+#include "GameBench.h"
+
+#include "core/MAssets.h"
+
+#include <SDL_image.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string readAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// SDL2_image alone: decode every picture at its size and make a texture of it.
+double floorRound(const bench::GameRun& run, const std::vector<bench::Picture>& pictures) {
+    SDL_Renderer* r = run.sdl();
+    std::vector<SDL_Texture*> made;
+    const auto t0 = bench::nowNs();
+    for (const bench::Picture& p : pictures) {
+        SDL_Surface* s = nullptr;
+        if (p.vector) {
+            const std::string text = readAll(p.file);
+            SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+            s = IMG_LoadSizedSVG_RW(rw, p.width, p.height);
+            SDL_RWclose(rw);
+        } else {
+            s = IMG_Load(p.file.c_str());
+        }
+        if (!s) continue;
+        SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_FreeSurface(s);
+        made.push_back(t);
+    }
+    run.sync();
+    const double ms = static_cast<double>(bench::nowNs() - t0) / 1e6;
+    for (SDL_Texture* t : made)
+        SDL_DestroyTexture(t);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool software = false;
+    int rounds = 9, level = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--software") == 0)
+            software = true;
+        else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+            rounds = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc)
+            level = std::atoi(argv[++i]);
+        else {
+            std::fprintf(stderr, "usage: bench_switch [--software] [--rounds N] [--level INDEX]\n");
+            return 2;
+        }
+    }
+    bench::defaultEnv("SDL_VIDEODRIVER", "offscreen");
+    bench::defaultEnv("SDL_AUDIODRIVER", "dummy");
+
+    bench::GameRun run(false, software);
+    eng::Renderer* renderer = run.runtime().renderer();
+    if (!renderer) {
+        std::fprintf(stderr, "no window renderer\n");
+        return 1;
+    }
+    std::vector<double> gameMs, floorMs;
+    std::vector<bench::Picture> pictures;
+    for (int round = 0; round <= rounds; ++round) {
+        eng::engine().loadSceneNow("Levels");
+        MApplication::instance();
+        for (int i = 0; i < 30; ++i)
+            run.frame();
+        eng::engine().prefs().setInt("CurLvl", level);
+        eng::random::seed(static_cast<std::uint32_t>(round + 1));
+        eng::drawing::textures().clear();
+        MAssets::resetForTests();
+
+        const auto t0 = bench::nowNs();
+        eng::engine().loadSceneNow("Game");
+        run.frame();
+        const double ms = static_cast<double>(bench::nowNs() - t0) / 1e6;
+        // The pictures of that first frame: what it drew is what the next frame draws.
+        pictures = bench::picturesInUse();
+        const double floor = floorRound(run, pictures);
+        // The first round warms the files into the page cache and is not counted.
+        if (round == 0) continue;
+        gameMs.push_back(ms);
+        floorMs.push_back(floor);
+    }
+    long bytes = 0;
+    for (const bench::Picture& p : pictures)
+        bytes += p.bytes();
+
+    const double g = bench::median(gameMs), f = bench::median(floorMs);
+    std::printf("renderer %s, %d x %d, \"Levels\" -> \"Game\" at level index %d, %d rounds\n",
+                renderer->driverName().c_str(), eng::engine().screenWidth(), eng::engine().screenHeight(),
+                level, rounds);
+    std::printf("the first frame of \"Game\" draws %zu pictures, %.1f MB decoded\n", pictures.size(),
+                static_cast<double>(bytes) / 1e6);
+    std::printf("floor (SDL2_image load + upload of those): median %.1f ms, min %.1f ms\n", f,
+                bench::minimum(floorMs));
+    std::printf("switch to the first presented frame:       median %.1f ms, min %.1f ms\n", g,
+                bench::minimum(gameMs));
+    std::printf("ratio %.2f (target at most 1.50): %s\n", g / f, g / f <= 1.5 ? "met" : "MISSED");
+    return 0;
+}
