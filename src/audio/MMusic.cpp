@@ -39,6 +39,12 @@ void MMusic::Awake() {
     menuMusic = src ? src->clip() : eng::ClipRef{};
 }
 
+void MMusic::OnDestroy() {
+    // Only the kept component owns its entry; a duplicate that removes itself leaves it alone.
+    if (!musics) return;
+    std::erase_if(*musics, [this](const auto& entry) { return entry.second == this; });
+}
+
 void MMusic::Update() {
     if (!musics) return;
     if (auto it = musics->find(name()); it == musics->end() || it->second != this) return;

@@ -15,6 +15,9 @@ class MMusic : public eng::Component {
     void reflect(eng::Reflector& r) override;
     void Awake() override;
     void Update() override;
+    /// A kept music object that is destroyed leaves the registry, so no pointer to it stays
+    /// behind and a later copy of the same name is kept instead.
+    void OnDestroy() override;
 
     eng::ClipRef menuMusic;
     std::vector<std::string> sceneName;

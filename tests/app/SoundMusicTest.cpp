@@ -125,6 +125,20 @@ TEST_F(SoundMusicTest, MusicSurvivesLoadsSwitchesClipBySceneAndDuplicatesRemoveT
     EXPECT_FLOAT_EQ(src->volume(), 0.5f);
 }
 
+TEST_F(SoundMusicTest, AKeptMusicThatIsDestroyedLeavesTheRegistryAndANewCopyTakesOver) {
+    GameObject* kept = music("Music", "snd/music/menu", {}, {});
+    driver->frames(1);
+    driver->engine().destroy(*kept);
+    driver->frames(1);
+    MMusic::setVolume(0.3f); // must not reach the destroyed component
+    EXPECT_EQ(MMusic::registry()->count("Music"), 0u);
+    GameObject* next = music("Music", "snd/music/menu", {}, {});
+    const eng::ObjectId id = next->id();
+    driver->frames(1);
+    EXPECT_EQ(driver->engine().findById(id), next); // kept, not removed as a duplicate
+    EXPECT_FLOAT_EQ(next->getComponent<AudioSourceComponent>()->volume(), 0.3f);
+}
+
 TEST_F(SoundMusicTest, MusicInTheMenuWithoutAutoplayStaysSilent) {
     driver->engine().registerSceneBuilder(
         "Menu", [] { eng::Engine::instance().createObject("Main Camera")->addComponent<eng::Camera>(); });
