@@ -658,8 +658,13 @@ void Game::selectInstrument(int i) {
 
 void Game::followPointer() {
     // While a popup holds the game, the finger works the popup: the instrument must not wander
-    // over the damages under it.
-    if (!instrument || MApplication::instance().pause()) return;
+    // over the damages under it. The finger has left the instrument by then, so the first move
+    // after the popup is a jump, not a stroke across the characters.
+    if (!instrument) return;
+    if (MApplication::instance().pause()) {
+        justTaken_ = true;
+        return;
+    }
     eng::Camera* c = eng::Camera::main();
     if (!c) return;
     const Vec3 p = c->screenToWorldPoint(engine().input().mousePosition());

@@ -144,7 +144,8 @@ class Game : public MScene {
     static void setSprite(eng::GameObject* o, const eng::SpriteRef& s);
     void showSlot(int i, bool on);
 
-    /// Set when an instrument was just taken: its first move to the finger is a jump.
+    /// Set when an instrument was just taken or a popup held it still: its next move to the
+    /// finger is a jump.
     bool justTaken_ = false;
     /// The camera size the controls' holder was last scaled for.
     float scaledFor_ = 0;

@@ -4,6 +4,7 @@
 
 #include "game/Instruments.h"
 #include "platform/scene/Tweens.h"
+#include "scenes/MPause.h"
 
 #include <cmath>
 
@@ -232,6 +233,41 @@ TEST_F(InstrumentTest, WhileAPopupIsUpTheHeldInstrumentStaysPut) {
                  4);
     EXPECT_EQ(tool(0)->transform().position(), held);
     EXPECT_EQ(game()->CurrentCountHeal, 0);
+}
+
+TEST_F(InstrumentTest, AfterAPopupTheHeldInstrumentJumpsToTheFinger) {
+    game()->TotalCountHeal = 100;
+    place(0, kForearmR, 1);
+    takeTool(0);
+    auto openPause = [&] {
+        driver->back();
+        frames(1);
+        auto* p = engine().findObjectOfType<MPause>();
+        EXPECT_NE(p, nullptr);
+        return p;
+    };
+    // Where the resume button puts the working end, and a start 1.2 units beyond the wound on
+    // the line from there: a stroke from the start to the button would cross the wound.
+    MPause* popup = openPause();
+    ASSERT_NE(popup, nullptr);
+    const eng::Vec2 resume = screenOf(popup->resumeBtn->transform().position());
+    const eng::Vec3 resumeTip =
+        eng::Camera::main()->screenToWorldPoint({resume.x, resume.y, 0}) + tipOffset(0);
+    driver->back();
+    frames(2);
+    ASSERT_FALSE(MPopup::shown);
+    const eng::Vec3 d = dotPos(kForearmR);
+    const eng::Vec3 away = eng::Vec3{d.x - resumeTip.x, d.y - resumeTip.y, 0};
+    tap(pointerFor(0, d + away * (1.2f / away.length())));
+    ASSERT_EQ(game()->CurrentCountHeal, 0);
+
+    popup = openPause();
+    ASSERT_NE(popup, nullptr);
+    tap(resume);
+    frames(2);
+    ASSERT_FALSE(MPopup::shown);
+    EXPECT_EQ(game()->instrument, tool(0));
+    EXPECT_EQ(game()->CurrentCountHeal, 0) << "the finger landed on the popup, it did not stroke";
 }
 
 TEST_F(InstrumentTest, TrayButtonsPickUpSwitchAndPutBack) {
