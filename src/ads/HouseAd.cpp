@@ -86,7 +86,10 @@ void HouseAd::Update() {
         fitToView();
     }
     const eng::Camera* cam = eng::Camera::main();
-    if (cam && (cam->aspect() != fitAspect_ || cam->orthographicSize * 2 != fitHeight_)) fitToView();
+    // The camera may glide, pan or zoom under the advertisement: it keeps covering the view.
+    if (cam && (cam->aspect() != fitAspect_ || cam->orthographicSize * 2 != fitHeight_ ||
+                cam->transform().position() != fitCentre_))
+        fitToView();
     bounce();
 }
 
@@ -99,6 +102,7 @@ void HouseAd::fitToView() {
     fitAspect_ = cam->aspect();
     fitHeight_ = h;
     const eng::Vec3 c = cam->transform().position();
+    fitCentre_ = c;
     transform().setPosition({c.x, c.y, transform().position().z});
     if (dim) {
         const float cover = std::max(w, h) * 1.2f;

@@ -58,6 +58,7 @@ class HouseAd : public eng::Component {
 
     float shownFor_ = 0;
     float fitAspect_ = 0, fitHeight_ = 0;
+    eng::Vec3 fitCentre_{};
     eng::Vec3 berryRest_{}, berryScale_{1, 1, 1};
     bool closed_ = false;
     /// Screen texts this interstitial switched off: their object and the component.

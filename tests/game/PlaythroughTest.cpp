@@ -50,9 +50,15 @@ class PlaythroughTest : public GameFixture {
     }
     /// On the advertisement's levels the interstitial comes over the game: wait for its close
     /// button and tap it, as a parent would.
-    bool dismissAdvertisement() {
+    /// Closes the advertisement through its close button. On a level that shows one it waits for
+    /// it: the first time the service needs its few seconds to become ready.
+    bool dismissAdvertisement(bool expected) {
         frames(2);
-        HouseAd* ad = engine().findObjectOfType<HouseAd>();
+        HouseAd* ad = nullptr;
+        if (expected)
+            driver->until([&] { return (ad = engine().findObjectOfType<HouseAd>()) != nullptr; }, 420);
+        else
+            ad = engine().findObjectOfType<HouseAd>();
         if (!ad) return false;
         EXPECT_TRUE(driver->until([&] { return ad->closeShown(); }, 400));
         touchTap(screenOf(ad->closeBtn->transform().position()));
@@ -125,8 +131,9 @@ TEST_F(PlaythroughTest, Levels1To20ByTouchOnly) {
         ASSERT_EQ(game()->currentLevel, level);
         const int points = game()->TotalCountHeal;
         ASSERT_GT(points, 0);
-        const bool ad = dismissAdvertisement();
-        EXPECT_EQ(ad, level >= 6 && level % 3 == 0);
+        const bool adLevel = level >= 6 && level % 3 == 0;
+        const bool ad = dismissAdvertisement(adLevel);
+        EXPECT_EQ(ad, adLevel);
         ads += ad ? 1 : 0;
         totalStrokes += healLevel();
         ASSERT_TRUE(game()->LevelFinished) << game()->CurrentCountHeal << " of " << points;
