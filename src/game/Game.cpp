@@ -657,11 +657,13 @@ void Game::selectInstrument(int i) {
 }
 
 void Game::followPointer() {
-    // While a popup holds the game, the finger works the popup: the instrument must not wander
-    // over the damages under it. The finger has left the instrument by then, so the first move
-    // after the popup is a jump, not a stroke across the characters.
+    // While a popup holds the game, or an advertisement covers it (which does not pause it), the
+    // finger works that: the instrument must not wander over the damages under it. The finger
+    // has left the instrument by then, so the first move afterwards is a jump, not a stroke
+    // across the characters.
     if (!instrument) return;
-    if (MApplication::instance().pause()) {
+    const eng::AdService* ads = eng::ads::service();
+    if (MApplication::instance().pause() || (ads && ads->isShowing())) {
         justTaken_ = true;
         return;
     }

@@ -11,6 +11,7 @@
 #include "game/Game.h"
 #include "game/Registration.h"
 #include "input/MoveCam.h"
+#include "platform/ads/AdService.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Driver.h"
@@ -24,6 +25,29 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+/// A full-screen advertisement over the game, as far as the game can tell: a service that only
+/// reports whether one is showing. Installed while the object lives; the one before comes back.
+struct AdCover {
+    struct Service : eng::AdService {
+        bool showing = true;
+        void initialise(const std::string&, bool) override {}
+        bool isInitialized() const override { return true; }
+        bool isShowing() const override { return showing; }
+        bool isReady(const std::string&) const override { return false; }
+        void show(const std::string&) override {}
+    };
+    AdCover() {
+        auto s = std::make_unique<Service>();
+        service = s.get();
+        before = eng::ads::setService(std::move(s));
+    }
+    ~AdCover() { eng::ads::setService(std::move(before)); }
+    AdCover(const AdCover&) = delete;
+    AdCover& operator=(const AdCover&) = delete;
+    Service* service = nullptr;
+    std::unique_ptr<eng::AdService> before;
+};
 
 class GameFixture : public ::testing::Test {
   protected:

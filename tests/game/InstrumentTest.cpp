@@ -235,6 +235,26 @@ TEST_F(InstrumentTest, WhileAPopupIsUpTheHeldInstrumentStaysPut) {
     EXPECT_EQ(game()->CurrentCountHeal, 0);
 }
 
+TEST_F(InstrumentTest, WhileAnAdvertisementIsShownTheHeldInstrumentStaysPut) {
+    // An advertisement covers the game without pausing it.
+    AdCover cover;
+    cover.service->showing = false;
+    game()->TotalCountHeal = 100;
+    place(0, kForearmR, 1);
+    takeTool(0);
+    frames(1);
+    const eng::Vec3 held = tool(0)->transform().position();
+    const eng::Vec3 d = dotPos(kForearmR);
+    cover.service->showing = true;
+    driver->drag(pointerFor(0, d + eng::Vec3{0, -0.9f, 0}), pointerFor(0, d), 4);
+    EXPECT_EQ(tool(0)->transform().position(), held);
+    EXPECT_EQ(game()->CurrentCountHeal, 0) << "no heal under the advertisement";
+    // Once it is gone the finger takes the instrument up again where it now is.
+    cover.service->showing = false;
+    frames(1);
+    EXPECT_EQ(game()->CurrentCountHeal, 1);
+}
+
 TEST_F(InstrumentTest, AfterAPopupTheHeldInstrumentJumpsToTheFinger) {
     game()->TotalCountHeal = 100;
     place(0, kForearmR, 1);
