@@ -2,6 +2,7 @@
 
 #include "core/MApplication.h"
 #include "game/Game.h"
+#include "platform/ads/AdService.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Physics.h"
@@ -88,7 +89,11 @@ void MoveCam::Update() {
     if (fittedFor_.x != static_cast<float>(engine().screenWidth()) ||
         fittedFor_.y != static_cast<float>(engine().screenHeight()))
         fitView();
-    if (engine().timeScale() != 0 && GameObj && !GameObj->instrument) {
+    // A full-screen advertisement takes the touches without pausing the game: the view must not
+    // pan or zoom under it (it would slide off the advertisement's place).
+    const eng::AdService* ads = eng::ads::service();
+    const bool covered = ads && ads->isShowing();
+    if (engine().timeScale() != 0 && GameObj && !GameObj->instrument && !covered) {
         CameraZoom();
         GameObj->resizeUpdate(ortografic);
         if (engine().input().touchCount() == 1) OneToch();

@@ -179,7 +179,7 @@ TEST_F(MoveCamTest, ShowAllZoomsOutJustPastSix) {
     EXPECT_LT(moveCam()->ortografic, 6.15f) << "and stays there";
 }
 
-TEST_F(MoveCamTest, NothingMovesWhilePausedOrHoldingAnInstrument) {
+TEST_F(MoveCamTest, NothingMovesWhilePausedHoldingAnInstrumentOrUnderAnAdvertisement) {
     eng::Input& in = engine().input();
     auto tryEverything = [&] {
         const float size = moveCam()->ortografic;
@@ -204,5 +204,9 @@ TEST_F(MoveCamTest, NothingMovesWhilePausedOrHoldingAnInstrument) {
     MApplication::instance().setPause(false);
     takeTool(0);
     ASSERT_NE(game()->instrument, nullptr);
+    tryEverything();
+    game()->Hideinstrument();
+    // A full-screen advertisement takes the touches; it does not pause the game.
+    AdCover cover;
     tryEverything();
 }
