@@ -98,7 +98,9 @@ void Game::Awake() {
     _instance = this;
     registerMethod("CanMoveGirl", [this] { CanMoveGirl(); });
     registerMethod("showFinishLvl", [this] { showFinishLvl(); });
-    currentLevel = engine().prefs().getInt("CurLvl", 0);
+    // Only the game writes indices from 0 up; a negative one (an edited preference file) would
+    // draw a random level with no instrument on offer, so it plays the first level instead.
+    currentLevel = std::max(0, engine().prefs().getInt("CurLvl", 0));
     eng::log::info("currentLevel: " + std::to_string(currentLevel));
     // The advertisement runs on level indices 6, 9, 12, ...
     if (currentLevel >= 6 && currentLevel % 3 == 0 && ADS) {

@@ -26,6 +26,16 @@ TEST_F(ControlsTest, WithoutAStoredLevelTheFirstIsPlayed) {
     EXPECT_EQ(game()->LevelTxt->text, data::Localization::getText("dday") + ": 1");
     EXPECT_TRUE(engine().prefs().hasKey("CurLvl"));
     EXPECT_EQ(engine().prefs().getInt("CurLvl", -1), 0);
+
+    // A negative index (an edited preference file) would offer no instrument at all.
+    driver.reset();
+    resetGameState();
+    boot();
+    engine().prefs().setInt("CurLvl", -3);
+    startLevel(-1);
+    EXPECT_EQ(game()->currentLevel, 0);
+    EXPECT_EQ(game()->TotalCountHeal, 4);
+    EXPECT_EQ(engine().prefs().getInt("CurLvl", -1), 0);
 }
 
 TEST_F(ControlsTest, TheAdvertisementObjectWakesOnEveryThirdLevelFromSix) {
