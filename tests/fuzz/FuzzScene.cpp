@@ -81,16 +81,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     // Every created object is owned by the loaded scene; parents are objects of the same file.
     const std::unordered_set<eng::GameObject*> mine(created.begin(), created.end());
     require(mine.size() == created.size(), "each object is created once");
-    require(engine.allObjects().size() == before + created.size(),
-            "the scene holds exactly the created objects");
     std::vector<eng::GameObject*> roots;
+    size_t inTrees = 0;
     for (eng::GameObject* o : created) {
         require(engine.findById(o->id()) == o && o->scene() != nullptr,
                 "created objects belong to the scene");
         eng::Transform* parent = o->transform().parent();
         require(!parent || mine.count(&parent->gameObject()), "parents are objects of the same file");
-        if (!parent) roots.push_back(o);
+        if (parent) continue;
+        roots.push_back(o);
+        // A placed template brings its children along: they are not listed but are in the tree.
+        o->visit(true, [&](const eng::GameObject&) {
+            ++inTrees;
+            return true;
+        });
     }
+    require(engine.allObjects().size() == before + inTrees, "the scene holds exactly the trees of the file");
 
     bool runFrame = false;
     for (eng::GameObject* root : roots)
