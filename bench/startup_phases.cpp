@@ -1,11 +1,41 @@
 // Where the start-up time goes: the steps of the game's entry point, timed one by one in this
 // process (window and renderer, component registry, scene file, application start-up, first
-// frame up to a one-pixel read-back), with the pictures that first frame decoded.
+// frame up to a one-pixel read-back), with the pictures that first frame decoded. The time spent
+// in SDL_mixer's sound loading and in SDL2_image's SVG rasterising is summed by standing in for
+// those two calls (passed on to the libraries).
 //   bench_startup_phases [--software]
 // Environment: SDL_VIDEODRIVER (default offscreen), SDL_AUDIODRIVER (default dummy).
 #include "GameBench.h"
 
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+
 #include <cstring>
+#include <dlfcn.h>
+
+namespace {
+std::int64_t g_soundNs = 0, g_svgNs = 0;
+int g_sounds = 0, g_svgs = 0;
+} // namespace
+
+extern "C" Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* src, int freesrc) {
+    static auto real = reinterpret_cast<Mix_Chunk* (*)(SDL_RWops*, int)>(dlsym(RTLD_NEXT, "Mix_LoadWAV_RW"));
+    const auto t0 = bench::nowNs();
+    Mix_Chunk* c = real(src, freesrc);
+    g_soundNs += bench::nowNs() - t0;
+    ++g_sounds;
+    return c;
+}
+
+extern "C" SDL_Surface* IMG_LoadSizedSVG_RW(SDL_RWops* src, int width, int height) {
+    static auto real =
+        reinterpret_cast<SDL_Surface* (*)(SDL_RWops*, int, int)>(dlsym(RTLD_NEXT, "IMG_LoadSizedSVG_RW"));
+    const auto t0 = bench::nowNs();
+    SDL_Surface* s = real(src, width, height);
+    g_svgNs += bench::nowNs() - t0;
+    ++g_svgs;
+    return s;
+}
 
 int main(int argc, char** argv) {
     bool software = argc > 1 && std::strcmp(argv[1], "--software") == 0;
@@ -27,6 +57,8 @@ int main(int argc, char** argv) {
     const auto t2 = bench::nowNs();
     eng::engine().loadSceneNow("Menu");
     const auto t3 = bench::nowNs();
+    const std::int64_t soundNs = g_soundNs;
+    const int sounds = g_sounds;
     MApplication::instance();
     const auto t4 = bench::nowNs();
     std::vector<bench::Picture> pictures;
@@ -45,10 +77,14 @@ int main(int argc, char** argv) {
     std::printf("renderer %s\n", runtime->renderer() ? runtime->renderer()->driverName().c_str() : "none");
     std::printf("  window, renderer, audio, preferences  %7.1f ms\n", ms(t0, t1));
     std::printf("  component registry                    %7.1f ms\n", ms(t1, t2));
-    std::printf("  scene file \"Menu\" (objects, sounds)   %7.1f ms\n", ms(t2, t3));
+    std::printf("  scene file \"Menu\" (objects, sounds)   %7.1f ms: %d sounds loaded in %.1f ms\n",
+                ms(t2, t3), sounds, static_cast<double>(soundNs) / 1e6);
     std::printf("  application start-up (levels, texts)  %7.1f ms\n", ms(t3, t4));
-    std::printf("  first frame (pictures, text, drawing) %7.1f ms: %zu pictures, %.1f MB decoded\n",
-                ms(t4, t5), pictures.size(), static_cast<double>(bytes) / 1e6);
+    std::printf("  first frame (pictures, text, drawing) %7.1f ms: %zu pictures, %.1f MB decoded; %d SVG "
+                "rasterised in "
+                "%.1f ms\n",
+                ms(t4, t5), pictures.size(), static_cast<double>(bytes) / 1e6, g_svgs,
+                static_cast<double>(g_svgNs) / 1e6);
     std::printf("  in this process, in all               %7.1f ms\n", ms(t0, t5));
     runtime.reset();
     std::error_code ec;
