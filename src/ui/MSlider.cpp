@@ -1,6 +1,5 @@
 #include "ui/MSlider.h"
 
-#include "core/MApplication.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -68,10 +67,14 @@ void MSlider::OnMouseDrag() {
     if (!fill) return;
     const eng::Camera* cam = eng::Camera::main();
     if (!cam) return;
+    // The pointer's distance from the bar's centre, measured in world units through the camera
+    // and turned into picture pixels (100 a unit). Dividing screen pixels by the scale factor
+    // instead is only right on screens of the reference shapes; on a 19.5:9 phone the knob would
+    // lag behind the finger.
     const eng::Vec3 pointer = eng::engine().input().mousePosition();
-    const float d = pointer.x - cam->worldToScreenPoint(transform().position()).x;
+    const float d = cam->screenToWorldPoint(pointer).x - transform().position().x;
     const float half = fillWidth * 0.5f;
-    const float offset = d / transform().localScale().x / MApplication::instance().scaleFactor;
+    const float offset = d * 100.f / transform().localScale().x;
     const float w = std::max(1.f, half + std::min(half, std::max(-half, offset)));
     _value = fillWidth > 0 ? std::clamp(w / fillWidth, 0.f, 1.f) : 0.f;
     drawWidth(w);

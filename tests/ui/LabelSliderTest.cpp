@@ -177,6 +177,17 @@ TEST_F(SliderTest, DragSetsTheValueAndReportsEveryStep) {
     }
 }
 
+// On a screen of another shape than the reference ones the knob still stays under the finger.
+TEST_F(SliderTest, KnobFollowsTheFingerOnALongPhoneScreen) {
+    start(2340, 1080); // 19.5:9: 150 screen pixels per world unit, scale factor 1.83
+    MSlider* s = slider(true);
+    driver->frames(1);
+    const eng::Vec2 centre = driver->screenOf(s->gameObject());
+    driver->drag(centre, centre + eng::Vec2{75, 0}, 3); // half a world unit to the right
+    EXPECT_NEAR(s->pointT->localPosition().x, 0.5f, 1e-3f);
+    EXPECT_NEAR(s->value(), 200.f / 300.f, 1e-3f);
+}
+
 TEST_F(SliderTest, WithoutAFillNothingHappens) {
     start();
     auto* s = make<MSlider>("Empty", 3, 0.5f);
