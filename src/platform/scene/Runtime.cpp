@@ -126,7 +126,11 @@ int Runtime::run(const std::function<void()>& perFrame) {
         if (dt > 0.1f) dt = 0.1f;
         frame(dt);
         if (perFrame) perFrame();
-        if (!renderer()) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        // Hold the loop to about 60 frames a second: a renderer without vertical sync (the
+        // software one, an offscreen driver) would otherwise spin a core and queue frames.
+        const auto spent = clock::now() - now;
+        const auto period = std::chrono::microseconds(16667);
+        if (spent < period) std::this_thread::sleep_for(period - spent);
     }
     return 0;
 }
