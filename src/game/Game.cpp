@@ -164,7 +164,18 @@ void Game::Update() {
 void Game::OnGUI() {
     const eng::Vec2 live{static_cast<float>(engine().screenWidth()),
                          static_cast<float>(engine().screenHeight())};
-    if (screenSize.x != live.x || screenSize.y != live.y) layout(3.6f);
+    // At the player's zoom, which the camera controller has just widened for the new shape: it
+    // applies nothing itself while an instrument is in hand, so the view would keep the base
+    // size (too narrow in portrait) and go unclamped until the instrument is put away. The
+    // geometry is taken again after the clamp, as nothing else renews it in the meantime.
+    if (screenSize.x != live.x || screenSize.y != live.y) {
+        if (MCam && MCam->ortografic > 0) {
+            resizeUpdate(MCam->ortografic);
+            layout(MCam->ortografic);
+        } else {
+            layout(3.6f);
+        }
+    }
     MScene::OnGUI(); // finds the sizes equal now and only draws the debug overlay
 }
 

@@ -42,6 +42,21 @@ TEST_F(MoveCamTest, StartsWideAndTallEnoughForTheCharacters) {
         EXPECT_NEAR(moveCam()->ortografic, c.ortografic, 1e-3f);
         EXPECT_NEAR(cam()->orthographicSize, c.camera, 1e-3f);
     }
+    // Turned to portrait with an instrument in hand, when the camera controller applies nothing
+    // itself: the new shape still gets its minimum view, inside the allowed rectangle.
+    driver.reset();
+    resetGameState();
+    startLevel(0);
+    takeTool(0);
+    ASSERT_NE(game()->instrument, nullptr);
+    moveCam()->move = true; // no glide back to the centre
+    cam()->transform().setPosition({-7, 0, -10});
+    driver->resize(720, 1280);
+    frames(2);
+    const eng::Rect v = MApplication::instance().worldViewArea;
+    EXPECT_NEAR(v.width, 10.f, 1e-3f);
+    EXPECT_GE(camPos().x - v.width / 2, game()->PointLD.x - 1e-3f);
+    EXPECT_NEAR(v.x, camPos().x - v.width / 2, 1e-3f) << "the geometry is that of the clamped view";
 }
 
 TEST_F(MoveCamTest, GlidesToTheCentreUntilTheFirstPan) {
