@@ -111,20 +111,21 @@ class PlayBot {
                 continue;
             }
             if (auto* p = eng::engine().findObjectOfType<MFinishLvl>()) {
-                if (!tapButton(p->resumeBtn, "resume of the level-finished popup")) return false;
-                waitFor([] { return !MPopup::shown; }, 120);
+                if (!tapUntil(p->resumeBtn, "resume of the level-finished popup",
+                              [] { return !MPopup::shown; }))
+                    return false;
                 continue;
             }
             if (auto* p = eng::engine().findObjectOfType<MPause>()) {
                 // Opened on purpose for a level without injuries: a replay draws the level anew.
                 MButton* b = replayWanted_ ? p->replayBtn : p->resumeBtn;
                 replayWanted_ = false;
-                if (!tapButton(b, "pause popup")) return false;
-                waitFor([] { return !MPopup::shown; }, 120);
+                if (!tapUntil(b, "button of the pause popup", [] { return !MPopup::shown; })) return false;
                 continue;
             }
             if (auto* p = eng::engine().findObjectOfType<MFinish>()) {
-                if (!tapButton(p->resumeBtn, "resume of the finish popup")) return false;
+                if (!tapUntil(p->resumeBtn, "resume of the finish popup", [] { return !MPopup::shown; }))
+                    return false;
                 waitScene("Levels");
                 continue;
             }
@@ -229,6 +230,32 @@ class PlayBot {
         tap(p);
         return true;
     }
+    /// Taps a button and waits until `done`. When the tap does not take because the button moves
+    /// between the press and the release (the view under it flips from frame to frame), that is
+    /// logged and the button is tapped again with press and release in the same frame.
+    bool tapUntil(MButton* b, const std::string& what, const std::function<bool()>& done) {
+        const eng::ObjectId id = b ? b->gameObject().id() : 0;
+        if (!tapButton(b, what)) return false;
+        if (waitFor(done, 60)) return true;
+        if (!eng::engine().findById(id))
+            return fail(what + ": the button went, and what it does did not happen");
+        const eng::Vec2 before = screenOf(b->gameObject());
+        frame();
+        if (!eng::engine().findById(id))
+            return fail(what + ": the button went, and what it does did not happen");
+        const eng::Vec2 after = screenOf(b->gameObject()), d = after - before;
+        if (d.x * d.x + d.y * d.y < 4) return fail(what + ": a tap on it does nothing");
+        report(what + ": the button moves between frames (by " +
+               std::to_string(static_cast<int>(std::sqrt(d.x * d.x + d.y * d.y))) +
+               " pixels), so a tap does not take");
+        if (!onScreen(after) || eng::physics2d::topmostAtScreen(after) != b->collider2D())
+            return fail(what + ": the moving button cannot be reached");
+        eng::Input& in = eng::engine().input();
+        in.touchDown(0, after);
+        in.touchUp(0, after);
+        frame();
+        return waitFor(done, 60) || fail(what + ": not even a tap within one frame takes");
+    }
     bool tapNamed(const std::string& name) {
         eng::GameObject* o = eng::engine().find(name);
         return tapButton(o ? o->getComponent<MButton>() : nullptr, "\"" + name + "\"");
@@ -281,7 +308,8 @@ class PlayBot {
                 if (overlayUp()) {
                     if (!dismissOverlay()) return false;
                 } else if (auto* p = eng::engine().findObjectOfType<MPause>()) {
-                    if (!tapButton(p->resumeBtn, "pause popup")) return false;
+                    if (!tapUntil(p->resumeBtn, "resume of the pause popup", [] { return !MPopup::shown; }))
+                        return false;
                 } else {
                     back();
                 }
@@ -337,16 +365,8 @@ class PlayBot {
             }
             adDrags_ = 0;
             const eng::ObjectId id = ad->gameObject().id();
-            if (!tapButton(ad->closeBtn, "close of the advertisement")) return false;
-            if (waitFor([id] { return !eng::engine().findById(id); }, 60)) return true;
-            // The tap missed: the button moved between press and release (the view under the
-            // advertisement kept moving). A stroke of the finger stops the view's glide.
-            if (++adTaps_ > 3) return fail("the advertisement stayed up after its close button");
-            report("a tap on the close button of the advertisement did not close it (the button moved)");
-            const auto& e = eng::engine();
-            stroke({static_cast<float>(e.screenWidth()) * 0.5f, static_cast<float>(e.screenHeight()) * 0.3f},
-                   {40, 0});
-            return true;
+            return tapUntil(ad->closeBtn, "close of the advertisement",
+                            [id] { return !eng::engine().findById(id); });
         }
         // A popup just made lays itself out in its first frame: look at it after that.
         frame();
@@ -524,7 +544,7 @@ class PlayBot {
     bool alive_ = true;
     bool replayWanted_ = false;
     eng::ObjectId reportedAd_ = 0;
-    int adDrags_ = 0, adTaps_ = 0;
+    int adDrags_ = 0;
 };
 
 /// The demo: plays `levels` levels in the runtime's window in real time, from the scene that is

@@ -226,8 +226,8 @@ TEST_F(SoakTest, RandomInputAcrossEveryScene) {
                 firstLevelKb, endKb,
                 100.0 * static_cast<double>(endKb - firstLevelKb) / static_cast<double>(firstLevelKb));
 
-    for (const char* where :
-         {"Menu", "Levels", "Settings", "Game", "Game/pause", "Game/level finished", "Menu/gate"})
+    for (const char* where : {"Menu", "Levels", "Settings", "Game", "Game/pause", "Game/level finished",
+                              "Game/advertisement", "Menu/gate"})
         EXPECT_GT(framesIn[where], 0) << "the run never reached " << where;
 
     int unexpected = 0;
