@@ -53,10 +53,12 @@ int main(int argc, char** argv) {
     o.prefsFolder = prefs;
     auto runtime = std::make_unique<eng::Runtime>(o);
     const auto t1 = bench::nowNs();
+    const long anon1 = bench::statusKb("RssAnon");
     registerGameComponents();
     const auto t2 = bench::nowNs();
     eng::engine().loadSceneNow("Menu");
     const auto t3 = bench::nowNs();
+    const long anon3 = bench::statusKb("RssAnon");
     const std::int64_t soundNs = g_soundNs;
     const int sounds = g_sounds;
     MApplication::instance();
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
         SDL_RenderReadPixels(r->sdlRenderer(), &one, SDL_PIXELFORMAT_ARGB8888, &pixel, sizeof pixel);
     }
     const auto t5 = bench::nowNs();
+    const long anon5 = bench::statusKb("RssAnon");
     pictures = bench::picturesInUse();
     long bytes = 0;
     for (const bench::Picture& p : pictures)
@@ -86,6 +89,10 @@ int main(int argc, char** argv) {
                 ms(t4, t5), pictures.size(), static_cast<double>(bytes) / 1e6, g_svgs,
                 static_cast<double>(g_svgNs) / 1e6);
     std::printf("  in this process, in all               %7.1f ms\n", ms(t0, t5));
+    std::printf("anonymous memory: %.1f MB after the window, +%.1f MB for the scene file, +%.1f MB for the "
+                "first frame\n",
+                static_cast<double>(anon1) / 1024.0, static_cast<double>(anon3 - anon1) / 1024.0,
+                static_cast<double>(anon5 - anon3) / 1024.0);
     runtime.reset();
     std::error_code ec;
     std::filesystem::remove_all(prefs, ec);
