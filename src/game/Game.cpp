@@ -344,18 +344,9 @@ void Game::resizeUpdate(float ort) {
 
 void Game::MoveCam() {
     if (!cam) return;
-    Vec3 p = cam->transform().position();
     const eng::Rect v = MApplication::instance().worldViewArea;
-    const float w = v.width, h = v.height;
-    if (PointLD.x > p.x - w / 2)
-        p.x = PointLD.x + w / 2;
-    else if (PointRU.x < p.x + w / 2)
-        p.x = PointRU.x - w / 2;
-    if (PointLD.y > p.y - h / 2)
-        p.y = PointLD.y + h / 2;
-    else if (PointRU.y < p.y + h / 2)
-        p.y = PointRU.y - h / 2;
-    cam->transform().setPosition(p);
+    cam->transform().setPosition(
+        movecam::clampView(cam->transform().position(), v.width, v.height, PointLD, PointRU));
 }
 
 void Game::CanMoveGirl() {

@@ -104,16 +104,21 @@ void MoveCam::Update() {
 
 Vec3 MoveCam::CheckCam(Vec3 p) const {
     const eng::Rect v = MApplication::instance().worldViewArea;
-    const float w = v.width, h = v.height;
-    // The lower-left test wins, so a view larger than the rectangle sits on its lower-left corner.
-    if (p.x - w / 2 < PointLD.x)
-        p.x = PointLD.x + w / 2;
-    else if (p.x + w / 2 > PointRU.x)
-        p.x = PointRU.x - w / 2;
-    if (p.y - h / 2 < PointLD.y)
-        p.y = PointLD.y + h / 2;
-    else if (p.y + h / 2 > PointRU.y)
-        p.y = PointRU.y - h / 2;
+    return movecam::clampView(p, v.width, v.height, PointLD, PointRU);
+}
+
+// The two strict edge tests alone make a view larger than the rectangle flip between its two
+// ends from one frame to the next (the left test moves it right, the next frame's right test moves
+// it back), so such a view is pinned to the lower-left corner directly.
+Vec3 movecam::clampView(Vec3 p, float w, float h, Vec3 ld, Vec3 ru) {
+    if (w >= ru.x - ld.x || p.x - w / 2 < ld.x)
+        p.x = ld.x + w / 2;
+    else if (p.x + w / 2 > ru.x)
+        p.x = ru.x - w / 2;
+    if (h >= ru.y - ld.y || p.y - h / 2 < ld.y)
+        p.y = ld.y + h / 2;
+    else if (p.y + h / 2 > ru.y)
+        p.y = ru.y - h / 2;
     return p;
 }
 

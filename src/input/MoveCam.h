@@ -66,4 +66,7 @@ class MoveCam : public eng::Component {
 namespace movecam {
 /// Critically damped smoothing of `current` towards `target` (the carried velocity is updated).
 eng::Vec3 smoothDamp(eng::Vec3 current, eng::Vec3 target, eng::Vec3& velocity, float smoothTime, float dt);
+/// Keeps a view of w x h centred at p inside the rectangle from ld to ru; a view wider (or taller)
+/// than the rectangle sits on its lower-left corner.
+eng::Vec3 clampView(eng::Vec3 p, float w, float h, eng::Vec3 ld, eng::Vec3 ru);
 } // namespace movecam
