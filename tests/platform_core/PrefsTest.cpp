@@ -30,7 +30,8 @@ TEST(Prefs, ValuesSurviveAReloadFromDisk) {
 
 // Garbage, a truncated file and an empty file: defaults, one error line, the file kept aside.
 TEST(Prefs, DamagedFileGivesDefaultsOneErrorAndIsKeptAside) {
-    const char* damages[] = {"\x01\x02garbage", "{\"version\":1,\"int\":{\"maxLevel\":", ""};
+    const char* damages[] = {"\x01\x02garbage", "{\"version\":1,\"int\":{\"maxLevel\":", "",
+                             "{\"version\":1,\"int\":{\"maxLevel\":2},\"float\":{\"v\":1e39},\"string\":{}}"};
     for (const char* damage : damages) {
         testsupport::TempDir dir;
         dir.write("prefs.json", damage);

@@ -134,6 +134,9 @@ TEST_F(SceneFileTest, BrokenDocumentsAreRefusedWithTheirPosition) {
     EXPECT_TRUE(cap.contains("scenes/Bad.json: not valid JSON", LogLevel::Error));
     EXPECT_FALSE(Engine::instance().loadSceneNow("Old"));
     EXPECT_TRUE(cap.contains("scenes/Old.json: missing or unsupported \"version\"", LogLevel::Error));
+    dir.write("scenes/Huge.json", "{\"version\":1,\"objects\":[{\"name\":\"A\",\"position\":[1e400,0]}]}");
+    EXPECT_FALSE(Engine::instance().loadSceneNow("Huge")); // a number out of range is no crash
+    EXPECT_TRUE(cap.contains("scenes/Huge.json: not valid JSON", LogLevel::Error));
     EXPECT_FALSE(Engine::instance().loadSceneNow("Missing"));
     EXPECT_TRUE(cap.contains("Scene \"Missing\" not found", LogLevel::Error));
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -129,7 +130,9 @@ bool Prefs::readFile(const fs::path& p, std::string& problem) {
         values_[k] = v.get<int>();
     }
     for (auto& [k, v] : j["float"].items()) {
-        if (!v.is_number()) return problem = "float \"" + k + "\" is not a number", false;
+        // A value beyond float range would read as infinity and be written back as null.
+        if (!v.is_number() || !std::isfinite(v.get<float>()))
+            return problem = "float \"" + k + "\" is not a finite number", false;
         values_[k] = v.get<float>();
     }
     for (auto& [k, v] : j["string"].items()) {

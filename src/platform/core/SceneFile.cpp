@@ -471,7 +471,7 @@ bool parseDocument(const std::string& text, const std::string& label, json& doc)
         try {
             json again = json::parse(text);
             (void)again;
-        } catch (const json::parse_error& e) {
+        } catch (const json::exception& e) { // parse errors, and numbers out of range
             log::error(label + ": not valid JSON: " + e.what());
             return false;
         }
