@@ -98,6 +98,15 @@ void Game::Awake() {
     _instance = this;
     registerMethod("CanMoveGirl", [this] { CanMoveGirl(); });
     registerMethod("showFinishLvl", [this] { showFinishLvl(); });
+    // The next-level button is switched off after its click, so its popup must not be lost when
+    // another popup happens to be up at that moment: try again once that one has closed (the
+    // delay runs in game time, which stands still while a popup is up).
+    registerMethod("nextLevelPopup", [this] {
+        if (MPopup::shown)
+            Invoke("nextLevelPopup", 0.1f);
+        else
+            showFinishLvl();
+    });
     // Only the game writes indices from 0 up; a negative one (an edited preference file) would
     // draw a random level with no instrument on offer, so it plays the first level instead.
     currentLevel = std::max(0, engine().prefs().getInt("CurLvl", 0));
@@ -240,7 +249,7 @@ void Game::wireButtons() {
             scenes::playSound("UpSnd");
             ++currentLevel;
             engine().prefs().setInt("CurLvl", currentLevel);
-            Invoke("showFinishLvl", 1);
+            Invoke("nextLevelPopup", 1);
         };
     }
     scenes::wireButton(getButton("PauseBtn"), "PauseBtn", [this] {
