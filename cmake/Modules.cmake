@@ -23,4 +23,6 @@ target_compile_definitions(game_play PUBLIC GAME_ADS_ENABLED=$<BOOL:${GAME_ADS}>
 
 add_executable(doctor src/app/main.cpp)
 target_link_libraries(doctor PRIVATE game_play game_warnings)
+# The play bot of the tests drives the --autoplay demo.
+target_include_directories(doctor PRIVATE "${CMAKE_SOURCE_DIR}/tests")
 set_target_properties(doctor PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/src/app")

@@ -6,6 +6,8 @@
 //   --software          use the software renderer
 //   --lang CODE         show the texts in one language ("ru", "jp", ...) instead of the device's
 //   --exit-after-first-frame   start-up measurement (bench/startup): see below
+//   --autoplay N        a demo: the play bot plays N levels from the menu in the window
+#include "bot/PlayBot.h"
 #include "core/MApplication.h"
 #include "data/Localization.h"
 #include "game/Registration.h"
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
     options.headless = false;
     std::string screenshot, scene = "Menu", lang;
     int frames = 30;
+    int autoplay = 0;
     bool exitAfterFirstFrame = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -56,6 +59,8 @@ int main(int argc, char** argv) {
             options.software = true;
         else if (a == "--lang")
             lang = next();
+        else if (a == "--autoplay")
+            autoplay = std::atoi(next().c_str());
         else if (a == "--exit-after-first-frame")
             exitAfterFirstFrame = true;
         else if (a == "--size") {
@@ -113,5 +118,6 @@ int main(int argc, char** argv) {
                     static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec, driver);
         return 0;
     }
+    if (autoplay > 0) return bot::runAutoplay(runtime, autoplay);
     return runtime.run();
 }
