@@ -87,6 +87,12 @@ struct LoadContext {
         if (!field.empty()) line += ": field \"" + field + "\"";
         log::error(line + ": " + problem);
     }
+    /// References name objects anywhere in the file, so they are resolved once all exist.
+    void resolveReferences() {
+        for (auto& d : deferred)
+            d();
+        deferred.clear();
+    }
     void registerId(const std::string& id, GameObject* o) {
         if (ids.count(id))
             ambiguous.insert(id);
@@ -505,21 +511,19 @@ bool loadSceneText(const std::string& text, const std::string& label, std::vecto
     ctx.label = label;
     for (const json& o : *it)
         buildObject(o, nullptr, ctx);
-    for (auto& d : ctx.deferred)
-        d();
+    ctx.resolveReferences();
     created = ctx.created;
     return true;
 }
 
 bool loadSceneFile(const std::string& name, std::vector<GameObject*>& created) {
-    std::string path = "scenes/" + name;
-    auto file = resources::find(path, ResourceKind::Scene);
-    if (!file) {
+    const std::string path = "scenes/" + name;
+    auto text = resources::loadBytes(path, ResourceKind::Scene);
+    if (!text) {
         log::error("Scene \"" + name + "\" not found (" + path + ".json)");
         return false;
     }
-    auto text = resources::loadBytes(path, ResourceKind::Scene);
-    return text && loadSceneText(*text, path + ".json", created);
+    return loadSceneText(*text, path + ".json", created);
 }
 
 GameObject* loadTemplateText(const std::string& text, const std::string& label) {
@@ -534,8 +538,7 @@ GameObject* loadTemplateText(const std::string& text, const std::string& label) 
     ctx.label = label;
     ctx.asTemplate = true;
     GameObject* root = buildObject(*it, nullptr, ctx);
-    for (auto& d : ctx.deferred)
-        d();
+    ctx.resolveReferences();
     return root;
 }
 
