@@ -11,6 +11,17 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_WERROR=ON >/dev/nul
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+# The build without advertising: what it changes is the ad script, so its test runs there (and
+# must run, not skip).
+cmake -S . -B build/noads -DCMAKE_BUILD_TYPE=Debug -DGAME_WERROR=ON -DGAME_ADS=OFF >/dev/null
+cmake --build build/noads -j"$jobs" --target test_touch doctor
+noads_out="$(build/noads/tests/test_touch --gtest_filter='AdsBuild.*' 2>&1)" || { echo "$noads_out"; exit 1; }
+if ! grep -q '\[  PASSED  \] 1 test' <<<"$noads_out"; then
+  echo "$noads_out"
+  echo "the advertising-off test did not run in the build without advertising" >&2
+  exit 1
+fi
+
 if [ "${GAME_SKIP_SANITIZE:-0}" != "1" ]; then
   cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DGAME_WERROR=ON -DGAME_SANITIZE=ON >/dev/null
   cmake --build build/sanitize -j"$jobs"

@@ -83,8 +83,10 @@ TEST_F(SoundMusicTest, StopByNameTakesTheFirstRegisteredAndDestroyedSoundsLeave)
     driver->engine().destroy(second->gameObject());
     driver->frames(1);
     EXPECT_EQ(MSound::registry()->size(), 1u);
-    MSound::resumeAll(); // the destroyed sound is not touched
+    // The destroyed sound left the paused list with its object, so the resume does not touch it.
     EXPECT_TRUE(MSound::pausedList()->empty());
+    MSound::resumeAll();
+    EXPECT_FALSE(first->source()->isPlaying()); // stopped, not paused: not resumed either
 }
 
 TEST_F(SoundMusicTest, MusicSurvivesLoadsSwitchesClipBySceneAndDuplicatesRemoveThemselves) {

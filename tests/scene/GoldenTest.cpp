@@ -9,17 +9,26 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
 const std::filesystem::path kGolden =
     std::filesystem::path(GAME_ASSETS_DIR) / ".." / "tests" / "golden" / "reference-scene.png";
 
+// A fault that changes a small part of the picture (one line of text gone, one sprite moved) hides
+// in whole-picture figures, so the picture is also judged tile by tile.
+constexpr int kTile = 32;
+
 struct Diff {
     double meanAbs = 0;
-    double differing = 0; // fraction of pixels with a channel off by more than 48
+    double differing = 0;       // fraction of pixels with a channel off by more than 48
+    double worstTile = 0;       // the same fraction in the worst kTile x kTile tile
+    int worstX = 0, worstY = 0; // that tile's top-left corner
 };
 
 Diff compare(SDL_Surface* a, SDL_Surface* b) {
@@ -28,6 +37,8 @@ Diff compare(SDL_Surface* a, SDL_Surface* b) {
     Diff d;
     long long sum = 0, off = 0;
     const long long n = static_cast<long long>(ca->w) * ca->h;
+    const int tilesX = (ca->w + kTile - 1) / kTile, tilesY = (ca->h + kTile - 1) / kTile;
+    std::vector<int> tileOff(static_cast<size_t>(tilesX * tilesY), 0);
     for (int y = 0; y < ca->h; ++y) {
         const auto* ra = static_cast<const Uint8*>(ca->pixels) + y * ca->pitch;
         const auto* rb = static_cast<const Uint8*>(cb->pixels) + y * cb->pitch;
@@ -38,11 +49,24 @@ Diff compare(SDL_Surface* a, SDL_Surface* b) {
                 sum += dv;
                 worst = std::max(worst, dv);
             }
-            if (worst > 48) ++off;
+            if (worst > 48) {
+                ++off;
+                ++tileOff[static_cast<size_t>((y / kTile) * tilesX + x / kTile)];
+            }
         }
     }
     d.meanAbs = double(sum) / double(n * 3);
     d.differing = double(off) / double(n);
+    for (int ty = 0; ty < tilesY; ++ty)
+        for (int tx = 0; tx < tilesX; ++tx) {
+            const int w = std::min(kTile, ca->w - tx * kTile), h = std::min(kTile, ca->h - ty * kTile);
+            const double f = double(tileOff[static_cast<size_t>(ty * tilesX + tx)]) / double(w * h);
+            if (f > d.worstTile) {
+                d.worstTile = f;
+                d.worstX = tx * kTile;
+                d.worstY = ty * kTile;
+            }
+        }
     SDL_FreeSurface(ca);
     SDL_FreeSurface(cb);
     return d;
@@ -79,6 +103,10 @@ TEST(Golden, ReferenceSceneLooksAsCommitted) {
     Diff d = compare(now, ref);
     EXPECT_LT(d.meanAbs, 3.0);
     EXPECT_LT(d.differing, 0.015);
+    // Renderers differ by a texel at edges; a missing glyph or picture changes a good part of a tile.
+    EXPECT_LT(d.worstTile, 0.08) << "tile at (" << d.worstX << ", " << d.worstY << ") of the picture differs";
+    std::printf("golden: mean %.3f, differing %.4f, worst tile %.3f at (%d, %d)\n", d.meanAbs, d.differing,
+                d.worstTile, d.worstX, d.worstY);
     SDL_FreeSurface(now);
     SDL_FreeSurface(ref);
 }

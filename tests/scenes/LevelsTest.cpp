@@ -52,10 +52,10 @@ TEST_F(LevelsTest, FreshProfileOpensOnlyTheFirstOfSixteenNumberedButtons) {
         });
         EXPECT_EQ(lock != nullptr, i > 0); // a lock in place of the stars on every closed level
     }
-    tapButton(*levels, 1); // locked: nothing happens
-    EXPECT_EQ(scene(), "Levels");
+    tapButton(*levels, 1);        // locked: nothing happens
+    ASSERT_EQ(scene(), "Levels"); // the next tap needs the grid still there
     tapButton(*levels, 0);
-    EXPECT_EQ(scene(), "Game");
+    ASSERT_EQ(scene(), "Game");
     EXPECT_EQ(MApplication::instance().currentLevel, 0);
     EXPECT_EQ(driver->engine().prefs().getInt("CurLvl", -1), 0);
 }
@@ -90,6 +90,7 @@ TEST_F(LevelsTest, APickedLevelIsStoredForTheGameAndResumeKeepsTheStoredOne) {
     MApplication& app = appFirst();
     app.screenshotUnlock = true;
     Levels* levels = openLevels();
+    ASSERT_TRUE(levels);
     tapButton(*levels, 6);
     EXPECT_EQ(scene(), "Game");
     EXPECT_EQ(app.currentLevel, 6);
@@ -97,7 +98,7 @@ TEST_F(LevelsTest, APickedLevelIsStoredForTheGameAndResumeKeepsTheStoredOne) {
     onDisk.open(driver->prefsFolder());
     EXPECT_EQ(onDisk.getInt("CurLvl", -1), 6);
 
-    levels = openLevels();
+    ASSERT_TRUE(openLevels());
     driver->press(driver->screenOf(*find("ResumeBtn")));
     driver->frames(1); // acts on the press, before any release
     EXPECT_EQ(scene(), "Game");
@@ -141,6 +142,7 @@ TEST_F(LevelsTest, GridCellsAndScaleFollowTheReserveStrip) {
 TEST_F(LevelsTest, ARotationMovesTheButtonsButKeepsTheirScale) {
     start(1280, 720);
     Levels* levels = openLevels();
+    ASSERT_TRUE(levels);
     const float built = levels->btns[0]->transform().localScale().x;
     ASSERT_LT(built, 1.f);
     driver->resize(720, 1280);
