@@ -1,0 +1,20 @@
+# The web version: the same project built with emscripten against the libraries that
+# tools/web/build-deps.sh builds for wasm (GAME_WEB_DEPS is its prefix). The static packages
+# name their targets "-static"; the game links the names of the desktop build.
+if(NOT GAME_WEB_DEPS)
+  message(FATAL_ERROR "GAME_WEB_DEPS must name the prefix of tools/web/build-deps.sh")
+endif()
+list(PREPEND CMAKE_FIND_ROOT_PATH "${GAME_WEB_DEPS}")
+list(PREPEND CMAKE_PREFIX_PATH "${GAME_WEB_DEPS}")
+
+foreach(pkg SDL2 SDL2_image SDL2_mixer SDL2_ttf)
+  find_package(${pkg} CONFIG REQUIRED)
+  if(NOT TARGET ${pkg}::${pkg})
+    add_library(${pkg}::${pkg} INTERFACE IMPORTED)
+    set_target_properties(${pkg}::${pkg} PROPERTIES INTERFACE_LINK_LIBRARIES ${pkg}::${pkg}-static)
+  endif()
+endforeach()
+
+# Exceptions are off by default in emscripten; the code relies on them (nlohmann-json, std).
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
