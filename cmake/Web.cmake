@@ -18,3 +18,19 @@ endforeach()
 # Exceptions are off by default in emscripten; the code relies on them (nlohmann-json, std).
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+
+# The browser page's program: the assets and the Latin font packed into one data file, the SDL
+# audio helpers that a response file carries past CMake's handling of "$".
+function(game_web_app target)
+  set(rsp "${CMAKE_BINARY_DIR}/web-link.rsp")
+  file(WRITE "${rsp}" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
+  find_file(GAME_WEB_LATIN_FONT Andika-Regular.ttf PATHS /usr/share/fonts/truetype/andika NO_DEFAULT_PATH
+            NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  target_link_options(${target} PRIVATE
+    "@${rsp}"
+    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
+    "--preload-file=${GAME_ASSETS_SOURCE}@/assets"
+    "--preload-file=${GAME_WEB_LATIN_FONT}@/assets/fonts/Andika-Regular.ttf"
+    "--exclude-file=*.md")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${rsp}")
+endfunction()

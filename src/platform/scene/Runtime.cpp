@@ -9,8 +9,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace eng {
 
@@ -114,7 +119,35 @@ void Runtime::frame(float dt) {
     Engine::instance().step(dt);
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The browser calls the frame from its animation callback; a loop of our own would block the page.
+struct BrowserLoop {
+    Runtime* runtime = nullptr;
+    std::function<void()> perFrame;
+    double lastMs = 0;
+};
+
+void browserFrame(void* arg) {
+    auto& loop = *static_cast<BrowserLoop*>(arg);
+    const double now = emscripten_get_now();
+    const float dt = std::min(static_cast<float>((now - loop.lastMs) / 1000.0), 0.1f);
+    loop.lastMs = now;
+    loop.runtime->frame(dt);
+    if (loop.perFrame) loop.perFrame();
+    if (Engine::instance().quitRequested()) emscripten_cancel_main_loop();
+}
+} // namespace
+#endif
+
 int Runtime::run(const std::function<void()>& perFrame) {
+#ifdef __EMSCRIPTEN__
+    // Never returns: the browser keeps calling browserFrame, and main's objects stay alive.
+    static BrowserLoop loop;
+    loop = {this, perFrame, emscripten_get_now()};
+    emscripten_set_main_loop_arg(browserFrame, &loop, 0, 1);
+    return 0;
+#else
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     Engine& e = Engine::instance();
@@ -133,6 +166,7 @@ int Runtime::run(const std::function<void()>& perFrame) {
         if (spent < period) std::this_thread::sleep_for(period - spent);
     }
     return 0;
+#endif
 }
 
 bool Runtime::screenshot(const std::filesystem::path& png) {
