@@ -29,6 +29,7 @@ function(game_web_app target)
   target_link_options(${target} PRIVATE
     "@${rsp}"
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
+    "-sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString]"
     "--preload-file=${GAME_ASSETS_SOURCE}@/assets"
     "--preload-file=${GAME_WEB_LATIN_FONT}@/assets/fonts/Andika-Regular.ttf"
     "--exclude-file=*.md")

@@ -15,6 +15,9 @@ rm -rf "$site"
 mkdir -p "$site"
 cp web/* "$site/"
 cp build-web/src/app/doctor.js build-web/src/app/doctor.wasm build-web/src/app/doctor.data "$site/"
+# The offline worker's cache is named after the content, so a new build replaces it.
+version="$(cat "$site"/doctor.* "$site"/index.html | sha256sum | cut -c1-12)"
+sed -i "s/@VERSION@/$version/" "$site/sw.js"
 for f in "$site"/*; do
   case "$f" in *.png) continue ;; esac
   gzip -9 -k -n "$f"

@@ -14,7 +14,11 @@
 #include <thread>
 
 #ifdef __EMSCRIPTEN__
+#include "platform/core/Camera.h"
+#include "platform/scene/Physics.h"
+
 #include <emscripten.h>
+#include <nlohmann/json.hpp>
 #endif
 
 namespace eng {
@@ -135,9 +139,47 @@ void browserFrame(void* arg) {
     loop.lastMs = now;
     loop.runtime->frame(dt);
     if (loop.perFrame) loop.perFrame();
-    if (Engine::instance().quitRequested()) emscripten_cancel_main_loop();
+    // A page cannot close itself; the back key in the menu does nothing there.
+    Engine::instance().cancelQuit();
 }
 } // namespace
+
+// The page turns the browser's back gesture into the phone's back key (see web/index.html).
+extern "C" EMSCRIPTEN_KEEPALIVE void game_back_key() {
+    Engine::instance().input().backKey();
+}
+
+// What the browser tests look at, read-only: the scene, the screen, the camera and where the
+// named objects (comma-separated) stand on the screen, in pixels from the top-left corner.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* game_probe(const char* names) {
+    static std::string out;
+    Engine& e = Engine::instance();
+    nlohmann::json j;
+    j["scene"] = e.sceneName();
+    j["width"] = e.screenWidth();
+    j["height"] = e.screenHeight();
+    j["timeScale"] = e.timeScale();
+    Camera* cam = Camera::main();
+    j["ortho"] = cam ? cam->orthographicSize : 0.f;
+    nlohmann::json objects = nlohmann::json::object();
+    std::string list = names ? names : "";
+    for (size_t start = 0; start < list.size();) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string::npos) comma = list.size();
+        const std::string name = list.substr(start, comma - start);
+        start = comma + 1;
+        GameObject* o = name.empty() ? nullptr : e.find(name);
+        if (!o || !cam) continue;
+        Vec3 world = o->transform().position();
+        if (auto* c = o->getComponent<Collider2D>()) world = o->transform().localToWorld({c->offset.x, c->offset.y, 0});
+        const Vec3 p = cam->worldToScreenPoint(world);
+        objects[name] = {{"x", p.x}, {"y", static_cast<float>(e.screenHeight()) - p.y},
+                         {"active", o->activeInHierarchy()}};
+    }
+    j["objects"] = std::move(objects);
+    out = j.dump();
+    return out.c_str();
+}
 #endif
 
 int Runtime::run(const std::function<void()>& perFrame) {
