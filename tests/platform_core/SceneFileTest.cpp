@@ -421,6 +421,28 @@ TEST_F(SceneFileTest, ResourcePathsThatLeaveTheAssetsFolderAreRefused) {
     EXPECT_EQ(cap.count(LogLevel::Error), 0); // absent is not an error of the store
 }
 
+// A UTF-8 byte-order mark that an editor put at the start of a text resource is no content.
+TEST_F(SceneFileTest, TextReadsDropAByteOrderMarkAtTheStart) {
+    testsupport::TempDir dir;
+    testsupport::AssetRoot root(dir.path());
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::pair<std::string, std::string> cases[] = {{bom + "true", "true"},
+                                                         {bom, ""},
+                                                         {"a" + bom, "a" + bom},
+                                                         {bom + bom + "x", bom + "x"},
+                                                         {"\xEF\xBB", "\xEF\xBB"}};
+    for (const auto& [text, read] : cases) {
+        dir.write("screenshot.txt", text);
+        EXPECT_EQ(resources::loadText("screenshot"), read) << text;
+    }
+    dir.write("scenes/Marked.json", bom + R"({"version":1,"objects":[{"name":"M"}]})");
+    dir.write("templates/marked.json", bom + R"({"version":1,"object":{"name":"T"}})");
+    log::Capture cap;
+    EXPECT_TRUE(Engine::instance().loadSceneNow("Marked"));
+    EXPECT_NE(Engine::instance().loadTemplate("templates/marked"), nullptr);
+    EXPECT_EQ(cap.count(LogLevel::Error), 0);
+}
+
 TEST_F(SceneFileTest, SymlinkOutOfTheAssetsFolderIsRefused) {
     testsupport::TempDir outside, dir;
     outside.write("secret.txt", "x");

@@ -640,7 +640,7 @@ bool parseDocument(const std::string& text, const std::string& label, json& doc)
                  depth >= scenefile::kMaxJsonDepth);
     };
     try {
-        doc = json::parse(text, bound, true);
+        doc = json::parse(resources::withoutBom(text), bound, true);
     } catch (const json::exception& e) { // parse errors, and numbers out of range
         log::error(label + ": not valid JSON: " + e.what());
         return false;
@@ -680,7 +680,7 @@ bool loadSceneText(const std::string& text, const std::string& label, std::vecto
 
 bool loadSceneFile(const std::string& name, std::vector<GameObject*>& created) {
     const std::string path = "scenes/" + name;
-    auto text = resources::loadBytes(path, ResourceKind::Scene);
+    auto text = resources::loadText(path, ResourceKind::Scene);
     if (!text) {
         log::error("Scene \"" + name + "\" not found (" + path + ".json)");
         return false;
@@ -706,7 +706,7 @@ GameObject* loadTemplateText(const std::string& text, const std::string& label) 
 
 GameObject* loadTemplateFile(const std::string& path) {
     // A missing file is reported by the caller, which knows where it was asked for.
-    auto text = resources::loadBytes(path, ResourceKind::Scene);
+    auto text = resources::loadText(path, ResourceKind::Scene);
     if (!text) return nullptr;
     TemplateLoading loading(path);
     return loadTemplateText(*text, path + ".json");
