@@ -87,8 +87,11 @@ TEST_F(ApplicationTest, ScreenshotFlagIsReadAsAWholeWordInAnyCase) {
         const char* text;
         bool value;
         bool error;
-    } cases[] = {
-        {" TRUE ", true, false}, {"false", false, false}, {"yes", false, true}, {nullptr, false, true}};
+    } cases[] = {{" TRUE ", true, false},
+                 {"false", false, false},
+                 {"\xEF\xBB\xBFtrue", true, false},
+                 {"yes", false, true},
+                 {nullptr, false, true}};
     for (const Case& c : cases) {
         testsupport::TempDir dir;
         if (c.text) dir.write("screenshot.txt", c.text);
