@@ -8,9 +8,9 @@
 // while a bar slowly empties, then the first step comes again with new numbers. While it is up
 // the gate covers the view and takes every touch and click.
 //
-// Random tapping passes about once in 38,000 openings (see tests/scenes/GateTest.cpp): one
-// step alone passes once in about 264 tries, the second step squares that, and the cool-down
-// keeps a tapping child to a few tries a minute.
+// Random tapping passes about once in 33,000 openings (the odds are worked out in
+// tests/scenes/GateTest.cpp): one step alone would pass about once in 130, the second step
+// takes that to 33,000, and the cool-down keeps a tapping child to a few tries a minute.
 //
 // Built from the template "templates/parental_gate": the gate's own object carries the panel
 // picture on the "popup" layer and a collider over the whole view; `keyTile` and `stepTile`

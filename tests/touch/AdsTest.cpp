@@ -267,18 +267,25 @@ TEST_F(HouseAdTest, TheStorePageOpensOnlyThroughTheParentalGate) {
     };
     struct Attempt {
         const char* name;
-        int delta; // added to the right answer; 0 passes
+        int delta; // added to the right answer of the last step; 0 passes
         size_t urls;
-    } attempts[] = {{"closed", -1, 0}, {"wrong answer", 1, 0}, {"right answer", 0, 1}};
+    } attempts[] = {{"closed", -1, 0}, {"wrong answer", 1, 0}, {"right answers", 0, 1}};
     for (const Attempt& a : attempts) {
         driver->tap(picture);
         ParentalGate* gate = ParentalGate::current();
         ASSERT_NE(gate, nullptr) << a.name;
         EXPECT_TRUE(urls.empty()) << a.name;
-        if (a.delta < 0)
+        if (a.delta < 0) {
             ASSERT_TRUE(driver->tapObject("CloseBtn"));
-        else
+        } else {
+            while (gate->step() + 1 < gate->steps)
+                typeAnswer(gate->answer());
             typeAnswer(gate->answer() + a.delta);
+        }
+        if (a.delta > 0) { // a wrong answer holds the gate in its cool-down; the back key leaves
+            EXPECT_TRUE(gate->coolingDown()) << a.name;
+            driver->back();
+        }
         driver->frames(1);
         EXPECT_FALSE(ParentalGate::isOpen()) << a.name;
         EXPECT_EQ(urls.size(), a.urls) << a.name;
