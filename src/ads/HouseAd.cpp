@@ -78,10 +78,10 @@ void HouseAd::Awake() {
         scenes::wireButton(picture, "AdPicture", [this] { openStore(); });
     }
     scenes::wireButton(closeBtn, "AdCloseBtn", [this] { close(); });
-    hideScreenTexts();
-    fitToView();
     if (labelText) labelText->text = data::Localization::getText("ad_label");
     placeTags();
+    hideScreenTexts();
+    fitToView();
 }
 
 void HouseAd::OnDestroy() {
@@ -109,6 +109,7 @@ void HouseAd::restoreScreenTexts() {
 
 void HouseAd::Update() {
     if (closed_) return;
+    placeTags();
     shownFor_ += engine().unscaledDeltaTime();
     if (closeBtn && !closeShown() && shownFor_ >= closeDelay) {
         closeBtn->gameObject().setActive(true);
@@ -120,26 +121,6 @@ void HouseAd::Update() {
                 cam->transform().position() != fitCentre_))
         fitToView();
     bounce();
-    placeTags();
-}
-
-void HouseAd::placeTags() {
-    const eng::Camera* cam = eng::Camera::main();
-    if (!cam) return;
-    const float h = cam->orthographicSize * 2, w = h * cam->aspect();
-    const eng::Vec3 c = cam->transform().position();
-    if (tagsFor_ == eng::Vec3{w, h, c.x} && tagsForY_ == c.y) return;
-    tagsFor_ = {w, h, c.x};
-    tagsForY_ = c.y;
-    const float left = c.x - w / 2 + labelMargin, top = c.y + h / 2 - labelMargin;
-    int row = 0;
-    for (auto [text, pill] : {std::pair{labelText, &labelPill}, std::pair{nameText, &namePill}}) {
-        if (!text || !text->transform().parent()) continue;
-        eng::Transform& tag = *text->transform().parent();
-        layPill(*pill, text, pillHeight);
-        const float y = top - pillHeight / 2 - static_cast<float>(row++) * (pillHeight + labelMargin / 2);
-        tag.setPosition({left, y, tag.position().z});
-    }
 }
 
 // The picture keeps its proportions inside the view; the backdrop and its collider cover all
@@ -192,4 +173,23 @@ void HouseAd::close() {
     closed_ = true;
     eng::log::info("Ads: house advertisement closed");
     engine().destroy(gameObject());
+}
+
+void HouseAd::placeTags() {
+    const eng::Camera* cam = eng::Camera::main();
+    if (!cam) return;
+    const float h = cam->orthographicSize * 2, w = h * cam->aspect();
+    const eng::Vec3 c = cam->transform().position();
+    if (tagsFor_ == eng::Vec3{w, h, c.x} && tagsForY_ == c.y) return;
+    tagsFor_ = {w, h, c.x};
+    tagsForY_ = c.y;
+    const float left = c.x - w / 2 + labelMargin, top = c.y + h / 2 - labelMargin;
+    int row = 0;
+    for (auto [text, pill] : {std::pair{labelText, &labelPill}, std::pair{nameText, &namePill}}) {
+        if (!text || !text->transform().parent()) continue;
+        eng::Transform& tag = *text->transform().parent();
+        layPill(*pill, text, pillHeight);
+        const float y = top - pillHeight / 2 - static_cast<float>(row++) * (pillHeight + labelMargin / 2);
+        tag.setPosition({left, y, tag.position().z});
+    }
 }
