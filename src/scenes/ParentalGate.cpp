@@ -56,6 +56,12 @@ ParentalGate* ParentalGate::open(std::function<void()> onPassed) {
 
 void ParentalGate::Awake() {
     current_ = this;
+    if (steps < 1 || steps > kMaxSteps) {
+        eng::log::error("Parental gate: steps " + std::to_string(steps) + " out of 1 to " +
+                        std::to_string(kMaxSteps) + ", using " +
+                        std::to_string(std::clamp(steps, 1, kMaxSteps)));
+        steps = std::clamp(steps, 1, kMaxSteps);
+    }
     buildKeys();
     buildMarks();
     restart();

@@ -42,6 +42,8 @@ class ParentalGate : public eng::Component {
     static constexpr const char* kTemplate = "templates/parental_gate";
     /// Longest answer that can be typed (9 x 9 = 81).
     static constexpr size_t kMaxDigits = 2;
+    /// Most questions in a row a template may ask for.
+    static constexpr int kMaxSteps = 5;
 
     // Set in the template.
     eng::TextMesh* question = nullptr;
