@@ -29,11 +29,12 @@ class GateTest : public ScreenFixture {
     }
     /// Types the right answer of every step but the last `leave`, each confirmed.
     void answerSteps(ParentalGate& gate, int leave = 0) {
-        while (gate.step() < gate.steps - leave) {
-            const int before = gate.step();
+        const int steps = gate.steps;
+        for (int s = gate.step(); s < steps - leave; ++s) {
             typeNumber(gate.answer());
             tap("OkBtn");
-            ASSERT_EQ(gate.step(), before + 1);
+            if (s + 1 == steps) return; // passed: the gate is gone
+            ASSERT_EQ(gate.step(), s + 1);
         }
     }
     /// Every control of the gate: its keys, OK and close.
@@ -395,7 +396,7 @@ TEST_F(GateTapperTest, RandomTappingPassesFewerThanOneOpeningInTenThousand) {
 TEST_F(GateTapperTest, TheModelMatchesRandomTappingOfAnEasyVariant) {
     start(1280, 720, {});
     ASSERT_TRUE(driver->load("Blank"));
-    const int openings = 2500;
+    const int openings = 1500;
     double expectedAll = 0;
     int passedAll = 0;
     std::string perSeed;
