@@ -1,5 +1,6 @@
 #include "ads/HouseAd.h"
 
+#include "data/Localization.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -22,6 +23,26 @@ eng::Vec2 restSize(const eng::GameObject& o) {
     const eng::Vec3 size = r->bounds().size(), scale = o.transform().lossyScale();
     return {scale.x != 0 ? size.x / scale.x : 0, scale.y != 0 ? size.y / scale.y : 0};
 }
+
+// A pill of `height` behind `text` (anchored middle-left), in the parent's own units: caps of
+// half the height on both sides of the text, the middle as wide as the text. Its width.
+float layPill(const std::vector<eng::GameObject*>& pieces, const eng::TextMesh* text, float height) {
+    if (!text || pieces.size() != 3) return 0;
+    const eng::Vec3 textScale = text->transform().lossyScale();
+    const float inner = textScale.x != 0 ? text->bounds().size().x / textScale.x : 0;
+    text->gameObject().transform().setLocalPosition({height / 2, 0, text->transform().localPosition().z});
+    const float xs[3] = {height / 2, height / 2 + inner / 2, height / 2 + inner};
+    for (int i = 0; i < 3; ++i) {
+        eng::GameObject* piece = pieces[static_cast<size_t>(i)];
+        if (!piece) continue;
+        const eng::Vec2 rest = restSize(*piece);
+        if (rest.x <= 0 || rest.y <= 0) continue;
+        const float width = i == 1 ? inner : height;
+        piece->transform().setLocalPosition({xs[i], 0, piece->transform().localPosition().z});
+        piece->transform().setLocalScale({width / rest.x, height / rest.y, 1});
+    }
+    return inner + height;
+}
 } // namespace
 
 void HouseAd::reflect(eng::Reflector& r) {
@@ -34,6 +55,12 @@ void HouseAd::reflect(eng::Reflector& r) {
     r.field("closeMargin", closeMargin);
     r.field("bounceHeight", bounceHeight);
     r.field("bouncePeriod", bouncePeriod);
+    r.ref("labelText", labelText, "TextMesh");
+    r.field("labelPill", labelPill);
+    r.ref("nameText", nameText, "TextMesh");
+    r.field("namePill", namePill);
+    r.field("labelMargin", labelMargin);
+    r.field("pillHeight", pillHeight);
 }
 
 bool HouseAd::closeShown() const {
@@ -51,6 +78,8 @@ void HouseAd::Awake() {
         scenes::wireButton(picture, "AdPicture", [this] { openStore(); });
     }
     scenes::wireButton(closeBtn, "AdCloseBtn", [this] { close(); });
+    if (labelText) labelText->text = data::Localization::getText("ad_label");
+    placeTags();
     hideScreenTexts();
     fitToView();
 }
@@ -80,6 +109,7 @@ void HouseAd::restoreScreenTexts() {
 
 void HouseAd::Update() {
     if (closed_) return;
+    placeTags();
     shownFor_ += engine().unscaledDeltaTime();
     if (closeBtn && !closeShown() && shownFor_ >= closeDelay) {
         closeBtn->gameObject().setActive(true);
@@ -143,4 +173,23 @@ void HouseAd::close() {
     closed_ = true;
     eng::log::info("Ads: house advertisement closed");
     engine().destroy(gameObject());
+}
+
+void HouseAd::placeTags() {
+    const eng::Camera* cam = eng::Camera::main();
+    if (!cam) return;
+    const float h = cam->orthographicSize * 2, w = h * cam->aspect();
+    const eng::Vec3 c = cam->transform().position();
+    if (tagsFor_ == eng::Vec3{w, h, c.x} && tagsForY_ == c.y) return;
+    tagsFor_ = {w, h, c.x};
+    tagsForY_ = c.y;
+    const float left = c.x - w / 2 + labelMargin, top = c.y + h / 2 - labelMargin;
+    int row = 0;
+    for (auto [text, pill] : {std::pair{labelText, &labelPill}, std::pair{nameText, &namePill}}) {
+        if (!text || !text->transform().parent()) continue;
+        eng::Transform& tag = *text->transform().parent();
+        layPill(*pill, text, pillHeight);
+        const float y = top - pillHeight / 2 - static_cast<float>(row++) * (pillHeight + labelMargin / 2);
+        tag.setPosition({left, y, tag.position().z});
+    }
 }

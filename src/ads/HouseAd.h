@@ -5,6 +5,10 @@
 // close button appears after closeDelay seconds; tapping the picture opens the parental gate,
 // and only an adult who passes it reaches the store page.
 //
+// It says what it is: a dark pill in the view's top-left corner (away from the close button)
+// with the word for an advertisement in the game's language (text key "ad_label", drawn in that
+// language's face), and under it the advertised game's name.
+//
 // Its timers run in real time: the close button must come even when something below holds the
 // time scale at 0. Screen-space texts (UIText) draw over every picture, so the scene's are
 // hidden while it is up and shown again when it goes.
@@ -14,6 +18,9 @@
 #include <utility>
 #include <vector>
 
+namespace eng {
+class TextMesh;
+}
 class MButton;
 
 class HouseAd : public eng::Component {
@@ -36,6 +43,15 @@ class HouseAd : public eng::Component {
     /// Height (panel units) and duration of one hop of the berry.
     float bounceHeight = 0.35f;
     float bouncePeriod = 0.7f;
+    /// The "Ad" label and the game's name: each a text (anchored middle-left) on a pill of
+    /// three pieces (left cap, middle, right cap), stacked in the view's top-left corner.
+    eng::TextMesh* labelText = nullptr;
+    std::vector<eng::GameObject*> labelPill;
+    eng::TextMesh* nameText = nullptr;
+    std::vector<eng::GameObject*> namePill;
+    /// Gap between the pills and the view's edges, and their height (world units).
+    float labelMargin = 0.25f;
+    float pillHeight = 0.5f;
 
     /// Real seconds since the interstitial appeared.
     float shownFor() const { return shownFor_; }
@@ -52,6 +68,8 @@ class HouseAd : public eng::Component {
 
   private:
     void fitToView();
+    /// Keeps the label and the name in the view's top-left corner.
+    void placeTags();
     void bounce();
     void hideScreenTexts();
     void restoreScreenTexts();
@@ -59,6 +77,8 @@ class HouseAd : public eng::Component {
     float shownFor_ = 0;
     float fitAspect_ = 0, fitHeight_ = 0;
     eng::Vec3 fitCentre_{};
+    eng::Vec3 tagsFor_{0, 0, -1}; // view width, height and centre x the tags were placed for
+    float tagsForY_ = 0;
     eng::Vec3 berryRest_{}, berryScale_{1, 1, 1};
     bool closed_ = false;
     /// Screen texts this interstitial switched off: their object and the component.

@@ -7,6 +7,7 @@
 //   --lang CODE         show the texts in one language ("ru", "jp", ...) instead of the device's
 //   --exit-after-first-frame   start-up measurement (bench/startup): see below
 //   --autoplay N        a demo: the play bot plays N levels from the menu in the window
+//   -h, --help          list the options and exit
 #include "bot/PlayBot.h"
 #include "core/MApplication.h"
 #include "data/Localization.h"
@@ -26,10 +27,20 @@
 #include <string>
 
 namespace {
-void usage() {
-    std::fprintf(stderr, "usage: doctor [--screenshot FILE] [--scene NAME] [--size WxH] [--frames N] "
-                         "[--software] [--lang CODE]\n"
-                         "              [--exit-after-first-frame]\n");
+// Every option, for --help (on stdout) and after a wrong one (on stderr).
+void usage(std::FILE* out) {
+    std::fputs(
+        "usage: doctor [OPTION]...\n"
+        "  --screenshot FILE          render the first scene (or --scene NAME) offscreen to a PNG and exit\n"
+        "  --scene NAME               the scene to start with (default Menu)\n"
+        "  --size WxH                 window or screenshot size in pixels (default 1280x720)\n"
+        "  --frames N                 frames to run before the screenshot (default 30)\n"
+        "  --software                 use the software renderer\n"
+        "  --lang CODE                show the texts in one language (ru, en, jp, ...)\n"
+        "  --exit-after-first-frame   print the time of the first frame and exit (start-up measurement)\n"
+        "  --autoplay N               a demo: the play bot plays N levels from the menu\n"
+        "  -h, --help                 show this text and exit\n",
+        out);
 }
 } // namespace
 
@@ -44,12 +55,15 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         auto next = [&]() -> std::string {
             if (i + 1 >= argc) {
-                usage();
+                usage(stderr);
                 std::exit(2);
             }
             return argv[++i];
         };
-        if (a == "--screenshot")
+        if (a == "--help" || a == "-h") {
+            usage(stdout);
+            return 0;
+        } else if (a == "--screenshot")
             screenshot = next();
         else if (a == "--scene")
             scene = next();
@@ -67,11 +81,12 @@ int main(int argc, char** argv) {
             std::string s = next();
             if (std::sscanf(s.c_str(), "%dx%d", &options.width, &options.height) != 2 || options.width <= 0 ||
                 options.height <= 0) {
-                usage();
+                usage(stderr);
                 return 2;
             }
         } else {
-            usage();
+            std::fprintf(stderr, "doctor: unknown option %s\n", a.c_str());
+            usage(stderr);
             return 2;
         }
     }

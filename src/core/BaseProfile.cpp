@@ -3,9 +3,15 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
+#include <algorithm>
+
 using eng::Engine;
 
 BaseProfile::BaseProfile() : maxLevels(20) {}
+
+int BaseProfile::clampLevelIndex(int i) {
+    return std::clamp(i, 0, kLevelLimit - 1);
+}
 
 int BaseProfile::readInt(const std::string& key, int def) {
     auto& p = Engine::instance().prefs();
@@ -77,10 +83,11 @@ void BaseProfile::setStars(int id, int value) {
     writeInt("level" + std::to_string(id), value);
 }
 int BaseProfile::levels() const {
-    return readInt("maxLevel", 1);
+    return std::clamp(readInt("maxLevel", 1), 1, kLevelLimit);
 }
 
 void BaseProfile::setLevels(int value) {
+    value = clampLevelIndex(value);
     auto& p = Engine::instance().prefs();
     if (p.hasKey("maxLevel") && levels() > value) return;
     eng::log::info("save");

@@ -8,6 +8,11 @@ class BaseProfile {
   public:
     BaseProfile();
 
+    /// Stored level indices run 0 .. kLevelLimit - 1 and open-level counts 1 .. kLevelLimit: a
+    /// stored value outside (an edited file) is clamped before any arithmetic on it.
+    static constexpr int kLevelLimit = 10000;
+    static int clampLevelIndex(int i);
+
     int maxLevels = 0;
     float XMin = 0;
     float XMax = 0;
@@ -26,7 +31,7 @@ class BaseProfile {
     void setGold(int v);
     int getStars(int id) const;
     void setStars(int id, int value);
-    /// Number of open levels; indices 0 .. levels - 1 are playable.
+    /// Number of open levels (at least the first); indices 0 .. levels - 1 are playable.
     int levels() const;
     /// Raises the open-level count to value + 1; never lowers it.
     void setLevels(int value);

@@ -56,6 +56,8 @@ CSVReader::CSVReader(const std::string& assetName) {
 
 CSVReader CSVReader::fromText(std::string text) {
     CSVReader reader;
+    // A table saved with a byte-order mark would otherwise hide its first key behind it.
+    text.erase(0, text.size() - eng::resources::withoutBom(text).size());
     reader._text = std::move(text);
     reader.init();
     return reader;

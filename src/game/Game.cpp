@@ -108,8 +108,9 @@ void Game::Awake() {
             showFinishLvl();
     });
     // Only the game writes indices from 0 up; a negative one (an edited preference file) would
-    // draw a random level with no instrument on offer, so it plays the first level instead.
-    currentLevel = std::max(0, engine().prefs().getInt("CurLvl", 0));
+    // draw a random level with no instrument on offer, so it plays the first level instead, and
+    // one near the int limit would overflow in the level arithmetic.
+    currentLevel = BaseProfile::clampLevelIndex(engine().prefs().getInt("CurLvl", 0));
     eng::log::info("currentLevel: " + std::to_string(currentLevel));
     // The advertisement runs on level indices 6, 9, 12, ...
     if (currentLevel >= 6 && currentLevel % 3 == 0 && ADS) {

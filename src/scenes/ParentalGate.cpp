@@ -23,6 +23,16 @@ void ParentalGate::reflect(eng::Reflector& r) {
     r.field("keyStep", keyStep);
     r.field("keyOrigin", keyOrigin);
     r.field("keysPerRow", keysPerRow);
+    r.field("steps", steps);
+    r.field("minFactor", minFactor);
+    r.field("maxFactor", maxFactor);
+    r.field("cooldown", cooldown);
+    r.field("stepTile", stepTile);
+    r.field("stepDone", stepDone);
+    r.field("stepOrigin", stepOrigin);
+    r.field("stepGap", stepGap);
+    r.field("waitBar", waitBar);
+    r.field("waitFill", waitFill);
 }
 
 ParentalGate* ParentalGate::open(std::function<void()> onPassed) {
@@ -46,12 +56,15 @@ ParentalGate* ParentalGate::open(std::function<void()> onPassed) {
 
 void ParentalGate::Awake() {
     current_ = this;
-    // 3 to 9 each: the product needs the times table, which a young child does not know yet.
-    a = eng::random::range(3, 10);
-    b = eng::random::range(3, 10);
-    typed.clear();
+    if (steps < 1 || steps > kMaxSteps) {
+        eng::log::error("Parental gate: steps " + std::to_string(steps) + " out of 1 to " +
+                        std::to_string(kMaxSteps) + ", using " +
+                        std::to_string(std::clamp(steps, 1, kMaxSteps)));
+        steps = std::clamp(steps, 1, kMaxSteps);
+    }
     buildKeys();
-    showQuestion();
+    buildMarks();
+    restart();
     fitToView();
     scenes::wireButton(okBtn, "okBtn", [this] { submit(); });
     scenes::wireButton(closeBtn, "closeBtn", [this] { close(); });
@@ -76,15 +89,74 @@ void ParentalGate::buildKeys() {
         key->transform().setLocalPosition({keyOrigin.x + keyStep * static_cast<float>(col),
                                            keyOrigin.y - keyStep * static_cast<float>(row), 0});
         if (auto* text = key->getComponentInChildren<eng::TextMesh>(true)) text->text = std::to_string(digit);
-        scenes::wireButton(key->getComponent<MButton>(), key->name(), [this, digit] { type(digit); });
+        auto* button = key->getComponent<MButton>();
+        scenes::wireButton(button, key->name(), [this, digit] { type(digit); });
+        if (button) keys_.push_back(button);
         key->setActive(true);
     }
 }
 
+void ParentalGate::buildMarks() {
+    if (!stepTile) return; // the marks only show progress
+    if (auto* r = stepTile->getComponent<eng::SpriteRenderer>()) stepOpen_ = r->sprite();
+    for (int i = 0; i < steps; ++i) {
+        eng::GameObject* mark = engine().instantiate(*stepTile, &transform());
+        if (!mark) continue;
+        mark->setName("StepMark" + std::to_string(i + 1));
+        const float x = stepOrigin.x + stepGap * (static_cast<float>(i) - static_cast<float>(steps - 1) / 2);
+        mark->transform().setLocalPosition({x, stepOrigin.y, 0});
+        mark->setActive(true);
+        marks_.push_back(mark);
+    }
+}
+
+void ParentalGate::restart() {
+    step_ = 0;
+    coolLeft_ = 0;
+    newQuestion();
+}
+
+void ParentalGate::newQuestion() {
+    // 3 to 9 each: the product needs the times table, which a young child does not know yet.
+    a = eng::random::range(minFactor, maxFactor + 1);
+    b = eng::random::range(minFactor, maxFactor + 1);
+    typed.clear();
+    showQuestion();
+}
+
 void ParentalGate::showQuestion() {
-    if (!question) return;
-    question->text =
-        std::to_string(a) + " \u00D7 " + std::to_string(b) + " = " + (typed.empty() ? "?" : typed);
+    if (question) {
+        question->text =
+            std::to_string(a) + " \u00D7 " + std::to_string(b) + " = " + (typed.empty() ? "?" : typed);
+        // During the cool-down the wrong answer stays in view, faded.
+        question->materialColor.a = coolingDown() ? 0.45f : 1.f;
+    }
+    for (size_t i = 0; i < marks_.size(); ++i)
+        if (auto* r = marks_[i]->getComponent<eng::SpriteRenderer>())
+            r->setSprite(static_cast<int>(i) < step_ && stepDone ? stepDone : stepOpen_);
+    showControls();
+}
+
+namespace {
+void setUsable(MButton* button, bool on) {
+    if (!button) return;
+    button->setEnable(on);
+    if (auto* text = button->gameObject().getComponentInChildren<eng::TextMesh>(true))
+        text->materialColor.a = on ? 1.f : 0.5f;
+}
+} // namespace
+
+void ParentalGate::showControls() {
+    const bool live = !done_ && !coolingDown();
+    for (MButton* key : keys_)
+        setUsable(key, live && typed.size() < kMaxDigits);
+    setUsable(okBtn, live && !typed.empty());
+    setUsable(closeBtn, live);
+    if (waitBar) waitBar->setActive(coolingDown());
+    if (waitFill && cooldown > 0) {
+        const eng::Vec3 s = waitFill->transform().localScale();
+        waitFill->transform().setLocalScale({std::clamp(coolLeft_ / cooldown, 0.f, 1.f), s.y, s.z});
+    }
 }
 
 // The panel keeps to the middle of the camera's view and shrinks to fit a narrow (portrait)
@@ -115,24 +187,40 @@ void ParentalGate::fitToView() {
 
 void ParentalGate::Update() {
     if (done_) return;
+    // The back key always leaves: a way out that passes nothing.
     if (engine().input().backKeyDown()) {
         close();
         return;
+    }
+    if (coolingDown()) {
+        coolLeft_ -= engine().unscaledDeltaTime();
+        if (coolingDown())
+            showControls();
+        else
+            restart();
     }
     const eng::Camera* cam = eng::Camera::main();
     if (cam && (cam->aspect() != fitAspect_ || cam->orthographicSize * 2 != fitHeight_)) fitToView();
 }
 
 void ParentalGate::type(int digit) {
-    if (done_ || digit < 0 || digit > 9 || typed.size() >= kMaxDigits) return;
+    if (done_ || coolingDown() || digit < 0 || digit > 9 || typed.size() >= kMaxDigits) return;
     typed += static_cast<char>('0' + digit);
     showQuestion();
 }
 
 void ParentalGate::submit() {
-    if (done_ || typed.empty()) return;
-    const bool right = typed == std::to_string(answer());
-    std::function<void()> passed = right ? std::move(onPassed_) : nullptr;
+    if (done_ || coolingDown() || typed.empty()) return;
+    if (typed != std::to_string(answer())) {
+        coolLeft_ = std::max(cooldown, 0.001f);
+        showQuestion();
+        return;
+    }
+    if (++step_ < steps) {
+        newQuestion();
+        return;
+    }
+    std::function<void()> passed = std::move(onPassed_);
     close();
     if (passed) passed();
 }

@@ -1,13 +1,20 @@
 #pragma once
 // A gate that only an adult passes, put in front of anything that leaves the game (a store
-// page, an advertiser's link). It shows a multiplication of two numbers from 3 to 9 in digits,
-// a pad of digit keys with the typed answer, an OK key and a close key. The right answer calls
-// the caller's action once and closes the gate; a wrong answer, the close key or the back key
-// only close it. While it is up it covers the view and takes every touch and click.
+// page, an advertiser's link). It asks `steps` multiplications in a row, each of two numbers
+// from minFactor to maxFactor in digits, on a pad of digit keys with the typed answer, an OK key
+// and a close key; a star per step lights up as each is answered. All right answers call the
+// caller's action once and close the gate; the close key or the back key only close it. A wrong
+// answer starts a cool-down of `cooldown` real seconds: every key greys out and does nothing
+// while a bar slowly empties, then the first step comes again with new numbers. While it is up
+// the gate covers the view and takes every touch and click.
+//
+// Random tapping passes about once in 33,000 openings (the odds are worked out in
+// tests/scenes/GateTest.cpp): one step alone would pass about once in 130, the second step
+// takes that to 33,000, and the cool-down keeps a tapping child to a few tries a minute.
 //
 // Built from the template "templates/parental_gate": the gate's own object carries the panel
-// picture on the "popup" layer and a collider over the whole view; `keyTile` (inactive) is
-// copied once per digit.
+// picture on the "popup" layer and a collider over the whole view; `keyTile` and `stepTile`
+// (inactive) are copied once per digit and once per step.
 #include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
 
@@ -25,7 +32,7 @@ class ParentalGate : public eng::Component {
     const char* typeName() const override { return "ParentalGate"; }
     void reflect(eng::Reflector& r) override;
 
-    /// Opens the gate over the running scene; `onPassed` runs only after a right answer.
+    /// Opens the gate over the running scene; `onPassed` runs only after every step is right.
     /// Returns the open gate, or null when one is already up or the template is missing.
     static ParentalGate* open(std::function<void()> onPassed);
     /// True while a gate is up.
@@ -35,6 +42,8 @@ class ParentalGate : public eng::Component {
     static constexpr const char* kTemplate = "templates/parental_gate";
     /// Longest answer that can be typed (9 x 9 = 81).
     static constexpr size_t kMaxDigits = 2;
+    /// Most questions in a row a template may ask for.
+    static constexpr int kMaxSteps = 5;
 
     // Set in the template.
     eng::TextMesh* question = nullptr;
@@ -49,11 +58,30 @@ class ParentalGate : public eng::Component {
     /// Centre of the first key (top-left of the pad) in the panel's units.
     eng::Vec2 keyOrigin{-2.9f, -0.2f};
     int keysPerRow = 5;
+    /// Questions to answer in a row, and the range of both factors (inclusive).
+    int steps = 2;
+    int minFactor = 3, maxFactor = 9;
+    /// Real seconds after a wrong answer during which nothing reacts.
+    float cooldown = 4;
+    /// One mark per step (inactive tile), lit when its step is answered; a row centred on
+    /// stepOrigin with stepGap between centres.
+    eng::GameObject* stepTile = nullptr;
+    eng::SpriteRef stepDone;
+    eng::Vec2 stepOrigin{0, 0};
+    float stepGap = 0.6f;
+    /// Shown during the cool-down: the bar and its fill, which shrinks to nothing.
+    eng::GameObject* waitBar = nullptr;
+    eng::GameObject* waitFill = nullptr;
 
-    /// The two factors and what has been typed so far.
+    /// The current question's factors and what has been typed so far.
     int a = 0, b = 0;
     std::string typed;
     int answer() const { return a * b; }
+    /// Steps answered right since the last wrong answer.
+    int step() const { return step_; }
+    bool coolingDown() const { return coolLeft_ > 0; }
+    /// The gate's keys in order 1 to 9, 0.
+    const std::vector<MButton*>& keys() const { return keys_; }
 
     void Awake() override;
     /// The title's text, once the texts are loaded.
@@ -63,18 +91,31 @@ class ParentalGate : public eng::Component {
 
     /// A digit key: appends the digit (up to kMaxDigits).
     void type(int digit);
-    /// The OK key: the right answer passes, a wrong one closes; nothing typed does nothing.
+    /// The OK key: a right answer goes to the next step or passes; a wrong one starts the
+    /// cool-down; nothing typed does nothing.
     void submit();
     /// Closes without passing.
     void close();
+    /// From the first step again with new numbers (after the cool-down, or after a change of
+    /// the fields above).
+    void restart();
 
   private:
     void buildKeys();
+    void buildMarks();
+    void newQuestion();
     void showQuestion();
+    /// Greys out and switches off what cannot act now; everything else is lit and live.
+    void showControls();
     void fitToView();
 
     std::function<void()> onPassed_;
     bool done_ = false;
+    int step_ = 0;
+    float coolLeft_ = 0;
+    std::vector<MButton*> keys_;
+    std::vector<eng::GameObject*> marks_;
+    eng::SpriteRef stepOpen_;
     float fitAspect_ = 0, fitHeight_ = 0;
     static inline ParentalGate* current_ = nullptr;
 };

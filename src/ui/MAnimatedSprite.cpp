@@ -3,6 +3,8 @@
 #include "platform/core/Engine.h"
 #include "platform/scene/Renderers.h"
 
+#include <algorithm>
+
 void MAnimatedSprite::reflect(eng::Reflector& r) {
     r.field("frames", frames);
     r.field("fps", fps);
@@ -32,6 +34,7 @@ void MAnimatedSprite::play(int startFrame, int endFrame, bool playOnce, Func com
     // A looping play keeps the callback an earlier once-play left; it never stores its own.
     if (playOnce) _complete = std::move(complete);
     _current = _startFrame;
+    _playStart = time;
     showCurrentFrame();
     playing = true;
 }
@@ -89,6 +92,11 @@ void MAnimatedSprite::finishSequence() {
     fireComplete();
 }
 
+bool MAnimatedSprite::playedFor(size_t frameCount) const {
+    // A little slack, so that steps of exactly one frame's time end it on the step they should.
+    return (time - _playStart) * fps >= static_cast<float>(frameCount) - 1e-3f;
+}
+
 void MAnimatedSprite::Update() {
     if (paused || !playing) return;
     time += eng::engine().deltaTime();
@@ -96,6 +104,12 @@ void MAnimatedSprite::Update() {
     const long k = static_cast<long>(time * fps);
     if (sequence && !sequence->empty()) {
         const std::vector<int>& seq = *sequence;
+        // A once-play that shows one picture throughout has no change of frame to end it: it ends
+        // when its entries' time has passed.
+        if (once && std::all_of(seq.begin(), seq.end(), [&](int e) { return e == seq.front(); })) {
+            if (playedFor(seq.size())) finishSequence();
+            return;
+        }
         const long L = static_cast<long>(seq.size());
         const int entry = seq[static_cast<size_t>(k % L)];
         if (_current == entry - 1) {
@@ -116,6 +130,13 @@ void MAnimatedSprite::Update() {
     }
     const long span = _endFrame - _startFrame + 1;
     if (span <= 0) return;
+    if (span == 1 && once) { // one frame: no change of frame to end it, so its time does
+        if (playedFor(1)) {
+            playing = false;
+            fireComplete();
+        }
+        return;
+    }
     const int p = _startFrame + static_cast<int>(k % span);
     if (p == _current) {
         showCurrentFrame();

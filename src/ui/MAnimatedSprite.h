@@ -62,10 +62,14 @@ class MAnimatedSprite : public MSprite {
   private:
     void fireComplete();
     void finishSequence();
+    /// True once the current play has lasted `frameCount` frames' time.
+    bool playedFor(size_t frameCount) const;
 
     Func _complete;
     int _current = 0;
     int _startFrame = 0;
     int _endFrame = 0;
+    /// `time` when the current play began.
+    float _playStart = 0;
     std::shared_ptr<const eng::Sprite> _currentFrame;
 };

@@ -1,7 +1,15 @@
 #include "AppFixture.h"
 #include "core/SceneLoader.h"
 #include "platform/core/SceneFile.h"
+#include "platform/scene/Runtime.h"
 #include "support/TempDir.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
 
 using eng::Rect;
 
@@ -87,8 +95,11 @@ TEST_F(ApplicationTest, ScreenshotFlagIsReadAsAWholeWordInAnyCase) {
         const char* text;
         bool value;
         bool error;
-    } cases[] = {
-        {" TRUE ", true, false}, {"false", false, false}, {"yes", false, true}, {nullptr, false, true}};
+    } cases[] = {{" TRUE ", true, false},
+                 {"false", false, false},
+                 {"\xEF\xBB\xBFtrue", true, false},
+                 {"yes", false, true},
+                 {nullptr, false, true}};
     for (const Case& c : cases) {
         testsupport::TempDir dir;
         if (c.text) dir.write("screenshot.txt", c.text);
@@ -142,6 +153,98 @@ TEST_F(ApplicationTest, MalformedLevelsFileGivesOneErrorAndTheGameStillStarts) {
     EXPECT_FALSE(app.levelsInfo.levels().has_value());
     EXPECT_EQ(app.currentLevelInfo(), nullptr);
     EXPECT_EQ(data::Localization::getText("play"), "play"); // no table: keys come back
+}
+
+} // namespace
+
+namespace {
+
+// What the preference file holds at the start of a frame's update, after the frame's events
+// were handled and before the frame's own end.
+struct DiskProbe : eng::System {
+    std::filesystem::path file;
+    std::string seen;
+    void beforeUpdate() override {
+        std::ifstream in(file, std::ios::binary);
+        seen.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+// Quitting, closing the window, and the system's terminating and will-enter-background events
+// write the preferences at once: a phone may end the game before another frame.
+TEST(RuntimeEvents, QuitCloseTerminatingAndBackgroundWriteThePreferences) {
+    eng::log::setEcho(false);
+    testsupport::TempDir dir;
+    eng::RuntimeOptions o;
+    o.headless = false;
+    o.software = true;
+    o.hiddenWindow = true;
+    o.prefsFolder = dir.path();
+    eng::Runtime rt(o);
+    if (!rt.renderer()) GTEST_SKIP() << "no window renderer on this machine";
+    auto probe = std::make_unique<DiskProbe>();
+    DiskProbe* disk = probe.get();
+    disk->file = dir.path() / "prefs.json";
+    eng::Engine::instance().addSystem(std::move(probe));
+    struct Case {
+        const char* name;
+        Uint32 type;
+        Uint8 windowEvent;
+    } cases[] = {{"quit", SDL_QUIT, 0},
+                 {"window close", SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE},
+                 {"terminating", SDL_APP_TERMINATING, 0},
+                 {"will enter background", SDL_APP_WILLENTERBACKGROUND, 0}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string key = "probe" + std::to_string(++n);
+        eng::Engine::instance().prefs().setInt(key, n);
+        SDL_Event ev{};
+        ev.type = c.type;
+        if (c.type == SDL_WINDOWEVENT) {
+            ev.window.event = c.windowEvent;
+            ev.window.windowID = SDL_GetWindowID(SDL_RenderGetWindow(rt.renderer()->sdlRenderer()));
+        }
+        ASSERT_EQ(SDL_PushEvent(&ev), 1) << SDL_GetError();
+        rt.frame();
+        EXPECT_NE(disk->seen.find("\"" + key + "\""), std::string::npos) << "not written when the event came";
+    }
+    EXPECT_TRUE(eng::Engine::instance().quitRequested());
+    eng::log::setEcho(true);
+}
+
+// The game binary as a user starts it.
+struct GameRun {
+    int code;
+    std::string out;
+};
+GameRun runGame(const std::string& args) {
+    const std::string cmd = std::string(GAME_BINARY) + " " + args + " 2>/dev/null";
+    GameRun r{-1, {}};
+    std::FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        r.out.append(buf, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(CommandLine, HelpListsEveryOptionAndSucceeds) {
+    for (const char* help : {"--help", "-h"}) {
+        SCOPED_TRACE(help);
+        const GameRun r = runGame(help);
+        EXPECT_EQ(r.code, 0);
+        for (const char* option :
+             {"--screenshot FILE", "--scene NAME", "--size WxH", "--frames N", "--software", "--lang CODE",
+              "--exit-after-first-frame", "--autoplay N", "--help"})
+            EXPECT_NE(r.out.find(option), std::string::npos) << option << " missing from:\n" << r.out;
+    }
+    const GameRun wrong = runGame("--no-such-option");
+    EXPECT_EQ(wrong.code, 2);
+    EXPECT_TRUE(wrong.out.empty()) << "the usage after a wrong option goes to the error stream";
 }
 
 } // namespace

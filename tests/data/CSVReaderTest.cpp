@@ -27,6 +27,7 @@ TEST(CSVReader, SplitsRowsAtLineFeedsAndCellsAtTabs) {
         {"backslash before the escape", "\\\\n", {{"\\\n"}}},
         {"other escapes stay", "\\x\\\"\\r", {{"\\x\\\"\\r"}}},
         {"quotes are ordinary", "\"q\tr\"\tz", {{"\"q", "r\"", "z"}}},
+        {"byte-order mark at the start", "\xEF\xBB\xBFk\tv\n\xEF\xBB\xBFx", {{"k", "v"}, {"\xEF\xBB\xBFx"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

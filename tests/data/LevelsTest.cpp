@@ -126,6 +126,9 @@ TEST_F(Levels, ReadsFromAResourceAndAnEmptyLevelList) {
     assets.write("xml/few.xml", wrap("<level id=\"1\"/><level id=\"2\" type=\"simple\"/>"));
     assets.write("xml/none.xml", "<?xml version=\"1.0\"?><game><levels/></game>");
     EXPECT_EQ(LevelsInfo("xml/few").levels()->size(), 2u);
+    // An editor's byte-order mark before the declaration is no content.
+    assets.write("xml/marked.xml", "\xEF\xBB\xBF" + wrap("<level id=\"1\"/>"));
+    EXPECT_EQ(LevelsInfo("xml/marked").levels()->size(), 1u);
     LevelsInfo none("xml/none");
     ASSERT_TRUE(none.levels());
     EXPECT_TRUE(none.levels()->empty());

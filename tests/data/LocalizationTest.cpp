@@ -135,6 +135,16 @@ TEST_F(LocalizationTest, TableFromAResourceWithCrLfRows) {
     EXPECT_EQ(Localization::getText("hint"), "");
 }
 
+// An editor's byte-order mark is neither part of the language code nor of the table's first key.
+TEST_F(LocalizationTest, ByteOrderMarkIsNoPartOfTheCodeOrTheFirstKey) {
+    EXPECT_EQ(chooseFrom("\xEF\xBB\xBFru"), Localization::RU);
+    assets.write("xml/localisation.txt", "\xEF\xBB\xBFplay\tP\tPlay\nquit\tQ\tQuit");
+    Localization::setDictionary("xml/localisation");
+    EXPECT_EQ(chooseFrom("en"), Localization::EN);
+    EXPECT_EQ(Localization::getText("play"), "Play");
+    EXPECT_EQ(Localization::getText("quit"), "Quit");
+}
+
 TEST_F(LocalizationTest, BeforeALanguageIsChosenKeysAnswerThemselves) {
     Localization::setDictionary(Table{{"hello", "Привет", "Hello"}});
     EXPECT_EQ(Localization::instance().lang(), Localization::KEY);

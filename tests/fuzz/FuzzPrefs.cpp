@@ -1,7 +1,8 @@
-// The preference store on an arbitrary prefs.json. Opening must never crash; a file it refuses is
-// reported once and kept aside byte for byte, and the store starts from defaults; a file it takes
-// gives back its strings. Whatever was read must then survive a flush and a reopen unchanged:
-// the same keys with the same values, read without any error.
+// The preference store on an arbitrary prefs.json. Opening must never crash and says at most one
+// error line; a file it refuses is kept aside byte for byte, and the store starts from defaults;
+// a file it takes gives back its strings (a value that is not a string reads as ""). Whatever was
+// read must then survive a flush and a reopen unchanged: the same keys with the same values, read
+// without any error.
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 
@@ -88,10 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     eng::Prefs first;
     first.open(g_folder);
     const int errors = capture.count(eng::LogLevel::Error);
-    require(errors <= 1, "a refused file is reported once");
+    require(errors <= 1, "a file is reported once");
     const std::set<std::string> keys = keysOf(text);
+    bool refused = false;
+    for (const auto& entry : fs::directory_iterator(g_folder))
+        refused = refused || entry.path().filename().string().rfind("prefs.json.damaged-", 0) == 0;
+    require(!refused || errors == 1, "a refused file is reported");
 
-    if (errors == 1) {
+    if (refused) {
         // Refused: the damaged file is kept aside unchanged, and nothing of it was read.
         int aside = 0;
         for (const auto& entry : fs::directory_iterator(g_folder)) {
@@ -111,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         auto j = nlohmann::json::parse(text, nullptr, false);
         require(!j.is_discarded() && j.is_object(), "only a JSON object is taken");
         for (auto& [k, v] : j["string"].items())
-            require(v.is_string() && first.getString(k, "<none>") == v.get<std::string>(),
+            require(first.getString(k, "<none>") == (v.is_string() ? v.get<std::string>() : std::string()),
                     "a taken file gives back its strings");
     }
 

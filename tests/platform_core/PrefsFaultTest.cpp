@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <random>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,10 +39,43 @@ int generationOf(const std::filesystem::path& folder) {
     return g;
 }
 
+// Microseconds of one flush of generation 1 over generation 0, the median of a few.
+long flushMicros() {
+    std::vector<long> runs;
+    for (int i = 0; i < 7; ++i) {
+        testsupport::TempDir dir;
+        Prefs p;
+        p.open(dir.path());
+        fill(p, 0);
+        p.flush();
+        fill(p, 1);
+        const auto t0 = std::chrono::steady_clock::now();
+        p.flush();
+        runs.push_back(static_cast<long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0)
+                .count()));
+    }
+    std::sort(runs.begin(), runs.end());
+    return std::max(runs[runs.size() / 2], 1L);
+}
+
+bool hasLeftovers(const std::filesystem::path& folder) {
+    for (auto& f : std::filesystem::directory_iterator(folder))
+        if (f.path().filename().string().find(".tmp") != std::string::npos) return true;
+    return false;
+}
+
+// The child tells through a pipe when its flush starts and when it has returned; the kill comes
+// at a random moment after the start, within about one and a half flushes, so most kills land
+// inside a save. Every trial must then read back exactly the old or the new content: a flush
+// that wrote in place, or renamed before its data was whole, leaves something else.
 TEST(PrefsFaults, FlushKilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
     log::setEcho(false);
-    std::mt19937 rng(12345);
-    int sawOld = 0, sawNew = 0;
+    const unsigned seed = 12345;
+    std::mt19937 rng(seed);
+    const long span = flushMicros() * 3 / 2;
+    int sawOld = 0, sawNew = 0, midSave = 0;
+    std::vector<int> invalid, lostFinished, leftovers;
     const int trials = 200;
     for (int t = 0; t < trials; ++t) {
         testsupport::TempDir dir;
@@ -48,27 +85,59 @@ TEST(PrefsFaults, FlushKilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
             fill(p, 0);
             ASSERT_TRUE(p.flush());
         }
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            close(fds[0]);
             Prefs p;
             p.open(dir.path());
             fill(p, 1);
+            (void)!write(fds[1], "S", 1);
             p.flush();
+            (void)!write(fds[1], "F", 1);
             _exit(0);
         }
-        std::uniform_int_distribution<int> delay(0, 3000);
+        close(fds[1]);
+        char c = 0;
+        ASSERT_EQ(read(fds[0], &c, 1), 1) << "the child never started its flush";
+        std::uniform_int_distribution<long> delay(0, span);
         usleep(static_cast<useconds_t>(delay(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
-        int g = generationOf(dir.path());
-        ASSERT_TRUE(g == 0 || g == 1) << "trial " << t << ": the file is neither the old nor the new one";
-        (g == 0 ? sawOld : sawNew)++;
+        const bool finished = read(fds[0], &c, 1) == 1 && c == 'F';
+        close(fds[0]);
+        if (!finished) ++midSave;
+        const int g = generationOf(dir.path());
+        if (g == 0)
+            ++sawOld;
+        else if (g == 1)
+            ++sawNew;
+        else
+            invalid.push_back(t);
+        if (finished && g != 1) lostFinished.push_back(t);
+        if (hasLeftovers(dir.path())) leftovers.push_back(t);
     }
     log::setEcho(true);
-    std::printf("killed flushes: %d left the old file, %d the new one\n", sawOld, sawNew);
+    std::printf(
+        "killed flushes (seed %u, window %ld us): %d inside a save; %d left the old file, %d the new one\n",
+        seed, span, midSave, sawOld, sawNew);
+    auto list = [](const std::vector<int>& v) {
+        std::string s;
+        for (int t : v)
+            s += " " + std::to_string(t);
+        return s;
+    };
+    EXPECT_TRUE(invalid.empty()) << "neither the old nor the new file after trials" << list(invalid);
+    EXPECT_TRUE(lostFinished.empty())
+        << "a flush that returned was not on disk after trials" << list(lostFinished);
+    EXPECT_TRUE(leftovers.empty()) << "temporary files left after the next start, trials" << list(leftovers);
     EXPECT_EQ(sawOld + sawNew, trials);
+    EXPECT_GE(midSave, trials / 4) << "too few kills landed inside a save to show anything";
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
 }
 
 TEST(PrefsFaults, FullDiskOnFlushKeepsTheOldFile) {
@@ -97,6 +166,141 @@ TEST(PrefsFaults, FullDiskOnFlushKeepsTheOldFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the flush must report the failure";
     EXPECT_EQ(generationOf(dir.path()), 0);
+}
+
+// Runs `body` in a child process as the unprivileged user "nobody" (the tests run as root, to
+// whom no folder is read-only); returns its exit code, or -1 when it did not exit.
+int asNobody(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        log::setEcho(false);
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A good file becomes the backup, then the file itself is damaged.
+std::string damagedOverAGoodBackup(const testsupport::TempDir& dir) {
+    {
+        Prefs p;
+        p.open(dir.path());
+        p.setInt("maxLevel", 3);
+        p.flush();
+        p.setInt("maxLevel", 4);
+        p.flush();
+    }
+    dir.write("prefs.json", "{\"version\":1,\"int\":{\"max");
+    return dir.read("prefs.json.bak");
+}
+
+// A damaged file that cannot be moved aside (here: a folder where only the owner of a file may
+// rename it) must be reported as it is, and must never become the backup: the next start still
+// has the last good copy.
+TEST(PrefsFaults, DamagedFileThatCannotBeMovedAsideNeverReplacesTheGoodBackup) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to give the files to different users";
+    testsupport::TempDir dir;
+    const std::string good = damagedOverAGoodBackup(dir);
+    ASSERT_EQ(chmod(dir.path().c_str(), 01777), 0);
+    ASSERT_EQ(chown((dir.path() / "prefs.json.bak").c_str(), 65534, 65534), 0);
+    const int code = asNobody([&] {
+        log::Capture cap;
+        Prefs p;
+        p.open(dir.path());
+        int bad = 0;
+        if (p.getInt("maxLevel") != 3) bad |= 1;
+        if (cap.count(LogLevel::Error) != 1 || !cap.contains("could not be moved aside", LogLevel::Error))
+            bad |= 2;
+        if (cap.contains("; kept as", LogLevel::Error)) bad |= 4;
+        p.setInt("level0", 3);
+        p.flush();
+        p.flush();
+        return bad;
+    });
+    ASSERT_EQ(code, 0)
+        << "1: not the backup's values, 2: no line saying the file stayed, 4: claims it was moved";
+    EXPECT_EQ(dir.read("prefs.json.bak"), good) << "damaged bytes replaced the good backup";
+    bool copied = false;
+    for (auto& f : std::filesystem::directory_iterator(dir.path()))
+        if (f.path().filename().string().rfind("prefs.json.damaged-", 0) == 0)
+            copied = dir.read(f.path().filename().string()) == "{\"version\":1,\"int\":{\"max";
+    EXPECT_TRUE(copied) << "the damaged bytes are kept in a copy";
+    log::Capture cap;
+    Prefs next;
+    next.open(dir.path());
+    EXPECT_EQ(next.getInt("maxLevel"), 3);
+}
+
+// A folder the game may not write to: every flush fails, the line is said once.
+TEST(PrefsFaults, ReadOnlyFolderIsReportedOnce) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run as a user who may not write the folder";
+    testsupport::TempDir dir;
+    {
+        Prefs p;
+        p.open(dir.path());
+        p.setInt("a", 0);
+        ASSERT_TRUE(p.flush());
+    }
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const int errors = asNobody([&] {
+        log::Capture cap;
+        Prefs p;
+        p.open(dir.path());
+        for (int i = 1; i <= 20; ++i) {
+            p.setInt("a", i);
+            if (p.flush()) return 99;
+        }
+        return cap.count(LogLevel::Error);
+    });
+    EXPECT_EQ(errors, 1);
+}
+
+// Two games on one folder write at the same time: neither may disturb the other's temporary
+// file, and the folder ends with a whole file of one of them.
+TEST(PrefsFaults, TwoGamesOnOneFolderDoNotDisturbEachOther) {
+    testsupport::TempDir dir;
+    {
+        Prefs p;
+        p.open(dir.path());
+        fill(p, 0);
+        ASSERT_TRUE(p.flush());
+    }
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t kids[2];
+    for (int k = 0; k < 2; ++k) {
+        kids[k] = fork();
+        ASSERT_GE(kids[k], 0);
+        if (kids[k] == 0) {
+            close(go[1]);
+            char c;
+            (void)!read(go[0], &c, 1); // both start when the parent closes the pipe
+            log::setEcho(false);
+            log::Capture cap;
+            Prefs p;
+            p.open(dir.path());
+            for (int i = 0; i < 60; ++i) {
+                fill(p, 1 + k);
+                p.setInt("round", i);
+                p.flush();
+            }
+            _exit(std::min(cap.count(LogLevel::Error), 99));
+        }
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t kid : kids) {
+        int status = 0;
+        waitpid(kid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "error lines in one of the games";
+    }
+    const int g = generationOf(dir.path());
+    EXPECT_TRUE(g == 1 || g == 2) << g;
+    EXPECT_FALSE(hasLeftovers(dir.path()));
 }
 
 } // namespace

@@ -28,10 +28,16 @@ TEST(Prefs, ValuesSurviveAReloadFromDisk) {
     EXPECT_EQ(q.getInt("musicVolume"), 0); // another type reads as the default
 }
 
-// Garbage, a truncated file and an empty file: defaults, one error line, the file kept aside.
+// Garbage, a truncated file, an empty file and files whose frame is wrong while some of their
+// values are fine: defaults, one error line, the file kept aside.
 TEST(Prefs, DamagedFileGivesDefaultsOneErrorAndIsKeptAside) {
-    const char* damages[] = {"\x01\x02garbage", "{\"version\":1,\"int\":{\"maxLevel\":", "",
-                             "{\"version\":1,\"int\":{\"maxLevel\":2},\"float\":{\"v\":1e39},\"string\":{}}"};
+    const char* damages[] = {"\x01\x02garbage",
+                             "{\"version\":1,\"int\":{\"maxLevel\":",
+                             "",
+                             "[1,2]",
+                             "{\"version\":2,\"int\":{\"maxLevel\":2}}",
+                             "{\"version\":1,\"int\":{\"maxLevel\":2},\"float\":[],\"string\":{}}",
+                             "{\"version\":1,\"int\":{\"maxLevel\":2},\"float\":{},\"string\":\"x\"}"};
     for (const char* damage : damages) {
         testsupport::TempDir dir;
         dir.write("prefs.json", damage);
@@ -68,6 +74,109 @@ TEST(Prefs, DamagedFileFallsBackToTheLastGoodCopy) {
     EXPECT_TRUE(cap.contains("starting from the last good copy", LogLevel::Error));
 }
 
+// A file written by an older game, with every section, still loads.
+TEST(Prefs, FileOfTheStoredFormatLoads) {
+    testsupport::TempDir dir;
+    dir.write("prefs.json",
+              "{\n \"float\": {\n  \"musicVolume\": 0.5\n },\n \"int\": {\n  \"level0\": 3,\n"
+              "  \"maxLevel\": 2\n },\n \"string\": {\"LoadScene\": \"Game\"},\n \"version\": 1\n}");
+    log::Capture cap;
+    Prefs p;
+    p.open(dir.path());
+    EXPECT_EQ(cap.count(LogLevel::Error), 0);
+    EXPECT_EQ(p.getInt("level0"), 3);
+    EXPECT_EQ(p.getInt("maxLevel"), 2);
+    EXPECT_FLOAT_EQ(p.getFloat("musicVolume"), 0.5f);
+    EXPECT_EQ(p.getString("LoadScene"), "Game");
+}
+
+// A value that does not fit its section spoils only its own key: it reads as zero of its kind,
+// one error line names it, every other key is kept and the file is not set aside. Integers and
+// floats beyond their range are treated alike.
+TEST(Prefs, ValueOfTheWrongKindOrRangeIsAFaultOfItsKeyAlone) {
+    struct Case {
+        const char* section;
+        const char* value;
+        const char* why;
+    } cases[] = {
+        {"int", "2.0", "not an integer"},
+        {"int", "\"3\"", "not an integer"},
+        {"int", "null", "not an integer"},
+        {"int", "[1]", "not an integer"},
+        {"int", "3000000000", "beyond the int range"},
+        {"int", "-2147483649", "beyond the int range"},
+        {"int", "18446744073709551615", "beyond the int range"},
+        {"float", "\"loud\"", "not a number"},
+        {"float", "true", "not a number"},
+        {"float", "1e39", "beyond the float range"},
+        {"float", "-1e39", "beyond the float range"},
+        {"string", "5", "not a string"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.value);
+        testsupport::TempDir dir;
+        const std::string sections[] = {"int", "float", "string"};
+        std::string text = "{\"version\":1";
+        for (const std::string& sec : sections) {
+            text += ",\"" + sec + "\":{";
+            if (sec == "int") text += "\"level0\":3,\"level1\":2,\"maxLevel\":2147483647";
+            if (sec == "float") text += "\"musicVolume\":0.25";
+            if (sec == "string") text += "\"LoadScene\":\"Game\"";
+            if (sec == c.section) text += std::string(",\"bad\":") + c.value;
+            text += "}";
+        }
+        text += "}";
+        dir.write("prefs.json", text);
+        log::Capture cap;
+        Prefs p;
+        p.open(dir.path());
+        ASSERT_EQ(cap.count(LogLevel::Error), 1);
+        const std::string& line = cap.lines().back().text;
+        EXPECT_NE(line.find(std::string(c.section) + " \"bad\" is " + c.why), std::string::npos) << line;
+        EXPECT_TRUE(p.hasKey("bad"));
+        EXPECT_EQ(p.getInt("bad", -1), std::string(c.section) == "int" ? 0 : -1);
+        EXPECT_EQ(p.getFloat("bad", -1.f), std::string(c.section) == "float" ? 0.f : -1.f);
+        EXPECT_EQ(p.getString("bad", "-"), std::string(c.section) == "string" ? "" : "-");
+        EXPECT_EQ(p.getInt("level0"), 3);
+        EXPECT_EQ(p.getInt("level1"), 2);
+        EXPECT_EQ(p.getInt("maxLevel"), 2147483647);
+        EXPECT_FLOAT_EQ(p.getFloat("musicVolume"), 0.25f);
+        EXPECT_EQ(p.getString("LoadScene"), "Game");
+        EXPECT_EQ(dir.read("prefs.json"), text) << "the file is not damaged";
+        // Written back, the key holds its zero and the file reads without error.
+        ASSERT_TRUE(p.flush());
+        cap.clear();
+        Prefs q;
+        q.open(dir.path());
+        EXPECT_EQ(cap.count(LogLevel::Error), 0);
+        EXPECT_EQ(q.getInt("level0"), 3);
+    }
+}
+
+// A damaged file gives nothing, whichever part of it is damaged: a backup whose ints are fine
+// but whose float section is not an object hands back none of its ints.
+TEST(Prefs, DamagedBackupGivesNothingEvenWhenPartOfItIsValid) {
+    for (const char* backup :
+         {"{\"version\":1,\"int\":{\"maxLevel\":7,\"level0\":3},\"float\":5,\"string\":{}}",
+          "{\"version\":1,\"int\":{\"maxLevel\":7,\"level0\":3},\"string\":[\"x\"]}"}) {
+        SCOPED_TRACE(backup);
+        testsupport::TempDir dir;
+        dir.write("prefs.json", "{\"version\":1,\"int\":{\"max");
+        dir.write("prefs.json.bak", backup);
+        log::Capture cap;
+        Prefs p;
+        p.open(dir.path());
+        EXPECT_FALSE(p.hasKey("maxLevel"));
+        EXPECT_FALSE(p.hasKey("level0"));
+        EXPECT_EQ(cap.count(LogLevel::Error), 1);
+        EXPECT_TRUE(cap.contains("the backup is damaged too", LogLevel::Error));
+        // The next flush must not take the damaged backup for a good one either.
+        p.setInt("x", 1);
+        ASSERT_TRUE(p.flush());
+        EXPECT_EQ(dir.read("prefs.json.bak"), backup);
+    }
+}
+
 TEST(Prefs, FailedFlushKeepsTheOldFile) {
     testsupport::TempDir dir;
     Prefs p;
@@ -75,13 +184,51 @@ TEST(Prefs, FailedFlushKeepsTheOldFile) {
     p.setInt("a", 1);
     ASSERT_TRUE(p.flush());
     std::string before = dir.read("prefs.json");
-    // A directory where the temporary file would go makes the write fail.
-    std::filesystem::create_directory(dir.path() / "prefs.json.tmp");
+    // A directory that is not empty where the backup goes makes the write fail.
+    dir.write("prefs.json.bak/keep", "x");
     p.setInt("a", 2);
     log::Capture cap;
     EXPECT_FALSE(p.flush());
     EXPECT_TRUE(cap.contains("previous file kept", LogLevel::Error));
     EXPECT_EQ(dir.read("prefs.json"), before);
+    EXPECT_TRUE(p.unsaved());
+}
+
+// A write that keeps failing the same way is said once; a change of outcome (it works again, or
+// fails in another way) is said once more.
+TEST(Prefs, AFailingWriteIsReportedOnceAndAgainWhenTheOutcomeChanges) {
+    testsupport::TempDir dir;
+    Prefs p;
+    p.open(dir.path());
+    p.setInt("a", 0);
+    ASSERT_TRUE(p.flush());
+    const auto blocker = dir.path() / "prefs.json.bak";
+    log::Capture cap;
+    auto flushes = [&](int n, bool ok) {
+        for (int i = 0; i < n; ++i) {
+            p.setInt("a", p.getInt("a") + 1);
+            EXPECT_EQ(p.flush(), ok) << i;
+        }
+    };
+    dir.write("prefs.json.bak/keep", "x");
+    flushes(20, false);
+    EXPECT_EQ(cap.count(LogLevel::Error), 1);
+    std::filesystem::remove_all(blocker);
+    flushes(3, true);
+    EXPECT_TRUE(cap.contains("written again", LogLevel::Info));
+    EXPECT_EQ(cap.count(LogLevel::Error), 1);
+    std::filesystem::remove(blocker);
+    dir.write("prefs.json.bak/keep", "x");
+    flushes(5, false);
+    EXPECT_EQ(cap.count(LogLevel::Error), 2);
+    // Unsaved changes wait for the next change after a failure, unless a retry is asked for.
+    cap.clear();
+    std::filesystem::remove_all(blocker);
+    EXPECT_FALSE(p.flushChanges());
+    EXPECT_TRUE(p.unsaved());
+    EXPECT_TRUE(p.flushChanges(true));
+    EXPECT_FALSE(p.unsaved());
+    EXPECT_TRUE(p.flushChanges()); // nothing left to write
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace eng;
 
 namespace {
@@ -28,6 +30,12 @@ struct Widget : Component {
         r.enumeration("align", align, {{"LEFT", 0}, {"RIGHT", 1}, {"NONE", 2}});
         r.ref("peer", peer, "Widget");
         r.refs("peers", peers, "Widget");
+        r.field("weights", weights);
+        r.field("words", words);
+        r.field("picture", picture);
+        r.field("sound", sound);
+        r.field("pictures", pictures);
+        r.field("sounds", sounds);
     }
     int count = 0;
     float speed = 0;
@@ -41,6 +49,12 @@ struct Widget : Component {
     Align align = Align::None;
     Widget* peer = nullptr;
     std::vector<Widget*> peers;
+    std::vector<float> weights;
+    std::vector<std::string> words;
+    SpriteRef picture;
+    ClipRef sound;
+    std::vector<SpriteRef> pictures;
+    std::vector<ClipRef> sounds;
 };
 
 class SceneFileTest : public ::testing::Test {
@@ -124,6 +138,235 @@ TEST_F(SceneFileTest, EachKindOfFaultIsOneErrorLineNamingItsPlace) {
     }
 }
 
+// A value of the wrong kind (or out of range) in any field of an object or a component: one error
+// line naming the place, never an exception; the object and the rest of the file still load.
+TEST_F(SceneFileTest, WrongKindInAnyFieldIsOneErrorLine) {
+    struct Case {
+        const char* object;
+        const char* expected;
+        bool objectLoads = true;
+    } cases[] = {
+        // the object's own keys
+        {R"({"name":5})", "scenes/T.json: field \"name\": expected a string, got 5"},
+        {R"({"name":[1,{"a":null}]})", "field \"name\": expected a string"},
+        {R"({"name":null})", "field \"name\": expected a string"},
+        {R"({"name":{"first":"X"}})", "field \"name\": expected a string"},
+        {R"({"name":"X","id":3})", "object \"X\": field \"id\": expected a string"},
+        {R"({"name":"X","tag":true})", "object \"X\": field \"tag\": expected a string"},
+        {R"({"name":"X","active":"no"})", "object \"X\": field \"active\": expected true or false"},
+        {R"({"name":"X","active":1})", "object \"X\": field \"active\": expected true or false"},
+        {R"({"name":"X","position":"up"})", "object \"X\": field \"position\": expected [x, y, z]"},
+        {R"({"name":"X","position":[1,"a"]})", "object \"X\": field \"position\": expected [x, y, z]"},
+        {R"({"name":"X","position":[1e300,0]})", "object \"X\": field \"position\": expected [x, y, z]"},
+        {R"({"name":"X","rotation":"r"})", "object \"X\": field \"rotation\": expected degrees"},
+        {R"({"name":"X","rotation":-1e39})", "object \"X\": field \"rotation\": expected degrees"},
+        {R"({"name":"X","scale":{"x":1}})", "object \"X\": field \"scale\": expected [sx, sy, sz]"},
+        {R"({"name":"X","components":{"type":"Widget"}})",
+         "object \"X\": field \"components\": expected an array"},
+        {R"({"name":"X","components":[5]})", "object \"X\": a component needs a \"type\" string"},
+        {R"({"name":"X","components":[{"type":7}]})", "object \"X\": a component needs a \"type\" string"},
+        {R"({"name":"X","components":[{"type":"Widget","enabled":"yes"}]})",
+         "component \"Widget\": field \"enabled\": expected true or false"},
+        {R"({"name":"X","children":3})", "object \"X\": field \"children\": expected an array"},
+        {R"({"name":"X","children":[5]})", "an object entry must be a JSON object, got 5"},
+        {R"({"name":"X","template":5})", "object \"X\": field \"template\": expected a template path", false},
+        {R"({"name":"X","template":["t"]})", "object \"X\": field \"template\": expected a template path",
+         false},
+        // every kind of reflected field
+        {R"({"name":"X","components":[{"type":"Widget","count":3.5}]})",
+         "field \"count\": expected an integer"},
+        {R"({"name":"X","components":[{"type":"Widget","count":3000000000}]})",
+         "field \"count\": expected an integer, got 3000000000"},
+        {R"({"name":"X","components":[{"type":"Widget","count":-3000000000}]})",
+         "field \"count\": expected an integer"},
+        {R"({"name":"X","components":[{"type":"Widget","speed":"fast"}]})",
+         "field \"speed\": expected a number"},
+        {R"({"name":"X","components":[{"type":"Widget","speed":1e300}]})",
+         "field \"speed\": expected a number"},
+        {R"({"name":"X","components":[{"type":"Widget","flag":1}]})",
+         "field \"flag\": expected true or false"},
+        {R"({"name":"X","components":[{"type":"Widget","title":["a"]}]})",
+         "field \"title\": expected a string"},
+        {R"({"name":"X","components":[{"type":"Widget","margin":{"x":1}}]})",
+         "field \"margin\": expected [x, y]"},
+        {R"({"name":"X","components":[{"type":"Widget","tint":"#GG0000"}]})",
+         "field \"tint\": expected [r, g, b, a]"},
+        {R"({"name":"X","components":[{"type":"Widget","tint":"#-10000"}]})",
+         "field \"tint\": expected [r, g, b, a]"},
+        {R"({"name":"X","components":[{"type":"Widget","tint":[1,"g",0]}]})",
+         "field \"tint\": expected [r, g, b, a]"},
+        {R"({"name":"X","components":[{"type":"Widget","link":5}]})",
+         "field \"link\": expected {\"ref\": id}"},
+        {R"({"name":"X","components":[{"type":"Widget","link":{"ref":5}}]})",
+         "field \"link\": expected {\"ref\": id}"},
+        {R"({"name":"X","components":[{"type":"Widget","link":{"template":5}}]})",
+         "field \"link\": expected {\"ref\": id}"},
+        {R"({"name":"X","components":[{"type":"Widget","links":{"ref":"X"}}]})",
+         "field \"links\": expected an array of object references"},
+        {R"({"name":"X","components":[{"type":"Widget","links":[true]}]})",
+         "field \"links\": expected {\"ref\": id}"},
+        {R"({"name":"X","components":[{"type":"Widget","numbers":[1,"2"]}]})",
+         "field \"numbers\": element 1 has the wrong type: \"2\""},
+        {R"({"name":"X","components":[{"type":"Widget","numbers":"1"}]})",
+         "field \"numbers\": expected an array"},
+        {R"({"name":"X","components":[{"type":"Widget","weights":[1,null]}]})",
+         "field \"weights\": element 1"},
+        {R"({"name":"X","components":[{"type":"Widget","weights":[1e300]}]})",
+         "field \"weights\": element 0"},
+        {R"({"name":"X","components":[{"type":"Widget","words":["a",2]}]})", "field \"words\": element 1"},
+        {R"({"name":"X","components":[{"type":"Widget","align":1}]})", "field \"align\": expected a name"},
+        {R"({"name":"X","components":[{"type":"Widget","peer":"X"}]})",
+         "field \"peer\": expected {\"ref\": id}"},
+        {R"({"name":"X","components":[{"type":"Widget","peer":{"ref":[]}}]})",
+         "field \"peer\": expected {\"ref\": id}"},
+        {R"({"name":"X","components":[{"type":"Widget","peers":5}]})", "field \"peers\": expected an array"},
+        {R"({"name":"X","components":[{"type":"Widget","peers":[5]}]})",
+         "field \"peers\": expected {\"ref\": id}"},
+        {R"({"name":"X","components":[{"type":"Widget","picture":3}]})",
+         "field \"picture\": expected a picture path"},
+        {R"({"name":"X","components":[{"type":"Widget","sound":{}}]})",
+         "field \"sound\": expected a sound path"},
+        {R"({"name":"X","components":[{"type":"Widget","pictures":"a"}]})",
+         "field \"pictures\": expected an array of picture paths"},
+        {R"({"name":"X","components":[{"type":"Widget","pictures":[1]}]})",
+         "field \"pictures\": expected a picture path"},
+        {R"({"name":"X","components":[{"type":"Widget","sounds":[[]]}]})",
+         "field \"sounds\": expected a sound path"},
+    };
+    for (const Case& c : cases) {
+        Engine::reset();
+        log::Capture cap;
+        auto objs = load(std::string(c.object) + R"(,{"name":"Next"})");
+        EXPECT_EQ(cap.count(LogLevel::Error), 1) << c.object;
+        EXPECT_TRUE(cap.contains(c.expected, LogLevel::Error))
+            << c.object << "\n got: " << (cap.lines().empty() ? "" : cap.lines().back().text);
+        ASSERT_FALSE(objs.empty()) << c.object;
+        EXPECT_EQ(objs.back()->name(), "Next") << "the rest of the file still loads: " << c.object;
+        EXPECT_EQ(objs.size(), c.objectLoads ? 2u : 1u) << c.object;
+    }
+}
+
+// Templates that place each other, directly or through others, in an object list or a field:
+// one error line naming the chain, and everything else loads.
+TEST_F(SceneFileTest, TemplateCyclesAreOneErrorLineNamingTheChain) {
+    testsupport::TempDir dir;
+    testsupport::AssetRoot root(dir.path());
+    dir.write("templates/a.json",
+              R"({"version":1,"object":{"name":"A","children":[{"template":"templates/a"}]}})");
+    dir.write("templates/b.json",
+              R"({"version":1,"object":{"name":"B","children":[{"template":"templates/c"}]}})");
+    dir.write("templates/c.json",
+              R"({"version":1,"object":{"name":"C","children":[{"template":"templates/b"}]}})");
+    dir.write("templates/d.json", R"({"version":1,"object":{"name":"D",
+        "components":[{"type":"Widget","link":{"template":"templates/d"}}]}})");
+    dir.write("scenes/S.json",
+              R"({"version":1,"objects":[{"template":"templates/a"},{"template":"templates/b"},
+        {"template":"templates/d"},{"name":"After"}]})");
+    log::Capture cap;
+    ASSERT_TRUE(Engine::instance().loadSceneNow("S"));
+    EXPECT_EQ(cap.count(LogLevel::Error), 3);
+    EXPECT_TRUE(
+        cap.contains("templates/a.json: object \"GameObject\": field \"template\": templates place each "
+                     "other: templates/a -> templates/a",
+                     LogLevel::Error));
+    EXPECT_TRUE(
+        cap.contains("templates/c.json: object \"GameObject\": field \"template\": templates place each "
+                     "other: templates/b -> templates/c -> templates/b",
+                     LogLevel::Error));
+    EXPECT_TRUE(
+        cap.contains("templates/d.json: object \"D\": component \"Widget\": field \"link\": templates "
+                     "place each other: templates/d -> templates/d",
+                     LogLevel::Error));
+    for (const char* name : {"A", "B", "C", "D", "After"})
+        EXPECT_NE(Engine::instance().find(name), nullptr) << name;
+}
+
+// A chain of templates inside each other (all different files) longer than the limit stops there.
+TEST_F(SceneFileTest, LongTemplateChainStopsAtTheLimit) {
+    testsupport::TempDir dir;
+    testsupport::AssetRoot root(dir.path());
+    const int n = scenefile::kMaxTemplateChain + 4;
+    for (int i = 0; i < n; ++i)
+        dir.write("templates/t" + std::to_string(i) + ".json",
+                  R"({"version":1,"object":{"name":"T)" + std::to_string(i) +
+                      R"(","children":[{"template":"templates/t)" + std::to_string(i + 1) + R"("}]}})");
+    dir.write("templates/t" + std::to_string(n) + ".json", R"({"version":1,"object":{"name":"Last"}})");
+    log::Capture cap;
+    EXPECT_NE(Engine::instance().loadTemplate("templates/t0"), nullptr);
+    EXPECT_EQ(cap.count(LogLevel::Error), 1);
+    EXPECT_TRUE(cap.contains("would make a chain of more than 16 templates", LogLevel::Error));
+}
+
+// Objects nested far deeper than the limit (in "children", in a template, or any value nested
+// deeply) are one error line each: no crash, the levels within the limit load.
+TEST_F(SceneFileTest, DeepNestingIsAnErrorLineNotACrash) {
+    const int deep = 20000;
+    std::string nested;
+    for (int i = 0; i < deep; ++i)
+        nested += R"({"name":"L)" + std::to_string(i) + R"(","children":[)";
+    nested += "{}";
+    for (int i = 0; i < deep; ++i)
+        nested += "]}";
+    {
+        log::Capture cap;
+        auto objs = load(nested + R"(,{"name":"Next"})");
+        ASSERT_EQ(objs.size(), static_cast<size_t>(scenefile::kMaxObjectDepth) + 1);
+        EXPECT_EQ(objs.back()->name(), "Next");
+        EXPECT_EQ(cap.count(LogLevel::Error), 1);
+        EXPECT_TRUE(cap.contains("object \"L63\": field \"children\": objects nest deeper than 64 levels",
+                                 LogLevel::Error))
+            << (cap.lines().empty() ? "" : cap.lines().back().text);
+    }
+    {
+        Engine::reset();
+        log::Capture cap;
+        GameObject* t =
+            scenefile::loadTemplateText(R"({"version":1,"object":)" + nested + "}", "templates/deep.json");
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(cap.count(LogLevel::Error), 1);
+        EXPECT_TRUE(cap.contains("templates/deep.json: object \"L63\": field \"children\"", LogLevel::Error));
+    }
+    {
+        // A value nested deeply in a field, and in an unknown key.
+        Engine::reset();
+        std::string arrays(deep, '[');
+        arrays += std::string(deep, ']');
+        log::Capture cap;
+        auto objs = load(R"({"name":"X","junk":)" + arrays + R"(,"components":[{"type":"Widget","numbers":)" +
+                         arrays + R"(}]},{"name":"Next"})");
+        ASSERT_EQ(objs.size(), 2u);
+        EXPECT_EQ(cap.count(LogLevel::Error), 2);
+        EXPECT_TRUE(cap.contains("object \"X\": field \"junk\": unknown object key", LogLevel::Error));
+        EXPECT_TRUE(cap.contains("object \"X\": component \"Widget\": field \"numbers\": element 0",
+                                 LogLevel::Error));
+    }
+    {
+        // A template copy counts its own levels: placed 60 levels down, a 5-level template is too deep.
+        Engine::reset();
+        testsupport::TempDir dir;
+        testsupport::AssetRoot root(dir.path());
+        dir.write("templates/five.json",
+                  R"({"version":1,"object":{"name":"F0","children":[{"name":"F1","children":
+            [{"name":"F2","children":[{"name":"F3","children":[{"name":"F4"}]}]}]}]}})");
+        std::string sixty;
+        for (int i = 0; i < 60; ++i)
+            sixty += R"({"name":"L)" + std::to_string(i) + R"(","children":[)";
+        sixty += R"({"template":"templates/five","name":"Deep"}, {"name":"Sibling"})";
+        for (int i = 0; i < 59; ++i)
+            sixty += "]}";
+        sixty += R"(,{"template":"templates/five","name":"Fits"}]})";
+        log::Capture cap;
+        auto objs = load(sixty);
+        EXPECT_EQ(cap.count(LogLevel::Error), 1);
+        EXPECT_TRUE(
+            cap.contains("object \"Deep\": field \"template\": a copy of \"templates/five\" here would "
+                         "nest objects deeper than 64 levels",
+                         LogLevel::Error));
+        EXPECT_NE(Engine::instance().find("Sibling"), nullptr);
+        EXPECT_NE(Engine::instance().find("Fits"), nullptr);
+    }
+}
+
 TEST_F(SceneFileTest, BrokenDocumentsAreRefusedWithTheirPosition) {
     testsupport::TempDir dir;
     testsupport::AssetRoot root(dir.path());
@@ -134,6 +377,9 @@ TEST_F(SceneFileTest, BrokenDocumentsAreRefusedWithTheirPosition) {
     EXPECT_TRUE(cap.contains("scenes/Bad.json: not valid JSON", LogLevel::Error));
     EXPECT_FALSE(Engine::instance().loadSceneNow("Old"));
     EXPECT_TRUE(cap.contains("scenes/Old.json: missing or unsupported \"version\"", LogLevel::Error));
+    dir.write("scenes/Wraps.json", "{\"version\":4294967297,\"objects\":[]}"); // 2^32 + 1 is no 1
+    EXPECT_FALSE(Engine::instance().loadSceneNow("Wraps"));
+    EXPECT_TRUE(cap.contains("scenes/Wraps.json: missing or unsupported \"version\"", LogLevel::Error));
     dir.write("scenes/Huge.json", "{\"version\":1,\"objects\":[{\"name\":\"A\",\"position\":[1e400,0]}]}");
     EXPECT_FALSE(Engine::instance().loadSceneNow("Huge")); // a number out of range is no crash
     EXPECT_TRUE(cap.contains("scenes/Huge.json: not valid JSON", LogLevel::Error));
@@ -173,6 +419,28 @@ TEST_F(SceneFileTest, ResourcePathsThatLeaveTheAssetsFolderAreRefused) {
     log::Capture cap;
     EXPECT_FALSE(resources::loadText("xml/none").has_value());
     EXPECT_EQ(cap.count(LogLevel::Error), 0); // absent is not an error of the store
+}
+
+// A UTF-8 byte-order mark that an editor put at the start of a text resource is no content.
+TEST_F(SceneFileTest, TextReadsDropAByteOrderMarkAtTheStart) {
+    testsupport::TempDir dir;
+    testsupport::AssetRoot root(dir.path());
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::pair<std::string, std::string> cases[] = {{bom + "true", "true"},
+                                                         {bom, ""},
+                                                         {"a" + bom, "a" + bom},
+                                                         {bom + bom + "x", bom + "x"},
+                                                         {"\xEF\xBB", "\xEF\xBB"}};
+    for (const auto& [text, read] : cases) {
+        dir.write("screenshot.txt", text);
+        EXPECT_EQ(resources::loadText("screenshot"), read) << text;
+    }
+    dir.write("scenes/Marked.json", bom + R"({"version":1,"objects":[{"name":"M"}]})");
+    dir.write("templates/marked.json", bom + R"({"version":1,"object":{"name":"T"}})");
+    log::Capture cap;
+    EXPECT_TRUE(Engine::instance().loadSceneNow("Marked"));
+    EXPECT_NE(Engine::instance().loadTemplate("templates/marked"), nullptr);
+    EXPECT_EQ(cap.count(LogLevel::Error), 0);
 }
 
 TEST_F(SceneFileTest, SymlinkOutOfTheAssetsFolderIsRefused) {

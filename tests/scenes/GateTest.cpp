@@ -1,7 +1,15 @@
 #include "ScreenFixture.h"
+#include "platform/core/Random.h"
+#include "platform/scene/Physics.h"
 #include "scenes/Menu.h"
 #include "scenes/ParentalGate.h"
 #include "ui/MButton.h"
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <random>
+#include <set>
 
 namespace {
 
@@ -19,44 +27,66 @@ class GateTest : public ScreenFixture {
         for (char d : std::to_string(n))
             tap(std::string("Key") + d);
     }
+    /// Types the right answer of every step but the last `leave`, each confirmed.
+    void answerSteps(ParentalGate& gate, int leave = 0) {
+        const int steps = gate.steps;
+        for (int s = gate.step(); s < steps - leave; ++s) {
+            typeNumber(gate.answer());
+            tap("OkBtn");
+            if (s + 1 == steps) return; // passed: the gate is gone
+            ASSERT_EQ(gate.step(), s + 1);
+        }
+    }
+    /// Every control of the gate: its keys, OK and close.
+    static std::vector<MButton*> controls(const ParentalGate& gate) {
+        std::vector<MButton*> all = gate.keys();
+        all.push_back(gate.okBtn);
+        all.push_back(gate.closeBtn);
+        return all;
+    }
 };
 
-// Only the right answer opens the store page, once; every other way out leaves it closed.
-TEST_F(GateTest, OnlyTheRightAnswerOpensTheStorePage) {
-    enum class Way { Right, Wrong, CloseButton, BackKey };
+// Only every step answered right opens the store page, once; every other way out leaves it closed.
+TEST_F(GateTest, OnlyEveryStepRightOpensTheStorePage) {
+    enum class Way { Right, CloseAfterFirst, BackAfterFirst, BackDuringCoolDown };
     struct Case {
         const char* what;
         Way way;
         int w, h;
     } cases[] = {
-        {"right answer", Way::Right, 1280, 720}, {"right answer, portrait", Way::Right, 720, 1280},
-        {"wrong answer", Way::Wrong, 1280, 720}, {"close button", Way::CloseButton, 1280, 720},
-        {"back key", Way::BackKey, 1280, 720},
+        {"right answers", Way::Right, 1280, 720},
+        {"right answers, portrait", Way::Right, 720, 1280},
+        {"close button after the first step", Way::CloseAfterFirst, 1280, 720},
+        {"back key after the first step", Way::BackAfterFirst, 1280, 720},
+        {"back key during the cool-down", Way::BackDuringCoolDown, 1280, 720},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ParentalGate* gate = openGate(c.w, c.h);
         ASSERT_TRUE(gate);
+        ASSERT_GE(gate->steps, 2);
         EXPECT_TRUE(urls.empty()); // the store button alone opens nothing
-        EXPECT_GE(gate->a, 3);
-        EXPECT_LE(gate->b, 9);
         switch (c.way) {
         case Way::Right:
-            typeNumber(gate->answer());
+            answerSteps(*gate);
             break;
-        case Way::Wrong:
-            typeNumber(gate->answer() + 1);
-            break;
-        case Way::CloseButton:
+        case Way::CloseAfterFirst:
+            answerSteps(*gate, 1);
             typeNumber(gate->answer()); // typed, but never confirmed
             tap("CloseBtn");
             break;
-        case Way::BackKey:
+        case Way::BackAfterFirst:
+            answerSteps(*gate, 1);
             typeNumber(gate->answer());
             driver->back();
             break;
+        case Way::BackDuringCoolDown:
+            typeNumber(gate->answer() + 1);
+            tap("OkBtn");
+            ASSERT_TRUE(gate->coolingDown());
+            driver->back();
+            break;
         }
-        if (c.way == Way::Right || c.way == Way::Wrong) tap("OkBtn");
         driver->frames(3);
         EXPECT_FALSE(ParentalGate::isOpen());
         EXPECT_EQ(find("ParentalGate"), nullptr);
@@ -71,19 +101,98 @@ TEST_F(GateTest, OnlyTheRightAnswerOpensTheStorePage) {
     }
 }
 
+// A wrong answer at the last step: for several seconds every key is grey and does nothing while
+// the bar empties; then the first step comes again with all its keys, and only right answers to
+// every step pass.
+TEST_F(GateTest, AWrongAnswerCoolsDownThenStartsFromTheFirstStep) {
+    ParentalGate* gate = openGate();
+    ASSERT_TRUE(gate);
+    ASSERT_GE(gate->cooldown, 3.f);
+    ASSERT_TRUE(gate->waitBar);
+    EXPECT_FALSE(gate->waitBar->activeSelf());
+    answerSteps(*gate, 1);
+    EXPECT_TRUE(find("StepMark1")->getComponent<eng::SpriteRenderer>()->sprite() == gate->stepDone);
+    typeNumber(0); // one digit: a key that still worked would add to it
+    tap("OkBtn");
+    ASSERT_TRUE(gate->coolingDown());
+    const std::string shown = gate->question->text;
+    EXPECT_TRUE(gate->waitBar->activeSelf());
+    const float fullBar = gate->waitFill->transform().localScale().x;
+    // Every control, the close key too, greyed and inert for the whole cool-down.
+    for (float t = 0; t < gate->cooldown - 0.5f; t += 0.5f) {
+        for (MButton* b : controls(*gate)) {
+            EXPECT_LT(b->renderer()->materialColor.a, 1.f) << b->name();
+            driver->tap(driver->screenOf(b->gameObject()));
+        }
+        gate->type(1); // and what the keys call refuses too
+        gate->submit();
+        ASSERT_EQ(ParentalGate::current(), gate) << t;
+        EXPECT_TRUE(gate->coolingDown()) << t;
+        EXPECT_EQ(gate->question->text, shown) << t;
+        EXPECT_EQ(gate->step(), gate->steps - 1) << t;
+        driver->frames(static_cast<int>(0.5f * 60) - 2 * static_cast<int>(controls(*gate).size()));
+    }
+    EXPECT_LT(gate->waitFill->transform().localScale().x, fullBar); // the bar visibly empties
+    EXPECT_TRUE(urls.empty());
+    driver->frames(60);
+    ASSERT_FALSE(gate->coolingDown());
+    EXPECT_FALSE(gate->waitBar->activeSelf());
+    EXPECT_EQ(gate->step(), 0);
+    EXPECT_TRUE(gate->typed.empty());
+    EXPECT_FALSE(find("StepMark1")->getComponent<eng::SpriteRenderer>()->sprite() == gate->stepDone);
+    for (MButton* key : gate->keys())
+        EXPECT_FLOAT_EQ(key->renderer()->materialColor.a, 1.f) << key->name();
+    answerSteps(*gate);
+    driver->frames(2);
+    EXPECT_FALSE(ParentalGate::isOpen());
+    EXPECT_EQ(urls, std::vector<std::string>{Menu::kStoreUrl});
+}
+
 TEST_F(GateTest, TypingStopsAtTwoDigitsAndOkWithNothingTypedWaits) {
     ParentalGate* gate = openGate();
     ASSERT_TRUE(gate);
+    EXPECT_LT(gate->okBtn->renderer()->materialColor.a, 1.f); // nothing to confirm yet: grey
     tap("OkBtn");
     EXPECT_TRUE(ParentalGate::isOpen());
-    // A child pressing keys at random: the third digit is ignored, so a right answer typed
-    // after a wrong start cannot slip through as its tail.
+    EXPECT_FALSE(gate->coolingDown());
+    // A child pressing keys at random: the third digit is ignored (the keys grey out), so a
+    // right answer typed after a wrong start cannot slip through as its tail.
     typeNumber(gate->answer() + 100);
     EXPECT_EQ(gate->typed, std::to_string(gate->answer() + 100).substr(0, 2));
+    EXPECT_LT(gate->keys().front()->renderer()->materialColor.a, 1.f);
     tap("OkBtn");
     driver->frames(2);
-    EXPECT_FALSE(ParentalGate::isOpen());
+    EXPECT_TRUE(gate->coolingDown());
+    EXPECT_EQ(gate->step(), 0);
     EXPECT_TRUE(urls.empty());
+}
+
+// Over many openings every factor from 3 to 9 comes up on both sides, at every step, and
+// nothing outside that range.
+TEST_F(GateTest, BothFactorsCoverTheirWholeRange) {
+    start(1280, 720, {});
+    ASSERT_TRUE(driver->load("Blank"));
+    std::set<int> as, bs;
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        eng::random::seed(seed);
+        for (int i = 0; i < 120; ++i) {
+            ParentalGate* gate = ParentalGate::open({});
+            ASSERT_TRUE(gate) << "seed " << seed;
+            while (true) {
+                as.insert(gate->a);
+                bs.insert(gate->b);
+                if (gate->step() + 1 >= gate->steps) break;
+                for (char d : std::to_string(gate->answer()))
+                    gate->type(d - '0');
+                gate->submit();
+            }
+            gate->close();
+            driver->frames(1);
+        }
+    }
+    const std::set<int> full{3, 4, 5, 6, 7, 8, 9};
+    EXPECT_EQ(as, full);
+    EXPECT_EQ(bs, full);
 }
 
 // While the gate is up, nothing of the menu below reacts, wherever the finger lands.
@@ -109,6 +218,215 @@ TEST_F(GateTest, TheOpenGateTakesEveryTouch) {
     driver->frames(1);
     tap("PlayBtn");
     EXPECT_EQ(scene(), "Levels");
+}
+
+// Every control is whole on the screen and above its bottom 4 % (where a phone's own gesture
+// bar lives), at every shape of screen.
+TEST_F(GateTest, NoControlInTheBottomOfTheScreen) {
+    for (auto [w, h] : {std::pair{1280, 720}, {720, 1280}, {2400, 1080}, {1024, 768}}) {
+        ParentalGate* gate = openGate(w, h);
+        ASSERT_TRUE(gate);
+        driver->frames(2);
+        for (MButton* b : controls(*gate)) {
+            const eng::Bounds r = b->renderer()->bounds();
+            const eng::Vec2 lo = eng::Camera::main()->worldToScreenPoint(r.min).xy();
+            const eng::Vec2 hi = eng::Camera::main()->worldToScreenPoint(r.max).xy();
+            EXPECT_GE(std::min(lo.y, hi.y), 0.04f * static_cast<float>(h))
+                << w << "x" << h << " " << b->name();
+            EXPECT_LE(std::max(lo.y, hi.y), static_cast<float>(h)) << w << "x" << h << " " << b->name();
+            EXPECT_GE(std::min(lo.x, hi.x), 0.f) << w << "x" << h << " " << b->name();
+            EXPECT_LE(std::max(lo.x, hi.x), static_cast<float>(w)) << w << "x" << h << " " << b->name();
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// ---- A child tapping at random ----
+//
+// The tapper: each tap goes with even odds either to a random point of the screen or near the
+// middle of one of the gate's controls chosen at random. Per tap the controls are hit with fixed
+// odds (measured below), so the chance that an opening passes follows from the gate's rules:
+//   - one step: from nothing typed a digit or close; after one digit a digit, OK or close; after
+//     two digits (the keys are grey) only OK or close count;
+//   - a wrong answer starts over from the first step after the cool-down (taps do nothing in it);
+//   - an opening ends with a pass or with the close key.
+// For the shipped gate at 1280 x 720 this gives about 1 in 33,000 openings (1 in 32,000 to
+// 1 in 34,000 on the other screen shapes); random tapping of a one-step gate with one try
+// passed about 1 in 260. The model is checked against the real gate on an easy variant whose
+// rate can be measured.
+
+struct Odds {
+    std::array<double, 10> digit{}; // by digit
+    double ok = 0, close = 0;
+};
+
+/// Chance of one step ending right, and of it ending with the close key, for the answer `s`.
+struct StepOutcome {
+    double right = 0, closed = 0;
+};
+StepOutcome stepOutcome(const Odds& o, const std::string& s) {
+    double digits = 0;
+    for (double d : o.digit)
+        digits += d;
+    // Two digits typed: only OK and close count.
+    const auto two = [&](const std::string& t) {
+        return StepOutcome{t == s ? o.ok / (o.ok + o.close) : 0, o.close / (o.ok + o.close)};
+    };
+    const auto one = [&](const std::string& t) {
+        const double all = digits + o.ok + o.close;
+        StepOutcome r{t == s ? o.ok / all : 0, o.close / all};
+        for (int d = 0; d < 10; ++d) {
+            const StepOutcome next = two(t + static_cast<char>('0' + d));
+            r.right += o.digit[static_cast<size_t>(d)] / all * next.right;
+            r.closed += o.digit[static_cast<size_t>(d)] / all * next.closed;
+        }
+        return r;
+    };
+    const double all = digits + o.close; // OK with nothing typed does nothing
+    StepOutcome r{0, o.close / all};
+    for (int d = 0; d < 10; ++d) {
+        const StepOutcome next = one(std::string(1, static_cast<char>('0' + d)));
+        r.right += o.digit[static_cast<size_t>(d)] / all * next.right;
+        r.closed += o.digit[static_cast<size_t>(d)] / all * next.closed;
+    }
+    return r;
+}
+
+/// Chance that one opening passes: tries (all steps, fresh numbers each) repeat after every
+/// wrong answer until one passes or the close key ends the opening.
+double passChance(const Odds& o, int steps, int lo, int hi) {
+    double right = 0, closed = 0;
+    for (int a = lo; a <= hi; ++a)
+        for (int b = lo; b <= hi; ++b) {
+            const StepOutcome s = stepOutcome(o, std::to_string(a * b));
+            right += s.right;
+            closed += s.closed;
+        }
+    const double n = static_cast<double>((hi - lo + 1) * (hi - lo + 1));
+    right /= n;
+    closed /= n; // the same for every answer
+    double pass = 1, closeInTry = 0;
+    for (int i = 0; i < steps; ++i) {
+        closeInTry += pass * closed;
+        pass *= right;
+    }
+    return pass / (pass + closeInTry);
+}
+
+class GateTapperTest : public GateTest {
+  protected:
+    static constexpr double kScreenShare = 0.5; // share of taps at a random point of the screen
+
+    /// Opens a gate over an empty scene.
+    ParentalGate* openBare(int* passes) {
+        ParentalGate* gate = ParentalGate::open([passes] { ++*passes; });
+        driver->frames(1);
+        return gate;
+    }
+    /// The odds of a tap hitting each control, with every control live (one digit typed):
+    /// random points sampled on a grid, plus the share aimed at one of them.
+    Odds measure(ParentalGate& gate) {
+        gate.type(1);
+        driver->frames(1);
+        std::map<const eng::Collider2D*, double> hits;
+        const float w = static_cast<float>(driver->engine().screenWidth());
+        const float h = static_cast<float>(driver->engine().screenHeight());
+        const int nx = 320, ny = 180;
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j)
+                ++hits[eng::physics2d::topmostAtScreen(
+                    {(static_cast<float>(i) + 0.5f) * w / nx, (static_cast<float>(j) + 0.5f) * h / ny})];
+        const std::vector<MButton*> all = controls(gate);
+        const auto share = [&](const MButton* b) {
+            return kScreenShare * hits[b->collider2D()] / (nx * ny) +
+                   (1 - kScreenShare) / static_cast<double>(all.size());
+        };
+        Odds o;
+        for (size_t k = 0; k < gate.keys().size(); ++k)
+            o.digit[(k + 1) % 10] = share(gate.keys()[k]);
+        o.ok = share(gate.okBtn);
+        o.close = share(gate.closeBtn);
+        gate.restart();
+        return o;
+    }
+    /// Taps until the gate is gone; true when it passed.
+    bool tapAway(ParentalGate& gate, const int& passes, std::mt19937& rng) {
+        const std::vector<MButton*> all = controls(gate);
+        const float w = static_cast<float>(driver->engine().screenWidth());
+        const float h = static_cast<float>(driver->engine().screenHeight());
+        std::uniform_real_distribution<float> unit(0, 1), jitter(-12, 12);
+        std::uniform_int_distribution<size_t> pick(0, all.size() - 1);
+        const int before = passes;
+        for (int taps = 0; ParentalGate::isOpen() && taps < 10000; ++taps) {
+            eng::Vec2 p;
+            if (unit(rng) < kScreenShare)
+                p = {unit(rng) * w, unit(rng) * h};
+            else
+                p = driver->screenOf(all[pick(rng)]->gameObject()) + eng::Vec2{jitter(rng), jitter(rng)};
+            driver->press(p);
+            driver->frames(1, 0.1f);
+            driver->release(p);
+            driver->frames(1, 0.1f);
+        }
+        EXPECT_FALSE(ParentalGate::isOpen());
+        (void)gate;
+        return passes > before;
+    }
+};
+
+TEST_F(GateTapperTest, RandomTappingPassesFewerThanOneOpeningInTenThousand) {
+    for (auto [w, h] : {std::pair{1280, 720}, {720, 1280}, {2400, 1080}, {1024, 768}}) {
+        start(w, h, {});
+        ASSERT_TRUE(driver->load("Blank"));
+        int passes = 0;
+        ParentalGate* gate = openBare(&passes);
+        ASSERT_TRUE(gate);
+        const double p = passChance(measure(*gate), gate->steps, gate->minFactor, gate->maxFactor);
+        std::printf("[ gate     ] %dx%d: random tapping passes 1 in %.0f openings\n", w, h, 1 / p);
+        EXPECT_LT(p, 1e-4) << w << "x" << h;
+        gate->close();
+        TearDown();
+        SetUp();
+    }
+}
+
+// The real gate, made easy (one step, answers of one digit, a short cool-down), tapped at random
+// through whole openings: the measured rate matches the model above, seed by seed.
+TEST_F(GateTapperTest, TheModelMatchesRandomTappingOfAnEasyVariant) {
+    start(1280, 720, {});
+    ASSERT_TRUE(driver->load("Blank"));
+    const int openings = 1500;
+    double expectedAll = 0;
+    int passedAll = 0;
+    std::string perSeed;
+    for (std::uint32_t seed : {11u, 12u, 13u, 14u}) {
+        eng::random::seed(seed);
+        std::mt19937 rng(seed);
+        int passes = 0, passed = 0;
+        double p = 0;
+        for (int i = 0; i < openings; ++i) {
+            ParentalGate* gate = openBare(&passes);
+            ASSERT_TRUE(gate) << "seed " << seed;
+            gate->steps = 1;
+            gate->minFactor = 1;
+            gate->maxFactor = 3;
+            gate->cooldown = 0.3f;
+            if (i == 0) p = passChance(measure(*gate), gate->steps, gate->minFactor, gate->maxFactor);
+            gate->restart();
+            passed += tapAway(*gate, passes, rng) ? 1 : 0;
+            ASSERT_FALSE(HasFailure()) << "seed " << seed << ", opening " << i;
+        }
+        ASSERT_EQ(passed, passes) << "seed " << seed; // a pass runs the action exactly once
+        const double expected = p * openings, sd = std::sqrt(expected * (1 - p));
+        perSeed += " seed " + std::to_string(seed) + ": " + std::to_string(passed) + " passes, model " +
+                   std::to_string(expected) + ";";
+        EXPECT_NEAR(passed, expected, 5 * sd + 1) << "seed " << seed;
+        expectedAll += expected;
+        passedAll += passed;
+    }
+    EXPECT_NEAR(passedAll, expectedAll, 4 * std::sqrt(expectedAll)) << perSeed;
+    std::printf("[ gate     ] easy variant:%s\n", perSeed.c_str());
 }
 
 } // namespace

@@ -2,11 +2,15 @@
 #include "ads/AdsScript.h"
 #include "ads/HouseAd.h"
 #include "ads/HouseAdService.h"
+#include "platform/render/Text.h"
+#include "platform/scene/Drawing.h"
 #include "scenes/ParentalGate.h"
 #include "ui/MButton.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -267,18 +271,25 @@ TEST_F(HouseAdTest, TheStorePageOpensOnlyThroughTheParentalGate) {
     };
     struct Attempt {
         const char* name;
-        int delta; // added to the right answer; 0 passes
+        int delta; // added to the right answer of the last step; 0 passes
         size_t urls;
-    } attempts[] = {{"closed", -1, 0}, {"wrong answer", 1, 0}, {"right answer", 0, 1}};
+    } attempts[] = {{"closed", -1, 0}, {"wrong answer", 1, 0}, {"right answers", 0, 1}};
     for (const Attempt& a : attempts) {
         driver->tap(picture);
         ParentalGate* gate = ParentalGate::current();
         ASSERT_NE(gate, nullptr) << a.name;
         EXPECT_TRUE(urls.empty()) << a.name;
-        if (a.delta < 0)
+        if (a.delta < 0) {
             ASSERT_TRUE(driver->tapObject("CloseBtn"));
-        else
+        } else {
+            while (gate->step() + 1 < gate->steps)
+                typeAnswer(gate->answer());
             typeAnswer(gate->answer() + a.delta);
+        }
+        if (a.delta > 0) { // a wrong answer holds the gate in its cool-down; the back key leaves
+            EXPECT_TRUE(gate->coolingDown()) << a.name;
+            driver->back();
+        }
         driver->frames(1);
         EXPECT_FALSE(ParentalGate::isOpen()) << a.name;
         EXPECT_EQ(urls.size(), a.urls) << a.name;
@@ -286,6 +297,97 @@ TEST_F(HouseAdTest, TheStorePageOpensOnlyThroughTheParentalGate) {
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_EQ(urls[0], "market://details?id=com.brenvolk.Quillaberry");
     EXPECT_TRUE(eng::ads::service()->isShowing()); // the interstitial is still up
+}
+
+// The advertisement says what it is in every language: the label shows the table's word for an
+// advertisement in the game's own language and face (never the key, never another language's
+// word), the game's name under it, both whole on dark-on-light or light-on-dark pills in the
+// view's top-left corner, clear of the close button, at every shape of screen.
+TEST_F(HouseAdTest, TheAdLabelSaysSoInEveryLanguageInTheTopLeftCorner) {
+    const std::map<std::string, std::string> known{
+        {"en", "Ad"}, {"ru", "Реклама"}, {"jp", "広告"}, {"kr", "광고"}};
+    const auto& table = data::Localization::dictionary();
+    ASSERT_TRUE(table.has_value());
+    const data::Row* row = nullptr;
+    for (const data::Row& r : *table)
+        if (!r.empty() && r[0] == "ad_label") row = &r;
+    ASSERT_NE(row, nullptr) << "no ad_label in the text table";
+    eng::FontSet& fonts = eng::drawing::fonts();
+    std::set<std::string> words;
+    for (size_t col = 1; col < data::Localization::langMap.size(); ++col) {
+        const std::string code(data::Localization::langMap[col]);
+        SCOPED_TRACE(code);
+        data::Localization::instance().setLang(static_cast<int>(col));
+        eng::TextMesh::setLanguage(code);
+        HouseAd* ad = showAd();
+        ASSERT_NE(ad, nullptr);
+        ASSERT_TRUE(ad->labelText && ad->nameText);
+        const std::string& word = ad->labelText->text;
+        ASSERT_LT(col, row->size());
+        EXPECT_EQ(word, (*row)[col]);
+        EXPECT_NE(word, "ad_label");
+        EXPECT_FALSE(word.empty());
+        if (known.count(code)) {
+            EXPECT_EQ(word, known.at(code));
+        }
+        words.insert(word);
+        // Drawn in the game's face for this language, which has every glyph of it.
+        EXPECT_TRUE(ad->labelText->language.empty());
+        if (fonts.has(eng::FontSet::faceFor(code))) {
+            EXPECT_TRUE(fonts.covers(word, code)) << word;
+        }
+        EXPECT_FALSE(ad->nameText->text.empty());
+        EXPECT_GT(ad->labelText->sortingOrder, ad->picture->renderer()->sortingOrder);
+        ad->close();
+        driver->frames(1);
+    }
+    EXPECT_GE(words.size(), 10u); // not one language's word everywhere
+
+    // The longest word and a CJK one, on every shape of screen.
+    for (const char* code : {"it", "jp"}) {
+        const auto& codes = data::Localization::langMap;
+        data::Localization::instance().setLang(
+            static_cast<int>(std::find(codes.begin(), codes.end(), code) - codes.begin()));
+        eng::TextMesh::setLanguage(code);
+        HouseAd* ad = showAd();
+        ASSERT_NE(ad, nullptr);
+        seconds(ad->closeDelay + 0.1f);
+        ASSERT_TRUE(ad->closeShown());
+        for (auto [w, h] : {std::pair{1280, 720}, {720, 1280}, {2400, 1080}, {1024, 768}}) {
+            SCOPED_TRACE(std::string(code) + " " + std::to_string(w) + "x" + std::to_string(h));
+            screenSize(w, h);
+            const auto rect = [&](const eng::RenderComponent& r) {
+                const eng::Bounds b = r.bounds();
+                return std::pair{screenOf(b.min), screenOf(b.max)};
+            };
+            const auto [clo, chi] = rect(*ad->closeBtn->renderer());
+            for (auto [text, pill] :
+                 {std::pair{ad->labelText, &ad->labelPill}, {ad->nameText, &ad->namePill}}) {
+                ASSERT_EQ(pill->size(), 3u);
+                const auto [tlo, thi] = rect(*text);
+                EXPECT_GT(thi.x - tlo.x, 10) << text->text; // drawn, not empty
+                eng::Vec2 lo = tlo, hi = thi;
+                for (eng::GameObject* piece : *pill) {
+                    ASSERT_NE(piece, nullptr);
+                    const auto [plo, phi] = rect(*piece->getComponent<eng::SpriteRenderer>());
+                    lo = {std::min(lo.x, plo.x), std::min(lo.y, plo.y)};
+                    hi = {std::max(hi.x, phi.x), std::max(hi.y, phi.y)};
+                }
+                // The pill holds its text: the text's box lies within the pill's.
+                EXPECT_TRUE(lo.x < tlo.x && hi.x > thi.x) << text->text;
+                EXPECT_GE(hi.y - lo.y, (thi.y - tlo.y) * 0.9f) << text->text;
+                // Whole in the view, in its top-left quarter, and clear of the close button.
+                EXPECT_GE(lo.x, 0) << text->text;
+                EXPECT_LE(hi.y, static_cast<float>(h)) << text->text;
+                EXPECT_LE(hi.x, static_cast<float>(w) / 2) << text->text;
+                EXPECT_GE(lo.y, static_cast<float>(h) / 2) << text->text;
+                EXPECT_TRUE(hi.x < clo.x || lo.y > chi.y || hi.y < clo.y) << text->text;
+            }
+        }
+        ad->close();
+        driver->frames(1);
+        screenSize(1280, 720);
+    }
 }
 
 TEST_F(HouseAdTest, TheScriptShowsTheHouseAdvertisementWhenItRipens) {

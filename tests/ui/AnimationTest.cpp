@@ -88,6 +88,59 @@ TEST_F(AnimationTest, OnceSequenceEndsAtItsFirstChangeWhenItEndsOnItsFirstFrame)
     EXPECT_FALSE(a->sequence.has_value());
 }
 
+// A once-play that shows one picture throughout (a range n..n, one entry, or one entry repeated)
+// ends after its frames' time and calls its completion once, also when it starts mid-way through
+// the animation's time.
+TEST_F(AnimationTest, OncePlayOfOneFrameEndsAfterItsTime) {
+    struct Case {
+        const char* name;
+        int first, last;
+        std::vector<int> seq; // used when not empty
+        int frame;
+        int stepsToEnd; // 0.05 s steps at 10 fps
+    } cases[] = {
+        {"range 3..3", 3, 3, {}, 3, 2},
+        {"last frame only", 5, 5, {}, 5, 2},
+        {"one entry", 0, 0, {4}, 4, 2},
+        {"one entry twice", 0, 0, {2, 2}, 2, 4},
+    };
+    for (float before : {0.f, 0.13f}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", started at " + std::to_string(before) + " s");
+            MAnimatedSprite* a = anim(5);
+            a->fps = 10;
+            step(0.f);
+            a->time = before;
+            int done = 0;
+            if (c.seq.empty())
+                a->play(c.first, c.last, true, counter(done));
+            else
+                a->play(c.seq, true, counter(done));
+            for (int i = 1; i < c.stepsToEnd; ++i) {
+                step(0.05f);
+                EXPECT_TRUE(a->playing) << "step " << i;
+                EXPECT_EQ(done, 0) << "step " << i;
+            }
+            step(0.05f);
+            EXPECT_FALSE(a->playing);
+            EXPECT_EQ(done, 1);
+            EXPECT_EQ(shown(*a), c.frame);
+            step(0.5f);
+            EXPECT_EQ(done, 1);
+            driver->engine().destroyImmediate(a->gameObject());
+        }
+    }
+    // Set up by a scene: the start-up play ends too.
+    MAnimatedSprite* a = anim(5);
+    a->firstFrame = a->lastFrame = 2;
+    a->once = true;
+    step(0.f);
+    EXPECT_TRUE(a->playing);
+    step(0.1f); // 12 fps: one frame is 0.083 s
+    EXPECT_FALSE(a->playing);
+    EXPECT_EQ(shown(*a), 2);
+}
+
 TEST_F(AnimationTest, SequenceFollowsItsEntriesAndEndsOnABadOne) {
     struct Case {
         std::vector<int> seq;

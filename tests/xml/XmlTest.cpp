@@ -126,6 +126,19 @@ TEST(XmlDocument, MalformedTextReportsWhereAndWhy) {
     }
 }
 
+TEST(XmlDocument, ByteOrderMarkIsNoContentAndNoColumn) {
+    const std::string bom = "\xEF\xBB\xBF";
+    Document doc = Document::parse(bom + "<?xml version=\"1.0\"?><root/>");
+    EXPECT_EQ(doc.root().childCount(), 2u);
+    EXPECT_EQ(doc.root().child(0).kind(), NodeKind::Declaration);
+    try {
+        Document::parse(bom + "<a x=1/>");
+        ADD_FAILURE() << "parsed";
+    } catch (const ParseError& e) {
+        EXPECT_EQ(e.column(), 6); // as without the mark
+    }
+}
+
 TEST(XmlDocument, TextIsReadAsUtf8WithItsFullLength) {
     // Only the given length is parsed: the trailing <c/> lies outside the view.
     const std::string text = "<a t=\"\xD0\x9F\"/><b/><c/>";

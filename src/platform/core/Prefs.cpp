@@ -5,16 +5,22 @@
 #include <SDL.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cerrno>
+#include <cfloat>
 #include <chrono>
+#include <climits>
 #include <cmath>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <unistd.h>
+#include <vector>
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -23,6 +29,7 @@ using nlohmann::json;
 namespace {
 constexpr int kVersion = 1;
 constexpr const char* kFileName = "prefs.json";
+constexpr const char* kTempMark = ".tmp-";
 
 bool writeAll(int fd, const std::string& data) {
     size_t done = 0;
@@ -37,11 +44,19 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
+// A temporary name no other flush uses: two games on one folder must not write into each
+// other's file. The process id also lets a later start tell a leftover from a live write.
+fs::path temporaryFor(const fs::path& target) {
+    static std::atomic<unsigned> counter{0};
+    fs::path tmp = target;
+    tmp += kTempMark + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    return tmp;
+}
+
 // Writes `data` to `target` through a synced temporary file and a rename.
 bool atomicWrite(const fs::path& target, const std::string& data, std::string& problem) {
-    fs::path tmp = target;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const fs::path tmp = temporaryFor(target);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         problem = std::strerror(errno);
         return false;
@@ -61,6 +76,152 @@ bool atomicWrite(const fs::path& target, const std::string& data, std::string& p
     }
     return true;
 }
+
+// Writes a new file, never replacing one.
+bool writeNew(const fs::path& target, const std::string& data) {
+    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok) std::remove(target.c_str());
+    return ok;
+}
+
+bool readAll(const fs::path& p, std::string& out) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// What one file holds: damaged (nothing of it counts), or its values with the keys whose values
+// did not fit (they read as zero).
+struct Reading {
+    bool damaged = false;
+    std::string problem;
+    Prefs::Values values;
+    std::vector<std::string> badKeys;
+};
+
+Reading parse(const std::string& text) {
+    Reading r;
+    auto damage = [&r](std::string why) {
+        r.damaged = true;
+        r.problem = std::move(why);
+        r.values.clear();
+        return r;
+    };
+    if (text.empty()) return damage("empty file");
+    json j = json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return damage("not valid JSON");
+    auto version = j.find("version");
+    if (version == j.end() || !version->is_number_integer() || *version != kVersion)
+        return damage("unknown version");
+    // A section may be missing (nothing of that kind stored), but one that is there must be an
+    // object: anything else means the file is not what this store wrote.
+    const char* sections[] = {"int", "float", "string"};
+    for (const char* section : sections) {
+        auto it = j.find(section);
+        if (it != j.end() && !it->is_object())
+            return damage(std::string("section \"") + section + "\" is not an object");
+    }
+    auto bad = [&r](const std::string& k, const char* section, const char* why) {
+        r.badKeys.push_back(std::string(section) + " \"" + k + "\" " + why);
+    };
+    // Sections are read in this order, so a key found in several keeps its last kind.
+    if (auto it = j.find("int"); it != j.end())
+        for (auto& [k, v] : it->items()) {
+            r.values[k] = 0;
+            if (!v.is_number_integer()) {
+                bad(k, "int", "is not an integer");
+            } else if (v.is_number_unsigned()
+                           ? v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT_MAX)
+                           : v.get<std::int64_t>() < INT_MIN || v.get<std::int64_t>() > INT_MAX) {
+                bad(k, "int", "is beyond the int range");
+            } else {
+                r.values[k] = static_cast<int>(v.get<std::int64_t>());
+            }
+        }
+    if (auto it = j.find("float"); it != j.end())
+        for (auto& [k, v] : it->items()) {
+            r.values[k] = 0.f;
+            if (!v.is_number()) {
+                bad(k, "float", "is not a number");
+                continue;
+            }
+            // A value beyond float range would read as infinity and be written back as null.
+            const double d = v.get<double>();
+            if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX))
+                bad(k, "float", "is beyond the float range");
+            else
+                r.values[k] = static_cast<float>(d);
+        }
+    if (auto it = j.find("string"); it != j.end())
+        for (auto& [k, v] : it->items()) {
+            r.values[k] = std::string();
+            if (v.is_string())
+                r.values[k] = v.get<std::string>();
+            else
+                bad(k, "string", "is not a string");
+        }
+    return r;
+}
+
+Reading readFile(const fs::path& p) {
+    std::string text;
+    if (!readAll(p, text)) {
+        Reading r;
+        r.damaged = true;
+        r.problem = "cannot be read";
+        return r;
+    }
+    return parse(text);
+}
+
+void reportBadKeys(const fs::path& file, const std::vector<std::string>& bad) {
+    if (bad.empty()) return;
+    constexpr size_t kNamed = 5;
+    std::string list;
+    for (size_t i = 0; i < bad.size() && i < kNamed; ++i)
+        list += (i ? ", " : "") + bad[i];
+    if (bad.size() > kNamed) list += " and " + std::to_string(bad.size() - kNamed) + " more";
+    log::error("Preferences file " + file.string() + ": " + list +
+               (bad.size() == 1 ? "; it reads" : "; they read") + " as zero, the other keys are kept");
+}
+
+// Temporary files of writes that were cut off (the process ended mid-flush). Those of a process
+// that still runs are left alone: it may be writing them right now.
+void removeLeftovers(const fs::path& folder) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        const size_t mark = name.find(kTempMark);
+        if (name.rfind(kFileName, 0) != 0 || mark == std::string::npos) continue;
+        char* end = nullptr;
+        const long pid = std::strtol(name.c_str() + mark + std::strlen(kTempMark), &end, 10);
+        if (pid <= 0 || *end != '-' || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove(entry.path(), ec);
+    }
+}
+
+// Moves a damaged file aside under a name not taken yet; when that fails, keeps a copy. Returns
+// what happened, for the error line.
+std::string setAside(const fs::path& file, const std::string& bytes) {
+    std::error_code ec;
+    const auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
+    fs::path aside;
+    for (int n = 0;; ++n) {
+        aside = file;
+        aside += ".damaged-" + std::to_string(stamp) + (n ? "-" + std::to_string(n) : "");
+        if (!fs::exists(fs::symlink_status(aside, ec))) break;
+    }
+    fs::rename(file, aside, ec);
+    if (!ec) return "kept as " + aside.filename().string();
+    const std::string why = ec.message();
+    if (writeNew(aside, bytes))
+        return "it could not be moved aside (" + why + "), a copy is kept as " + aside.filename().string();
+    return "it could not be moved or copied aside (" + why + ")";
+}
 } // namespace
 
 fs::path Prefs::defaultFolder() {
@@ -74,72 +235,83 @@ fs::path Prefs::defaultFolder() {
 
 void Prefs::open(const fs::path& folder) {
     values_.clear();
+    unsaved_ = false;
+    failedSince_ = false;
+    lastFailure_.clear();
     std::error_code ec;
     fs::create_directories(folder, ec);
     file_ = folder / kFileName;
     fs::path backup = file_;
     backup += ".bak";
-    if (!fs::exists(file_, ec) && !fs::exists(backup, ec)) return;
+    removeLeftovers(folder);
+    const bool haveFile = fs::exists(fs::symlink_status(file_, ec));
+    const bool haveBackup = fs::exists(backup, ec);
+    if (!haveFile && !haveBackup) return;
 
-    std::string problem;
-    if (fs::exists(file_, ec) && readFile(file_, problem)) return;
-    if (fs::exists(file_, ec)) {
-        // Keep the damaged file for inspection; a later flush must not overwrite it.
-        auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
-        fs::path aside = file_;
-        aside += ".damaged-" + std::to_string(stamp);
-        fs::rename(file_, aside, ec);
-        std::string fallback = fs::exists(backup, ec) ? "the last good copy" : "defaults";
-        log::error("Preferences file " + file_.string() + " is damaged (" + problem + "); kept as " +
-                   aside.filename().string() + ", starting from " + fallback);
+    if (haveFile) {
+        std::string bytes;
+        Reading r;
+        if (!readAll(file_, bytes)) {
+            r.damaged = true;
+            r.problem = "cannot be read";
+        } else {
+            r = parse(bytes);
+        }
+        if (!r.damaged) {
+            values_ = std::move(r.values);
+            reportBadKeys(file_, r.badKeys);
+            return;
+        }
+        const std::string outcome = setAside(file_, bytes);
+        std::string fallback = "defaults";
+        Reading b;
+        if (haveBackup) {
+            b = readFile(backup);
+            if (b.damaged)
+                fallback = "defaults (the backup is damaged too: " + b.problem + ")";
+            else
+                fallback = "the last good copy";
+        }
+        log::error("Preferences file " + file_.string() + " is damaged (" + r.problem + "); " + outcome +
+                   ", starting from " + fallback);
+        if (haveBackup && !b.damaged) {
+            values_ = std::move(b.values);
+            reportBadKeys(backup, b.badKeys);
+        }
+        // The file on disk is not what the store holds: the next chance to write replaces it.
+        unsaved_ = true;
+        return;
     }
-    values_.clear();
-    std::string backupProblem;
-    if (fs::exists(backup, ec) && !readFile(backup, backupProblem)) {
-        values_.clear();
-        log::error("Preferences backup " + backup.string() + " is damaged too (" + backupProblem + ")");
+    Reading b = readFile(backup);
+    if (b.damaged) {
+        log::error("Preferences backup " + backup.string() + " is damaged (" + b.problem +
+                   "); starting from defaults");
+        return;
     }
+    values_ = std::move(b.values);
+    reportBadKeys(backup, b.badKeys);
+    unsaved_ = true;
 }
 
-bool Prefs::readFile(const fs::path& p, std::string& problem) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
-    if (text.empty()) {
-        problem = "empty file";
-        return false;
-    }
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        problem = "not valid JSON";
-        return false;
-    }
-    if (!j.contains("version") || !j["version"].is_number_integer() || j["version"].get<int>() != kVersion) {
-        problem = "unknown version";
-        return false;
-    }
-    for (const char* section : {"int", "float", "string"}) {
-        if (!j.contains(section) || !j[section].is_object()) {
-            problem = std::string("missing section \"") + section + "\"";
-            return false;
-        }
-    }
-    for (auto& [k, v] : j["int"].items()) {
-        if (!v.is_number_integer()) return problem = "int \"" + k + "\" is not an integer", false;
-        values_[k] = v.get<int>();
-    }
-    for (auto& [k, v] : j["float"].items()) {
-        // A value beyond float range would read as infinity and be written back as null.
-        if (!v.is_number() || !std::isfinite(v.get<float>()))
-            return problem = "float \"" + k + "\" is not a finite number", false;
-        values_[k] = v.get<float>();
-    }
-    for (auto& [k, v] : j["string"].items()) {
-        if (!v.is_string()) return problem = "string \"" + k + "\" is not a string", false;
-        values_[k] = v.get<std::string>();
-    }
-    return true;
+void Prefs::set(const std::string& key, Value v) {
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == v) return;
+    values_[key] = std::move(v);
+    unsaved_ = true;
+    failedSince_ = false;
+}
+
+void Prefs::deleteKey(const std::string& key) {
+    if (values_.erase(key) == 0) return;
+    unsaved_ = true;
+    failedSince_ = false;
+}
+
+void Prefs::deleteAll() {
+    if (values_.empty()) return;
+    values_.clear();
+    unsaved_ = true;
+    failedSince_ = false;
 }
 
 int Prefs::getInt(const std::string& key, int def) const {
@@ -156,6 +328,13 @@ std::string Prefs::getString(const std::string& key, const std::string& def) con
     auto it = values_.find(key);
     if (it == values_.end() || !std::holds_alternative<std::string>(it->second)) return def;
     return std::get<std::string>(it->second);
+}
+
+void Prefs::failed(const std::string& line) {
+    failedSince_ = true;
+    if (line == lastFailure_) return;
+    log::error(line);
+    lastFailure_ = line;
 }
 
 bool Prefs::flush() {
@@ -177,21 +356,32 @@ bool Prefs::flush() {
     std::error_code ec;
     fs::path backup = file_;
     backup += ".bak";
-    // The previous good file becomes the backup before it is replaced.
-    if (fs::exists(file_, ec)) {
-        std::ifstream in(file_, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        if (!atomicWrite(backup, ss.str(), problem)) {
-            log::error("Preferences: cannot write backup " + backup.string() + ": " + problem);
-            return false;
-        }
-    }
-    if (!atomicWrite(file_, data, problem)) {
-        log::error("Preferences: cannot write " + file_.string() + ": " + problem + " (previous file kept)");
+    // The previous file becomes the backup before it is replaced, but only a good one: a damaged
+    // file that could not be moved aside must never take the place of the last good copy.
+    std::string previous;
+    if (fs::exists(file_, ec) && readAll(file_, previous) && !parse(previous).damaged &&
+        !atomicWrite(backup, previous, problem)) {
+        failed("Preferences: cannot write backup " + backup.string() + ": " + problem +
+               " (previous file kept)");
         return false;
     }
+    if (!atomicWrite(file_, data, problem)) {
+        failed("Preferences: cannot write " + file_.string() + ": " + problem + " (previous file kept)");
+        return false;
+    }
+    unsaved_ = false;
+    failedSince_ = false;
+    if (!lastFailure_.empty()) {
+        log::info("Preferences: " + file_.string() + " written again");
+        lastFailure_.clear();
+    }
     return true;
+}
+
+bool Prefs::flushChanges(bool retry) {
+    if (!unsaved_) return true;
+    if (failedSince_ && !retry) return false;
+    return flush();
 }
 
 } // namespace eng

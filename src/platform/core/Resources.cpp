@@ -106,8 +106,18 @@ std::optional<std::string> loadBytes(std::string_view path, ResourceKind kind) {
     return ss.str();
 }
 
-std::optional<std::string> loadText(std::string_view path) {
-    return loadBytes(path, ResourceKind::Text);
+std::string_view withoutBom(std::string_view text) {
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    if (text.substr(0, bom.size()) == bom) text.remove_prefix(bom.size());
+    return text;
+}
+
+std::optional<std::string> loadText(std::string_view path, ResourceKind kind) {
+    auto bytes = loadBytes(path, kind);
+    if (!bytes) return std::nullopt;
+    const size_t bom = bytes->size() - withoutBom(*bytes).size();
+    bytes->erase(0, bom);
+    return bytes;
 }
 
 } // namespace eng::resources

@@ -23,8 +23,13 @@ bool isSafePath(std::string_view path);
 /// Logs an error and returns nothing for a refused path; returns nothing silently when absent.
 std::optional<std::filesystem::path> find(std::string_view path, ResourceKind kind);
 
-/// Whole text of a text resource, or nothing when there is none.
-std::optional<std::string> loadText(std::string_view path);
+/// `text` without a UTF-8 byte-order mark at its start. Every reader of text uses it (the store's
+/// text reads do it already), so that a file saved by an editor that writes one reads the same.
+std::string_view withoutBom(std::string_view text);
+
+/// Whole text of a text resource (of `kind`, by its extensions), without a byte-order mark at its
+/// start, or nothing when there is none.
+std::optional<std::string> loadText(std::string_view path, ResourceKind kind = ResourceKind::Text);
 
 /// Whole bytes of a resource of any kind, or nothing.
 std::optional<std::string> loadBytes(std::string_view path, ResourceKind kind);

@@ -7,8 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <any>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -101,28 +107,101 @@ struct LoadContext {
     }
 };
 
+// Typed reads that never throw: nothing when the value is of another kind or out of range. Every
+// read of a file's value goes through these (or a kind test), so that a wrong kind anywhere is an
+// error line and never an exception out of the reader.
+const json* member(const json& j, const char* key) {
+    if (!j.is_object()) return nullptr;
+    auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
+}
+std::optional<std::string> asString(const json& j) {
+    if (!j.is_string()) return std::nullopt;
+    return j.get_ref<const std::string&>();
+}
+std::optional<bool> asBool(const json& j) {
+    if (!j.is_boolean()) return std::nullopt;
+    return j.get<bool>();
+}
+std::optional<int> asInt(const json& j) {
+    if (j.is_number_unsigned()) {
+        const auto v = j.get<std::uint64_t>();
+        if (v > static_cast<std::uint64_t>(INT_MAX)) return std::nullopt;
+        return static_cast<int>(v);
+    }
+    if (j.is_number_integer()) {
+        const auto v = j.get<std::int64_t>();
+        if (v < INT_MIN || v > INT_MAX) return std::nullopt;
+        return static_cast<int>(v);
+    }
+    return std::nullopt;
+}
+std::optional<float> asFloat(const json& j) {
+    if (!j.is_number()) return std::nullopt;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX)) return std::nullopt;
+    return static_cast<float>(d);
+}
+
+/// A short, bounded text of a value for an error line: deep or long values are cut, so that a
+/// hostile value costs neither deep recursion nor a huge line.
+std::string describe(const json& j, int depth = 2) {
+    switch (j.type()) {
+    case json::value_t::string: {
+        const std::string& s = j.get_ref<const std::string&>();
+        if (s.size() <= 40) return j.dump();
+        return json(s.substr(0, 40)).dump(-1, ' ', false, json::error_handler_t::replace) + "...";
+    }
+    case json::value_t::array:
+    case json::value_t::object: {
+        const bool isArray = j.is_array();
+        if (j.empty()) return isArray ? "[]" : "{}";
+        if (depth <= 0) return isArray ? "[...]" : "{...}";
+        std::string out = isArray ? "[" : "{";
+        size_t n = 0;
+        for (auto it = j.begin(); it != j.end(); ++it, ++n) {
+            if (n == 4) {
+                out += ", ...";
+                break;
+            }
+            if (n) out += ", ";
+            if (!isArray) out += describe(json(it.key())) + ": ";
+            out += describe(*it, depth - 1);
+        }
+        return out + (isArray ? "]" : "}");
+    }
+    case json::value_t::discarded:
+        return "a value nested too deeply";
+    default:
+        return j.dump();
+    }
+}
+
 bool readFloats(const json& j, float* out, size_t minN, size_t maxN) {
     if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
+        auto f = asFloat(j[i]);
+        if (!f) return false;
+        out[i] = *f;
     }
     return true;
 }
 
 bool readColor(const json& j, Color& c) {
-    if (j.is_string()) {
-        std::string s = j.get<std::string>();
+    if (auto str = asString(j)) {
+        const std::string& s = *str;
         if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+        auto hex = [](char ch) -> int {
+            if (ch >= '0' && ch <= '9') return ch - '0';
+            if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+            if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+            return -1;
+        };
         unsigned v[4] = {0, 0, 0, 255};
         for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-            try {
-                size_t used = 0;
-                v[i] = static_cast<unsigned>(std::stoul(s.substr(1 + i * 2, 2), &used, 16));
-                if (used != 2) return false;
-            } catch (...) {
-                return false;
-            }
+            const int hi = hex(s[1 + i * 2]), lo = hex(s[2 + i * 2]);
+            if (hi < 0 || lo < 0) return false;
+            v[i] = static_cast<unsigned>(hi * 16 + lo);
         }
         c = {v[0] / 255.f, v[1] / 255.f, v[2] / 255.f, v[3] / 255.f};
         return true;
@@ -131,6 +210,47 @@ bool readColor(const json& j, Color& c) {
     if (!readFloats(j, f, 3, 4)) return false;
     c = {f[0], f[1], f[2], f[3]};
     return true;
+}
+
+// The template files being read, outermost first: a template that is asked for while it is
+// still being read places itself, directly or through others.
+std::vector<std::string>& templatesLoading() {
+    static std::vector<std::string> paths;
+    return paths;
+}
+
+} // namespace
+
+struct scenefile::TemplateLoading {
+    explicit TemplateLoading(const std::string& path) { templatesLoading().push_back(path); }
+    ~TemplateLoading() { templatesLoading().pop_back(); }
+    TemplateLoading(const TemplateLoading&) = delete;
+    TemplateLoading& operator=(const TemplateLoading&) = delete;
+};
+
+namespace {
+
+/// The template at `path` for an object or a field; a missing one, a cycle of templates and a
+/// chain of too many are error lines, and give null.
+GameObject* loadTemplateChecked(const std::string& path, LoadContext& ctx, const std::string& object,
+                                const std::string& component, const std::string& field) {
+    const auto& loading = templatesLoading();
+    if (auto it = std::find(loading.begin(), loading.end(), path); it != loading.end()) {
+        std::string chain;
+        for (; it != loading.end(); ++it)
+            chain += *it + " -> ";
+        ctx.error(object, component, field, "templates place each other: " + chain + path);
+        return nullptr;
+    }
+    if (loading.size() >= static_cast<size_t>(scenefile::kMaxTemplateChain)) {
+        ctx.error(object, component, field,
+                  "template \"" + path + "\" would make a chain of more than " +
+                      std::to_string(scenefile::kMaxTemplateChain) + " templates inside each other");
+        return nullptr;
+    }
+    GameObject* t = Engine::instance().loadTemplate(path);
+    if (!t) ctx.error(object, component, field, "template \"" + path + "\" not found or not loadable");
+    return t;
 }
 
 class JsonFieldReader final : public Reflector {
@@ -142,45 +262,49 @@ class JsonFieldReader final : public Reflector {
 
     void field(const char* n, int& v) override {
         with(n, [&](const json& x) {
-            if (!x.is_number_integer()) return bad(n, "expected an integer, got " + x.dump());
-            v = x.get<int>();
+            auto i = asInt(x);
+            if (!i) return bad(n, "expected an integer, got " + describe(x));
+            v = *i;
         });
     }
     void field(const char* n, float& v) override {
         with(n, [&](const json& x) {
-            if (!x.is_number()) return bad(n, "expected a number, got " + x.dump());
-            v = x.get<float>();
+            auto f = asFloat(x);
+            if (!f) return bad(n, "expected a number, got " + describe(x));
+            v = *f;
         });
     }
     void field(const char* n, bool& v) override {
         with(n, [&](const json& x) {
-            if (!x.is_boolean()) return bad(n, "expected true or false, got " + x.dump());
-            v = x.get<bool>();
+            auto b = asBool(x);
+            if (!b) return bad(n, "expected true or false, got " + describe(x));
+            v = *b;
         });
     }
     void field(const char* n, std::string& v) override {
         with(n, [&](const json& x) {
-            if (!x.is_string()) return bad(n, "expected a string, got " + x.dump());
-            v = x.get<std::string>();
+            auto str = asString(x);
+            if (!str) return bad(n, "expected a string, got " + describe(x));
+            v = std::move(*str);
         });
     }
     void field(const char* n, Vec2& v) override {
         with(n, [&](const json& x) {
             float f[2] = {0, 0};
-            if (!readFloats(x, f, 2, 2)) return bad(n, "expected [x, y], got " + x.dump());
+            if (!readFloats(x, f, 2, 2)) return bad(n, "expected [x, y], got " + describe(x));
             v = {f[0], f[1]};
         });
     }
     void field(const char* n, Vec3& v) override {
         with(n, [&](const json& x) {
             float f[3] = {0, 0, 0};
-            if (!readFloats(x, f, 2, 3)) return bad(n, "expected [x, y, z], got " + x.dump());
+            if (!readFloats(x, f, 2, 3)) return bad(n, "expected [x, y, z], got " + describe(x));
             v = {f[0], f[1], f[2]};
         });
     }
     void field(const char* n, Color& v) override {
         with(n, [&](const json& x) {
-            if (!readColor(x, v)) bad(n, "expected [r, g, b, a] or \"#RRGGBB\", got " + x.dump());
+            if (!readColor(x, v)) bad(n, "expected [r, g, b, a] or \"#RRGGBB\", got " + describe(x));
         });
     }
     void field(const char* n, GameObject*& v) override {
@@ -194,16 +318,20 @@ class JsonFieldReader final : public Reflector {
     }
     void field(const char* n, std::vector<int>& v) override {
         list(n, v, [&](const json& x, int& out) {
-            return x.is_number_integer() ? (out = x.get<int>(), true) : false;
+            auto i = asInt(x);
+            return i ? (out = *i, true) : false;
         });
     }
     void field(const char* n, std::vector<float>& v) override {
-        list(n, v,
-             [&](const json& x, float& out) { return x.is_number() ? (out = x.get<float>(), true) : false; });
+        list(n, v, [&](const json& x, float& out) {
+            auto f = asFloat(x);
+            return f ? (out = *f, true) : false;
+        });
     }
     void field(const char* n, std::vector<std::string>& v) override {
         list(n, v, [&](const json& x, std::string& out) {
-            return x.is_string() ? (out = x.get<std::string>(), true) : false;
+            auto str = asString(x);
+            return str ? (out = std::move(*str), true) : false;
         });
     }
     void field(const char* n, std::vector<SpriteRef>& v) override {
@@ -232,8 +360,9 @@ class JsonFieldReader final : public Reflector {
     }
     void enumField(const char* n, int& v, EnumNames names) override {
         with(n, [&](const json& x) {
-            if (!x.is_string()) return bad(n, "expected a name, got " + x.dump());
-            std::string s = x.get<std::string>();
+            auto str = asString(x);
+            if (!str) return bad(n, "expected a name, got " + describe(x));
+            const std::string& s = *str;
             for (auto& [name, value] : names)
                 if (s == name) {
                     v = value;
@@ -275,25 +404,27 @@ class JsonFieldReader final : public Reflector {
 
     template <class T, class F> void list(const char* n, std::vector<T>& v, F conv) {
         with(n, [&](const json& x) {
-            if (!x.is_array()) return bad(n, "expected an array, got " + x.dump());
+            if (!x.is_array()) return bad(n, "expected an array, got " + describe(x));
             std::vector<T> out(x.size());
             for (size_t i = 0; i < x.size(); ++i)
                 if (!conv(x[i], out[i]))
-                    return bad(n, "element " + std::to_string(i) + " has the wrong type: " + x[i].dump());
+                    return bad(n, "element " + std::to_string(i) + " has the wrong type: " + describe(x[i]));
             v = std::move(out);
         });
     }
     void spriteRef(const char* n, const json& x, SpriteRef& v) {
         if (x.is_null()) return void(v = SpriteRef{});
-        if (!x.is_string()) return bad(n, "expected a picture path, got " + x.dump());
-        std::string path = x.get<std::string>();
+        auto str = asString(x);
+        if (!str) return bad(n, "expected a picture path, got " + describe(x));
+        const std::string& path = *str;
         v = SpriteRef::load(path);
         if (!v.sprite && spriteLoaderInstalled()) bad(n, "picture \"" + path + "\" not found");
     }
     void clipRef(const char* n, const json& x, ClipRef& v) {
         if (x.is_null()) return void(v = ClipRef{});
-        if (!x.is_string()) return bad(n, "expected a sound path, got " + x.dump());
-        std::string path = x.get<std::string>();
+        auto str = asString(x);
+        if (!str) return bad(n, "expected a sound path, got " + describe(x));
+        const std::string& path = *str;
         v = ClipRef::load(path);
         if (!v.clip && clipLoaderInstalled()) bad(n, "sound \"" + path + "\" not found");
     }
@@ -302,15 +433,16 @@ class JsonFieldReader final : public Reflector {
 
     void objectRef(const char* n, const json& x, std::function<void(GameObject*)> set) {
         if (x.is_null()) return set(nullptr);
-        if (x.is_object() && x.contains("template") && x["template"].is_string()) {
-            std::string path = x["template"].get<std::string>();
-            GameObject* t = Engine::instance().loadTemplate(path);
-            if (!t) return bad(n, "template \"" + path + "\" not found or not loadable");
-            return set(t);
+        const json* tj = member(x, "template");
+        if (auto path = tj ? asString(*tj) : std::nullopt) {
+            GameObject* t = loadTemplateChecked(*path, ctx_, object_, component_, n);
+            if (t) set(t);
+            return;
         }
-        if (!x.is_object() || !x.contains("ref") || !x["ref"].is_string())
-            return bad(n, "expected {\"ref\": id} or {\"template\": path}, got " + x.dump());
-        std::string id = x["ref"].get<std::string>();
+        const json* rj = member(x, "ref");
+        auto ref = rj ? asString(*rj) : std::nullopt;
+        if (!ref) return bad(n, "expected {\"ref\": id} or {\"template\": path}, got " + describe(x));
+        std::string id = std::move(*ref);
         std::string field = n;
         ctx_.deferred.push_back([this_ctx = &ctx_, obj = object_, comp = component_, field, id, set] {
             if (this_ctx->ambiguous.count(id))
@@ -325,9 +457,10 @@ class JsonFieldReader final : public Reflector {
     }
     void componentRef(const char* n, const json& x, std::function<Component*(const GameObject&)> pick,
                       const char* typeName, std::function<void(Component*)> set) {
-        if (!x.is_object() || !x.contains("ref") || !x["ref"].is_string())
-            return bad(n, "expected {\"ref\": id}, got " + x.dump());
-        std::string id = x["ref"].get<std::string>();
+        const json* rj = member(x, "ref");
+        auto ref = rj ? asString(*rj) : std::nullopt;
+        if (!ref) return bad(n, "expected {\"ref\": id}, got " + describe(x));
+        std::string id = std::move(*ref);
         std::string field = n, type = typeName ? typeName : "component";
         ctx_.deferred.push_back(
             [this_ctx = &ctx_, obj = object_, comp = component_, field, id, pick, type, set] {
@@ -351,25 +484,25 @@ class JsonFieldReader final : public Reflector {
 
 void applyTransform(const json& j, GameObject& o, LoadContext& ctx) {
     Transform& t = o.transform();
-    if (auto it = j.find("position"); it != j.end()) {
+    if (const json* p = member(j, "position")) {
         float f[3] = {0, 0, 0};
-        if (readFloats(*it, f, 2, 3))
+        if (readFloats(*p, f, 2, 3))
             t.setLocalPosition({f[0], f[1], f[2]});
         else
-            ctx.error(o.name(), "", "position", "expected [x, y, z], got " + it->dump());
+            ctx.error(o.name(), "", "position", "expected [x, y, z], got " + describe(*p));
     }
-    if (auto it = j.find("rotation"); it != j.end()) {
-        if (it->is_number())
-            t.setLocalRotation(it->get<float>());
+    if (const json* r = member(j, "rotation")) {
+        if (auto deg = asFloat(*r))
+            t.setLocalRotation(*deg);
         else
-            ctx.error(o.name(), "", "rotation", "expected degrees, got " + it->dump());
+            ctx.error(o.name(), "", "rotation", "expected degrees, got " + describe(*r));
     }
-    if (auto it = j.find("scale"); it != j.end()) {
+    if (const json* sc = member(j, "scale")) {
         float f[3] = {1, 1, 1};
-        if (it->is_number())
-            f[0] = f[1] = f[2] = it->get<float>();
-        else if (!readFloats(*it, f, 2, 3)) {
-            ctx.error(o.name(), "", "scale", "expected [sx, sy, sz], got " + it->dump());
+        if (auto uniform = asFloat(*sc))
+            f[0] = f[1] = f[2] = *uniform;
+        else if (!readFloats(*sc, f, 2, 3)) {
+            ctx.error(o.name(), "", "scale", "expected [sx, sy, sz], got " + describe(*sc));
             return;
         }
         t.setLocalScale({f[0], f[1], f[2]});
@@ -379,35 +512,92 @@ void applyTransform(const json& j, GameObject& o, LoadContext& ctx) {
 const std::set<std::string> kObjectKeys = {"name",     "id",    "tag",        "active",   "position",
                                            "rotation", "scale", "components", "children", "template"};
 
-GameObject* buildObject(const json& j, Transform* parent, LoadContext& ctx);
+/// Levels of an object tree (1 for a leaf).
+int treeHeight(const GameObject& o) {
+    int below = 0;
+    for (const Transform* c : o.transform().children())
+        below = std::max(below, treeHeight(c->gameObject()));
+    return below + 1;
+}
 
-void buildChildren(const json& j, GameObject& o, LoadContext& ctx) {
-    if (auto it = j.find("children"); it != j.end()) {
-        if (!it->is_array()) return ctx.error(o.name(), "", "children", "expected an array of objects");
-        for (const json& c : *it)
-            buildObject(c, &o.transform(), ctx);
+GameObject* buildObject(const json& j, Transform* parent, int depth, LoadContext& ctx);
+
+void buildChildren(const json& j, GameObject& o, int depth, LoadContext& ctx) {
+    const json* children = member(j, "children");
+    if (!children) return;
+    if (!children->is_array()) return ctx.error(o.name(), "", "children", "expected an array of objects");
+    if (children->empty()) return;
+    if (depth + 1 >= scenefile::kMaxObjectDepth)
+        return ctx.error(o.name(), "", "children",
+                         "objects nest deeper than " + std::to_string(scenefile::kMaxObjectDepth) +
+                             " levels; the deeper ones are left out");
+    for (const json& c : *children)
+        buildObject(c, &o.transform(), depth + 1, ctx);
+}
+
+void readComponents(const json& list, GameObject& o, const std::string& name, LoadContext& ctx) {
+    if (!list.is_array()) return ctx.error(name, "", "components", "expected an array");
+    for (const json& cj : list) {
+        const json* tj = member(cj, "type");
+        auto type = tj ? asString(*tj) : std::nullopt;
+        if (!type) {
+            ctx.error(name, "", "", "a component needs a \"type\" string, got " + describe(cj));
+            continue;
+        }
+        auto comp = ComponentRegistry::create(*type);
+        if (!comp) {
+            ctx.error(name, *type, "", "unknown component type");
+            continue;
+        }
+        Component* c = o.attach(std::move(comp));
+        JsonFieldReader reader(cj, ctx, name, *type);
+        c->reflect(reader);
+        if (const json* e = member(cj, "enabled")) {
+            if (auto on = asBool(*e))
+                c->setEnabled(*on);
+            else
+                ctx.error(name, *type, "enabled", "expected true or false, got " + describe(*e));
+            reader.used.insert("enabled");
+        }
+        for (auto& [key, value] : cj.items())
+            if (key != "type" && !reader.used.count(key)) ctx.error(name, *type, key, "unknown field");
     }
 }
 
-GameObject* buildObject(const json& j, Transform* parent, LoadContext& ctx) {
+/// `depth` counts the ancestors of the object in its tree (0 for a root).
+GameObject* buildObject(const json& j, Transform* parent, int depth, LoadContext& ctx) {
     if (!j.is_object()) {
-        ctx.error("", "", "", "an object entry must be a JSON object, got " + j.dump());
+        ctx.error("", "", "", "an object entry must be a JSON object, got " + describe(j));
         return nullptr;
     }
-    std::string name = j.value("name", std::string("GameObject"));
-    if (j.contains("name") && !j["name"].is_string()) ctx.error("", "", "name", "expected a string");
+    std::string name = "GameObject";
+    const json* nameJ = member(j, "name");
+    if (nameJ) {
+        if (auto n = asString(*nameJ))
+            name = *n;
+        else
+            ctx.error("", "", "name", "expected a string, got " + describe(*nameJ));
+    }
     for (auto& [key, value] : j.items())
         if (!kObjectKeys.count(key)) ctx.error(name, "", key, "unknown object key");
 
     GameObject* o = nullptr;
-    if (auto it = j.find("template"); it != j.end()) {
-        GameObject* t = it->is_string() ? Engine::instance().loadTemplate(it->get<std::string>()) : nullptr;
-        if (!t) {
-            ctx.error(name, "", "template", "template " + it->dump() + " not found or not loadable");
+    if (const json* tj = member(j, "template")) {
+        auto path = asString(*tj);
+        if (!path) {
+            ctx.error(name, "", "template", "expected a template path, got " + describe(*tj));
+            return nullptr;
+        }
+        GameObject* t = loadTemplateChecked(*path, ctx, name, "", "template");
+        if (!t) return nullptr;
+        if (depth + treeHeight(*t) > scenefile::kMaxObjectDepth) {
+            ctx.error(name, "", "template",
+                      "a copy of \"" + *path + "\" here would nest objects deeper than " +
+                          std::to_string(scenefile::kMaxObjectDepth) + " levels");
             return nullptr;
         }
         o = scenefile::cloneTree(*t, ctx.asTemplate);
-        if (!j.contains("name")) name = t->name();
+        if (!nameJ) name = t->name();
         o->setName(name);
     } else {
         o = Engine::instance().adopt(std::make_unique<GameObject>(name), ctx.asTemplate);
@@ -415,80 +605,52 @@ GameObject* buildObject(const json& j, Transform* parent, LoadContext& ctx) {
     if (parent) o->transform().setParent(parent, false);
     ctx.created.push_back(o);
     std::string id = name;
-    if (auto it = j.find("id"); it != j.end()) {
-        if (it->is_string())
-            id = it->get<std::string>();
+    if (const json* ij = member(j, "id")) {
+        if (auto s = asString(*ij))
+            id = *s;
         else
-            ctx.error(name, "", "id", "expected a string");
+            ctx.error(name, "", "id", "expected a string, got " + describe(*ij));
     }
     ctx.registerId(id, o);
-    if (auto it = j.find("tag"); it != j.end()) {
-        if (it->is_string())
-            o->setTag(it->get<std::string>());
+    if (const json* tg = member(j, "tag")) {
+        if (auto s = asString(*tg))
+            o->setTag(*s);
         else
-            ctx.error(name, "", "tag", "expected a string");
+            ctx.error(name, "", "tag", "expected a string, got " + describe(*tg));
     }
-    if (auto it = j.find("active"); it != j.end()) {
-        if (it->is_boolean()) {
-            if (!it->get<bool>()) o->setActive(false);
+    if (const json* a = member(j, "active")) {
+        if (auto on = asBool(*a)) {
+            if (!*on) o->setActive(false);
         } else {
-            ctx.error(name, "", "active", "expected true or false");
+            ctx.error(name, "", "active", "expected true or false, got " + describe(*a));
         }
     }
     applyTransform(j, *o, ctx);
-
-    if (auto it = j.find("components"); it != j.end()) {
-        if (!it->is_array())
-            ctx.error(name, "", "components", "expected an array");
-        else
-            for (const json& cj : *it) {
-                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
-                    ctx.error(name, "", "", "a component needs a \"type\" string, got " + cj.dump());
-                    continue;
-                }
-                std::string type = cj["type"].get<std::string>();
-                auto comp = ComponentRegistry::create(type);
-                if (!comp) {
-                    ctx.error(name, type, "", "unknown component type");
-                    continue;
-                }
-                Component* c = o->attach(std::move(comp));
-                JsonFieldReader reader(cj, ctx, name, type);
-                c->reflect(reader);
-                if (auto e = cj.find("enabled"); e != cj.end()) {
-                    if (e->is_boolean())
-                        c->setEnabled(e->get<bool>());
-                    else
-                        ctx.error(name, type, "enabled", "expected true or false");
-                    reader.used.insert("enabled");
-                }
-                for (auto& [key, value] : cj.items())
-                    if (key != "type" && !reader.used.count(key)) ctx.error(name, type, key, "unknown field");
-            }
-    }
-    buildChildren(j, *o, ctx);
+    if (const json* comps = member(j, "components")) readComponents(*comps, *o, name, ctx);
+    buildChildren(j, *o, depth, ctx);
     return o;
 }
 
 bool parseDocument(const std::string& text, const std::string& label, json& doc) {
-    doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        // Parse again with exceptions for the position of the fault.
-        try {
-            json again = json::parse(text);
-            (void)again;
-        } catch (const json::exception& e) { // parse errors, and numbers out of range
-            log::error(label + ": not valid JSON: " + e.what());
-            return false;
-        }
-        log::error(label + ": not valid JSON");
+    // The parser builds its tree without recursion, but much of what handles a tree afterwards
+    // recurses; values nested deeper than any real file are left out while parsing (the reader
+    // then reports the field or object that lost them).
+    json::parser_callback_t bound = [](int depth, json::parse_event_t event, json&) {
+        return !((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+                 depth >= scenefile::kMaxJsonDepth);
+    };
+    try {
+        doc = json::parse(resources::withoutBom(text), bound, true);
+    } catch (const json::exception& e) { // parse errors, and numbers out of range
+        log::error(label + ": not valid JSON: " + e.what());
         return false;
     }
     if (!doc.is_object()) {
         log::error(label + ": the document must be a JSON object");
         return false;
     }
-    if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<int>() != 1) {
+    const json* version = member(doc, "version");
+    if (!version || asInt(*version) != 1) {
         log::error(label + ": missing or unsupported \"version\" (expected 1)");
         return false;
     }
@@ -502,15 +664,15 @@ namespace scenefile {
 bool loadSceneText(const std::string& text, const std::string& label, std::vector<GameObject*>& created) {
     json doc;
     if (!parseDocument(text, label, doc)) return false;
-    auto it = doc.find("objects");
-    if (it == doc.end() || !it->is_array()) {
+    const json* objects = member(doc, "objects");
+    if (!objects || !objects->is_array()) {
         log::error(label + ": a scene needs an \"objects\" array");
         return false;
     }
     LoadContext ctx;
     ctx.label = label;
-    for (const json& o : *it)
-        buildObject(o, nullptr, ctx);
+    for (const json& o : *objects)
+        buildObject(o, nullptr, 0, ctx);
     ctx.resolveReferences();
     created = ctx.created;
     return true;
@@ -518,7 +680,7 @@ bool loadSceneText(const std::string& text, const std::string& label, std::vecto
 
 bool loadSceneFile(const std::string& name, std::vector<GameObject*>& created) {
     const std::string path = "scenes/" + name;
-    auto text = resources::loadBytes(path, ResourceKind::Scene);
+    auto text = resources::loadText(path, ResourceKind::Scene);
     if (!text) {
         log::error("Scene \"" + name + "\" not found (" + path + ".json)");
         return false;
@@ -529,23 +691,24 @@ bool loadSceneFile(const std::string& name, std::vector<GameObject*>& created) {
 GameObject* loadTemplateText(const std::string& text, const std::string& label) {
     json doc;
     if (!parseDocument(text, label, doc)) return nullptr;
-    auto it = doc.find("object");
-    if (it == doc.end() || !it->is_object()) {
+    const json* object = member(doc, "object");
+    if (!object || !object->is_object()) {
         log::error(label + ": a template needs an \"object\"");
         return nullptr;
     }
     LoadContext ctx;
     ctx.label = label;
     ctx.asTemplate = true;
-    GameObject* root = buildObject(*it, nullptr, ctx);
+    GameObject* root = buildObject(*object, nullptr, 0, ctx);
     ctx.resolveReferences();
     return root;
 }
 
 GameObject* loadTemplateFile(const std::string& path) {
     // A missing file is reported by the caller, which knows where it was asked for.
-    auto text = resources::loadBytes(path, ResourceKind::Scene);
+    auto text = resources::loadText(path, ResourceKind::Scene);
     if (!text) return nullptr;
+    TemplateLoading loading(path);
     return loadTemplateText(*text, path + ".json");
 }
 

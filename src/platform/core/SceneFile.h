@@ -14,7 +14,10 @@
 // "#RRGGBB[AA]"; enums by name; sprites and clips by resource path; objects and components
 // of the same file as {"ref": "<id>"} (the id defaults to the object's name); templates as
 // {"template": "<path>"}. Every problem is one error line naming the file, the object, the
-// component and the field; the rest of the file still loads.
+// component and the field; the rest of the file still loads. Objects nest at most
+// kMaxObjectDepth levels (template copies included), template files place each other at most
+// kMaxTemplateChain deep and never in a cycle; JSON values nested deeper than kMaxJsonDepth are
+// left out while parsing.
 #include "platform/core/Object.h"
 
 #include <functional>
@@ -37,6 +40,16 @@ class ComponentRegistry {
 };
 
 namespace scenefile {
+/// Levels of an object tree a file may build: a root and 63 levels below it.
+inline constexpr int kMaxObjectDepth = 64;
+/// Template files being read inside each other (a template placing a template placing ...).
+inline constexpr int kMaxTemplateChain = 16;
+/// Nesting of JSON arrays and objects kept by the parser: room for kMaxObjectDepth levels of
+/// objects ("children": [{...}] is two levels each) and their fields.
+inline constexpr int kMaxJsonDepth = 2 * kMaxObjectDepth + 32;
+/// Marks a template file as being read, for the detection of cycles.
+struct TemplateLoading;
+
 /// Loads "scenes/<name>" into the engine's loaded scene; the created objects are returned in
 /// creation order (not yet awake). False when the file is missing or not a scene.
 bool loadSceneFile(const std::string& name, std::vector<GameObject*>& created);

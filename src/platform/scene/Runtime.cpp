@@ -52,6 +52,8 @@ Runtime::Runtime(const RuntimeOptions& o) : options_(o) {
 }
 
 Runtime::~Runtime() {
+    // Whatever the game changed last must be on disk before the store goes with the engine.
+    Engine::instance().prefs().flushChanges(true);
     Engine::reset();
 }
 
@@ -71,11 +73,20 @@ void Runtime::pumpEvents() {
         switch (ev.type) {
         case SDL_QUIT:
             e.quit();
+            e.prefs().flushChanges(true);
+            break;
+        // A phone may end a game in the background without another frame: the progress is
+        // written before the system is told the game is ready for that.
+        case SDL_APP_TERMINATING:
+        case SDL_APP_WILLENTERBACKGROUND:
+            e.prefs().flushChanges(true);
             break;
         case SDL_WINDOWEVENT:
             if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 PixelSize s = r->outputSize();
                 e.setScreenSize(s.width, s.height);
+            } else if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
+                e.prefs().flushChanges(true);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -120,7 +131,11 @@ void Runtime::pumpEvents() {
 
 void Runtime::frame(float dt) {
     pumpEvents();
-    Engine::instance().step(dt);
+    Engine& e = Engine::instance();
+    e.step(dt);
+    // A key the frame changed (the level reached, a restyling) is written at its end, so that
+    // the game can be ended at any moment after it.
+    e.prefs().flushChanges();
 }
 
 #ifdef __EMSCRIPTEN__
@@ -207,6 +222,7 @@ int Runtime::run(const std::function<void()>& perFrame) {
         const auto period = std::chrono::microseconds(16667);
         if (spent < period) std::this_thread::sleep_for(period - spent);
     }
+    e.prefs().flushChanges(true);
     return 0;
 #endif
 }

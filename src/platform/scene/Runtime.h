@@ -30,9 +30,12 @@ class Runtime {
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    /// One frame: pump window events (SDL backend), then run the engine's frame.
+    /// One frame: pump window events (SDL backend), run the engine's frame, then write the
+    /// preferences when the frame changed one. Quitting, closing the window and the system's
+    /// terminating and will-enter-background events write them at once.
     void frame(float dt = 1.f / 60.f);
-    /// Runs frames in real time until the game quits or the window closes.
+    /// Runs frames in real time until the game quits or the window closes; writes the
+    /// preferences before it returns.
     int run(const std::function<void()>& perFrame = {});
     /// Writes the last drawn frame to a PNG (SDL backend only).
     bool screenshot(const std::filesystem::path& png);

@@ -1,5 +1,7 @@
 #include "platform/xml/Xml.h"
 
+#include "platform/core/Resources.h"
+
 #include <algorithm>
 #include <pugixml.hpp>
 
@@ -143,6 +145,8 @@ Document& Document::operator=(Document&&) noexcept = default;
 Document::~Document() = default;
 
 Document Document::parse(std::string_view text) {
+    // Lines and columns count from after a byte-order mark, as an editor shows them.
+    text = resources::withoutBom(text);
     Document d;
     d.data_->indexLines(text);
     // The declaration, comments and instructions become nodes, so that children can be counted by position.

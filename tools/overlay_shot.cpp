@@ -1,0 +1,99 @@
+// Screenshots of the overlays that only come up in play: the parental gate over the menu and the
+// house advertisement (its close button shown), in one language and one screen size.
+//   overlay_shot gate|ad FILE.png [--lang CODE] [--size WxH] [--cooldown]
+// --cooldown answers the gate wrongly first, to show its cool-down.
+#include "ads/HouseAd.h"
+#include "ads/HouseAdService.h"
+#include "core/MApplication.h"
+#include "data/Localization.h"
+#include "game/Registration.h"
+#include "platform/ads/AdService.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Renderers.h"
+#include "platform/scene/Runtime.h"
+#include "scenes/ParentalGate.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr,
+                     "usage: overlay_shot gate|ad FILE.png [--lang CODE] [--size WxH] [--cooldown]\n");
+        return 2;
+    }
+    const std::string what = argv[1], file = argv[2];
+    std::string lang;
+    bool cooldown = false;
+    eng::RuntimeOptions options;
+    options.headless = false;
+    options.software = true;
+    options.hiddenWindow = true;
+    for (int i = 3; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--lang" && i + 1 < argc)
+            lang = argv[++i];
+        else if (a == "--size" && i + 1 < argc &&
+                 std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) == 2)
+            continue;
+        else if (a == "--cooldown")
+            cooldown = true;
+        else {
+            std::fprintf(stderr, "overlay_shot: unknown option %s\n", a.c_str());
+            return 2;
+        }
+    }
+    if (!SDL_getenv("SDL_VIDEODRIVER") || std::string(SDL_getenv("SDL_VIDEODRIVER")) == "dummy")
+        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    eng::Runtime runtime(options);
+    registerGameComponents();
+    if (!eng::Engine::instance().loadSceneNow("Menu")) return 1;
+    MApplication::instance();
+    if (!lang.empty()) {
+        const auto& codes = data::Localization::langMap;
+        auto it = std::find(codes.begin() + 1, codes.end(), lang);
+        if (it == codes.end()) {
+            eng::log::error("Unknown language code \"" + lang + "\"");
+            return 2;
+        }
+        data::Localization::instance().setLang(static_cast<int>(it - codes.begin()));
+        eng::TextMesh::setLanguage(lang);
+    }
+    for (int i = 0; i < 5; ++i)
+        runtime.frame();
+    if (what == "gate") {
+        ParentalGate* gate = ParentalGate::open({});
+        if (!gate) return 1;
+        runtime.frame();
+        if (cooldown) {
+            gate->type(0);
+            gate->submit();
+            for (int i = 0; i < 60; ++i)
+                runtime.frame();
+        } else {
+            gate->type(gate->answer() / 10 > 0 ? gate->answer() / 10 : gate->answer());
+        }
+    } else if (what == "ad") {
+        auto svc = std::make_unique<HouseAdService>();
+        HouseAdService* house = svc.get();
+        eng::ads::setService(std::move(svc));
+        house->initialise("0000000", false);
+        for (int i = 0; i < 150; ++i)
+            runtime.frame();
+        house->show(HouseAdService::kPlacement);
+        for (int i = 0; i < 200; ++i) // past the close button's delay
+            runtime.frame();
+    } else {
+        std::fprintf(stderr, "overlay_shot: gate or ad, not %s\n", what.c_str());
+        return 2;
+    }
+    for (int i = 0; i < 10; ++i)
+        runtime.frame();
+    if (!runtime.screenshot(file)) return 1;
+    eng::ads::setService(nullptr);
+    return 0;
+}
