@@ -29,9 +29,11 @@ function(game_web_app target)
   target_link_options(${target} PRIVATE
     "@${rsp}"
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
-    "-sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString]"
+    "-sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString,FS]"
+    "--pre-js=${CMAKE_SOURCE_DIR}/src/platform/web/storage.js"
     "--preload-file=${GAME_ASSETS_SOURCE}@/assets"
     "--preload-file=${GAME_WEB_LATIN_FONT}@/assets/fonts/Andika-Regular.ttf"
     "--exclude-file=*.md")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${rsp}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${rsp}"
+                                                          "${CMAKE_SOURCE_DIR}/src/platform/web/storage.js")
 endfunction()

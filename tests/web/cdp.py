@@ -45,7 +45,8 @@ class Browser:
             if time.time() > deadline or self.proc.poll() is not None:
                 raise RuntimeError("Chromium did not open its DevTools port")
             time.sleep(0.05)
-        port = int(open(port_file).read().split()[0])
+        with open(port_file) as f:
+            port = int(f.read().split()[0])
         for _ in range(100):
             pages = [t for t in json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
                      if t["type"] == "page"]
@@ -59,6 +60,9 @@ class Browser:
         self.send("Runtime.enable")
         self.send("Page.enable")
         self.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        # The page's own size, whatever the headless window keeps for itself.
+        self.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=scale,
+                  mobile=False)
 
     def close(self):
         try:
@@ -105,7 +109,7 @@ class Browser:
         deadline = time.time() + timeout
         while time.time() < deadline:
             try:
-                if self.eval(expression):
+                if self.eval(expression, await_promise=True):
                     return
             except RuntimeError:
                 pass
@@ -116,7 +120,11 @@ class Browser:
         self.send("Page.navigate", url=url)
 
     def reload(self):
+        """Reloads and waits until the new document is there (the old one is marked first)."""
+        self.eval("window.__replaced = true")
         self.send("Page.reload", ignoreCache=False)
+        self.wait_for("document.readyState !== 'loading' && window.__replaced === undefined", 30,
+                      "the reloaded page")
 
     def screenshot(self, path):
         data = self.send("Page.captureScreenshot", format="png")["data"]

@@ -164,6 +164,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void game_back_key() {
     Engine::instance().input().backKey();
 }
 
+// The page is being hidden or closed: what changed is written now.
+extern "C" EMSCRIPTEN_KEEPALIVE void game_flush() {
+    Engine::instance().prefs().flushChanges(true);
+}
+
 // What the browser tests look at, read-only: the scene, the screen, the camera and where the
 // named objects (comma-separated) stand on the screen, in pixels from the top-left corner.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* game_probe(const char* names) {
