@@ -26,6 +26,21 @@ function(game_web_app target)
   file(WRITE "${rsp}" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
   find_file(GAME_WEB_LATIN_FONT Andika-Regular.ttf PATHS /usr/share/fonts/truetype/andika NO_DEFAULT_PATH
             NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  find_file(GAME_WEB_CJK_FONT NotoSansCJK-Regular.ttc PATHS /usr/share/fonts/opentype/noto
+            /usr/share/fonts/truetype/noto NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  # The CJK collection cut to the characters of the game's texts (about 0.3 MB compressed
+  # instead of 19 MB); made again when a text changes.
+  set(cjk "${CMAKE_BINARY_DIR}/fonts/NotoSansCJK-Regular.ttc")
+  file(GLOB_RECURSE texts CONFIGURE_DEPENDS "${GAME_ASSETS_SOURCE}/*.txt" "${GAME_ASSETS_SOURCE}/*.xml"
+       "${GAME_ASSETS_SOURCE}/*.json")
+  add_custom_command(OUTPUT "${cjk}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/fonts"
+    COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/tools/web/cjk-subset.py" "${GAME_ASSETS_SOURCE}"
+            "${GAME_WEB_CJK_FONT}" "${cjk}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/tools/web/cjk-subset.py" ${texts}
+    COMMENT "Cutting the CJK font to the game's texts")
+  add_custom_target(${target}_cjk_font DEPENDS "${cjk}")
+  add_dependencies(${target} ${target}_cjk_font)
   target_link_options(${target} PRIVATE
     "@${rsp}"
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
@@ -33,6 +48,7 @@ function(game_web_app target)
     "--pre-js=${CMAKE_SOURCE_DIR}/src/platform/web/storage.js"
     "--preload-file=${GAME_ASSETS_SOURCE}@/assets"
     "--preload-file=${GAME_WEB_LATIN_FONT}@/assets/fonts/Andika-Regular.ttf"
+    "--preload-file=${cjk}@/assets/fonts/NotoSansCJK-Regular.ttc"
     "--exclude-file=*.md")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${rsp}"
                                                           "${CMAKE_SOURCE_DIR}/src/platform/web/storage.js")

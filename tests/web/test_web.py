@@ -84,6 +84,9 @@ class WebTest(unittest.TestCase):
 
     def test_menu_looks_as_on_the_desktop(self):
         if not os.path.exists(DESKTOP):
+            # The test command names the desktop build; then a missing one is a failure.
+            if os.environ.get("GAME_DESKTOP_BINARY"):
+                self.fail(f"no desktop build at {DESKTOP}")
             self.skipTest(f"no desktop build at {DESKTOP}")
         desktop = os.path.join(SHOTS, "menu-desktop.png")
         web = os.path.join(SHOTS, "menu-web.png")
@@ -129,6 +132,30 @@ class WebTest(unittest.TestCase):
             self.assertTrue(b.eval("location.href").startswith(self.server.url))
             time.sleep(0.3)
             b.screenshot(os.path.join(SHOTS, "pause-web.png"))
+
+    def test_sharp_at_the_pixel_ratio_and_follows_a_turn(self):
+        with Browser(800, 600, scale=2) as b:
+            self.open(b)
+            self.assertEqual(b.eval("[Module.canvas.width, Module.canvas.height]"), [1600, 1200])
+            self.assertEqual((b.probe()["width"], b.probe()["height"]), (1600, 1200))
+            b.send("Emulation.setDeviceMetricsOverride", width=600, height=800, deviceScaleFactor=2, mobile=False)
+            b.wait_for("Module.canvas.width === 1200 && Module.canvas.height === 1600", 10, "the turned canvas")
+            b.wait_for("JSON.parse(Module.ccall('game_probe','string',['string'],[''])).height === 1600", 10,
+                       "the game to take the turned screen")
+            b.screenshot(os.path.join(SHOTS, "menu-portrait-web.png"))
+
+    def test_every_language_finds_its_font(self):
+        for lang in ("ru", "en", "it", "es", "po", "jp", "cn", "de", "fr", "kr", "br", "pl", "tw"):
+            with self.subTest(lang=lang), Browser(1280, 720) as b:
+                b.navigate(self.server.url + "?lang=" + lang)
+                b.wait_game()
+                b.wait_scene("Menu")
+                time.sleep(0.3)
+                b.eval("1")  # collects the console lines written so far
+                missing = [line for line in b.console if "font" in line.lower()]
+                self.assertEqual(missing, [])
+                if lang in ("jp", "kr"):
+                    b.screenshot(os.path.join(SHOTS, f"menu-{lang}-web.png"))
 
     def test_sound_runs_after_the_first_tap(self):
         with Browser(1280, 720) as b:
