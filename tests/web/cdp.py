@@ -175,6 +175,23 @@ class Browser:
         time.sleep(step)
         self.touch("touchEnd", [])
 
+    def next_gesture(self):
+        """The play bot's next gesture, its points in CSS pixels."""
+        g = self.eval("(() => { const g = JSON.parse(Module.ccall('game_next_gesture', 'string', [], []));"
+                      " const c = Module.canvas, k = c.clientWidth / c.width;"
+                      " g.points = g.points.map(([x, y]) => [x * k, y * k]); return g; })()")
+        return g
+
+    def play_gesture(self, g):
+        """Performs a gesture of next_gesture() with the browser's touch events."""
+        if g["kind"] == "tap":
+            self.tap(*g["points"][0])
+        elif g["kind"] == "slide":
+            self.drag([tuple(p) for p in g["points"]])
+        elif g["kind"] == "back":
+            self.eval("history.back()")
+        time.sleep(0.1)
+
     def key(self, code, key, vk):
         for kind in ("keyDown", "keyUp"):
             self.send("Input.dispatchKeyEvent", type=kind, code=code, key=key, windowsVirtualKeyCode=vk)

@@ -157,6 +157,30 @@ class WebTest(unittest.TestCase):
                 if lang in ("jp", "kr"):
                     b.screenshot(os.path.join(SHOTS, f"menu-{lang}-web.png"))
 
+    def test_by_touch_only_level_one_is_healed_and_the_next_one_starts(self):
+        with Browser(1280, 720) as b:
+            self.open(b)
+            deadline = time.time() + 240
+            healed_seen = False
+            done = []
+            while time.time() < deadline:
+                g = b.next_gesture()
+                if g.get("level") == 0 and g.get("total") and g["healed"] >= g["total"] and not healed_seen:
+                    healed_seen = True
+                    b.screenshot(os.path.join(SHOTS, "level-healed-web.png"))
+                if g.get("level") == 1:
+                    break
+                if g["kind"] == "wait":
+                    time.sleep(0.1)
+                    continue
+                if g["kind"] == "slide" and not done:
+                    b.screenshot(os.path.join(SHOTS, "level-in-play-web.png"))
+                done.append(g["what"])
+                b.play_gesture(g)
+            self.assertTrue(healed_seen, f"level 1 was not healed; gestures: {done[-12:]}")
+            self.assertEqual(b.next_gesture().get("level"), 1, "the next level is in play")
+            self.assertIn("next level", done)
+
     def test_sound_runs_after_the_first_tap(self):
         with Browser(1280, 720) as b:
             self.open(b)
