@@ -1,6 +1,6 @@
 #pragma once
 // The interstitial that HouseAdService shows: the picture of the maker's other game with a
-// bouncing berry, over the whole view on the "popup" layer. A collider over the whole view
+// bouncing berry, filling the whole view on the "popup" layer. A collider over the whole view
 // under its buttons takes every touch while it is up, so the game below gets none. A large
 // close button appears after closeDelay seconds; tapping the picture opens the parental gate,
 // and only an adult who passes it reaches the store page.
@@ -10,6 +10,7 @@
 // hidden while it is up and shown again when it goes.
 #include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
+#include "scenes/ViewCover.h"
 
 #include <utility>
 #include <vector>
@@ -43,6 +44,7 @@ class HouseAd : public eng::Component {
 
     void Awake() override;
     void Update() override;
+    void OnGUI() override;
     void OnDestroy() override;
 
     /// The picture's click: the store page, behind the parental gate.
@@ -51,14 +53,14 @@ class HouseAd : public eng::Component {
     void close();
 
   private:
-    void fitToView();
+    /// Refits when the view changed since the last fit (always with `force`).
+    void fitToView(bool force = false);
     void bounce();
     void hideScreenTexts();
     void restoreScreenTexts();
 
     float shownFor_ = 0;
-    float fitAspect_ = 0, fitHeight_ = 0;
-    eng::Vec3 fitCentre_{};
+    scenes::ViewWatch view_;
     eng::Vec3 berryRest_{}, berryScale_{1, 1, 1};
     bool closed_ = false;
     /// Screen texts this interstitial switched off: their object and the component.

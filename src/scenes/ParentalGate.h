@@ -10,6 +10,7 @@
 // copied once per digit.
 #include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
+#include "scenes/ViewCover.h"
 
 #include <functional>
 #include <string>
@@ -59,6 +60,7 @@ class ParentalGate : public eng::Component {
     /// The title's text, once the texts are loaded.
     void Start() override;
     void Update() override;
+    void OnGUI() override;
     void OnDestroy() override;
 
     /// A digit key: appends the digit (up to kMaxDigits).
@@ -75,6 +77,6 @@ class ParentalGate : public eng::Component {
 
     std::function<void()> onPassed_;
     bool done_ = false;
-    float fitAspect_ = 0, fitHeight_ = 0;
+    scenes::ViewWatch view_;
     static inline ParentalGate* current_ = nullptr;
 };
