@@ -47,7 +47,7 @@ bool HouseAd::closeShown() const {
 
 void HouseAd::Awake() {
     if (berry) {
-        berryRest_ = berry->transform().localPosition();
+        berryRest_ = berryAt_ = berry->transform().localPosition();
         berryScale_ = berry->transform().localScale();
     }
     if (closeBtn) closeBtn->gameObject().setActive(false);
@@ -119,6 +119,14 @@ void HouseAd::fitToView(bool force) {
         const float s = size.x > 0 && size.y > 0 ? coverScale(size, {w, h}) : 1.f;
         panel->transform().setLocalPosition({0, 0, 0});
         panel->transform().setLocalScale({s, s, 1});
+        // The berry, the advertised game's hero, stays on the part of the picture that shows
+        // (in portrait most of the picture's width is cut off).
+        berryAt_ = berryRest_;
+        if (berry && s > 0) {
+            const eng::Vec2 b = restSize(*berry);
+            const float hx = std::max(0.f, w / (2 * s) - b.x * std::abs(berryScale_.x) / 2 - 0.1f);
+            berryAt_.x = std::clamp(berryRest_.x, -hx, hx);
+        }
     }
     if (closeBtn) {
         const eng::Vec2 b = restSize(closeBtn->gameObject());
@@ -134,7 +142,7 @@ void HouseAd::bounce() {
     const float phase = std::fmod(shownFor_, bouncePeriod) / bouncePeriod;
     const float lift = std::sin(phase * eng::kPi);
     const float squash = 1.f - 0.12f * (1.f - lift) * (1.f - lift);
-    berry->transform().setLocalPosition({berryRest_.x, berryRest_.y + bounceHeight * lift, berryRest_.z});
+    berry->transform().setLocalPosition({berryAt_.x, berryAt_.y + bounceHeight * lift, berryAt_.z});
     berry->transform().setLocalScale({berryScale_.x * (2.f - squash), berryScale_.y * squash, berryScale_.z});
 }
 

@@ -62,6 +62,8 @@ class HouseAd : public eng::Component {
     float shownFor_ = 0;
     scenes::ViewWatch view_;
     eng::Vec3 berryRest_{}, berryScale_{1, 1, 1};
+    /// Where the berry hops in this shape of the view: its rest, moved onto the shown part.
+    eng::Vec3 berryAt_{};
     bool closed_ = false;
     /// Screen texts this interstitial switched off: their object and the component.
     std::vector<std::pair<eng::ObjectId, const eng::Component*>> hiddenTexts_;

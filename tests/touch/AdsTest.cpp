@@ -206,8 +206,11 @@ TEST_F(HouseAdTest, FillsTheWholeViewInEveryShapeOfScreenWithTheCloseButtonInsid
         EXPECT_LE(lo.y, 0.5f);
         EXPECT_GE(hi.x, w - 0.5f);
         EXPECT_GE(hi.y, h - 0.5f);
-        // Cut on one axis only, keeping its proportions.
+        // Cut on one axis only, keeping its proportions; the hopping berry stays in sight.
         EXPECT_TRUE(hi.x - lo.x < w + 1 || hi.y - lo.y < h + 1);
+        const eng::Bounds bb = ad->berry->getComponent<eng::RenderComponent>()->bounds();
+        EXPECT_GE(screenOf(bb.min).x, 0);
+        EXPECT_LE(screenOf(bb.max).x, w);
         // The close button stays whole inside the top-right corner, large enough for a child,
         // far from the bottom of the screen.
         const eng::Bounds cb = ad->closeBtn->renderer()->bounds();
