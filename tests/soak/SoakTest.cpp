@@ -8,8 +8,9 @@
 // Two tests: SoakTest.RandomInputAcrossEveryScene, one long run on a fixed seed that must reach
 // every scene and popup, and Seeds/SoakSeed.KeepsTheRules/seed_N, shorter runs on a list of seeds,
 // each a test of its own. GAME_SOAK_FRAMES sets the number of frames of each run (100000 for the
-// long run, 12500 for a seed of the list by default); GAME_SOAK_SEED replaces the long run's seed
-// and the whole list by that one seed. A failure names its seed and the command that replays it.
+// long run, 12500 for a seed of the list by default, half that under AddressSanitizer); GAME_SOAK_SEED
+// replaces the long run's seed and the whole list by that one seed. A failure names its seed and the command
+// that replays it.
 #include "SoakSupport.h"
 #include "bot/PlayBot.h"
 
@@ -42,6 +43,13 @@
 #endif
 
 namespace {
+
+// The sanitizer build runs about ten times slower: half the frames keep its CI time modest.
+#ifdef SOAK_UNDER_ASAN
+constexpr long kLongFrames = 50000, kSeedFrames = 6250;
+#else
+constexpr long kLongFrames = 100000, kSeedFrames = 12500;
+#endif
 
 long envLong(const char* name, long fallback) {
     const char* v = std::getenv(name);
@@ -281,7 +289,8 @@ class SoakRun : public soak::GameFixture {
 class SoakTest : public SoakRun {};
 
 TEST_F(SoakTest, RandomInputAcrossEveryScene) {
-    run(static_cast<std::uint32_t>(envLong("GAME_SOAK_SEED", 20261223)), envLong("GAME_SOAK_FRAMES", 100000),
+    run(static_cast<std::uint32_t>(envLong("GAME_SOAK_SEED", 20261223)),
+        envLong("GAME_SOAK_FRAMES", kLongFrames),
         {"Menu", "Levels", "Settings", "Game", "Game/pause", "Game/level finished", "Game/advertisement",
          "Menu/gate"});
 }
@@ -296,7 +305,7 @@ std::vector<std::uint32_t> listedSeeds() {
 class SoakSeed : public SoakRun, public ::testing::WithParamInterface<std::uint32_t> {};
 
 TEST_P(SoakSeed, KeepsTheRules) {
-    run(GetParam(), envLong("GAME_SOAK_FRAMES", 12500), {});
+    run(GetParam(), envLong("GAME_SOAK_FRAMES", kSeedFrames), {});
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SoakSeed, ::testing::ValuesIn(listedSeeds()),
