@@ -43,6 +43,11 @@ float layPill(const std::vector<eng::GameObject*>& pieces, const eng::TextMesh* 
     }
     return inner + height;
 }
+
+// Scale that makes a picture of size `picture` cover a view of size `view`.
+float coverScale(eng::Vec2 picture, eng::Vec2 view) {
+    return std::max(view.x / picture.x, view.y / picture.y);
+}
 } // namespace
 
 void HouseAd::reflect(eng::Reflector& r) {
@@ -69,7 +74,7 @@ bool HouseAd::closeShown() const {
 
 void HouseAd::Awake() {
     if (berry) {
-        berryRest_ = berry->transform().localPosition();
+        berryRest_ = berryAt_ = berry->transform().localPosition();
         berryScale_ = berry->transform().localScale();
     }
     if (closeBtn) closeBtn->gameObject().setActive(false);
@@ -81,7 +86,7 @@ void HouseAd::Awake() {
     if (labelText) labelText->text = data::Localization::getText("ad_label");
     placeTags();
     hideScreenTexts();
-    fitToView();
+    fitToView(true);
 }
 
 void HouseAd::OnDestroy() {
@@ -113,26 +118,26 @@ void HouseAd::Update() {
     shownFor_ += engine().unscaledDeltaTime();
     if (closeBtn && !closeShown() && shownFor_ >= closeDelay) {
         closeBtn->gameObject().setActive(true);
-        fitToView();
+        fitToView(true);
     }
-    const eng::Camera* cam = eng::Camera::main();
-    // The camera may glide, pan or zoom under the advertisement: it keeps covering the view.
-    if (cam && (cam->aspect() != fitAspect_ || cam->orthographicSize * 2 != fitHeight_ ||
-                cam->transform().position() != fitCentre_))
-        fitToView();
+    // Whatever moves, zooms or reshapes the view under the advertisement, it keeps covering it.
+    fitToView();
     bounce();
 }
 
-// The picture keeps its proportions inside the view; the backdrop and its collider cover all
-// of it; the close button keeps to the view's top-right corner.
-void HouseAd::fitToView() {
-    const eng::Camera* cam = eng::Camera::main();
-    if (!cam) return;
-    const float h = cam->orthographicSize * 2, w = h * cam->aspect();
-    fitAspect_ = cam->aspect();
-    fitHeight_ = h;
-    const eng::Vec3 c = cam->transform().position();
-    fitCentre_ = c;
+// After the game's own screen-size check, which may zoom and move the camera in this frame.
+void HouseAd::OnGUI() {
+    if (!closed_) fitToView();
+}
+
+// The backdrop and its collider cover the whole view; the picture, keeping its proportions,
+// covers it too (cut at the sides or at the top and bottom, never shown with bars of the game
+// around it); the close button keeps to the view's top-right corner.
+void HouseAd::fitToView(bool force) {
+    if (!eng::Camera::main() || (!view_.changed() && !force)) return;
+    const eng::Rect v = view_.view();
+    const float h = v.height, w = v.width;
+    const eng::Vec3 c{v.x + w / 2, v.y + h / 2, 0};
     transform().setPosition({c.x, c.y, transform().position().z});
     if (dim) {
         const float cover = std::max(w, h) * 1.2f;
@@ -141,9 +146,17 @@ void HouseAd::fitToView() {
     }
     if (panel && picture) {
         const eng::Vec2 size = restSize(picture->gameObject());
-        const float s = size.x > 0 && size.y > 0 ? std::min(w / size.x, h / size.y) : 1.f;
+        const float s = size.x > 0 && size.y > 0 ? coverScale(size, {w, h}) : 1.f;
         panel->transform().setLocalPosition({0, 0, 0});
         panel->transform().setLocalScale({s, s, 1});
+        // The berry, the advertised game's hero, stays on the part of the picture that shows
+        // (in portrait most of the picture's width is cut off).
+        berryAt_ = berryRest_;
+        if (berry && s > 0) {
+            const eng::Vec2 b = restSize(*berry);
+            const float hx = std::max(0.f, w / (2 * s) - b.x * std::abs(berryScale_.x) / 2 - 0.1f);
+            berryAt_.x = std::clamp(berryRest_.x, -hx, hx);
+        }
     }
     if (closeBtn) {
         const eng::Vec2 b = restSize(closeBtn->gameObject());
@@ -159,7 +172,7 @@ void HouseAd::bounce() {
     const float phase = std::fmod(shownFor_, bouncePeriod) / bouncePeriod;
     const float lift = std::sin(phase * eng::kPi);
     const float squash = 1.f - 0.12f * (1.f - lift) * (1.f - lift);
-    berry->transform().setLocalPosition({berryRest_.x, berryRest_.y + bounceHeight * lift, berryRest_.z});
+    berry->transform().setLocalPosition({berryAt_.x, berryAt_.y + bounceHeight * lift, berryAt_.z});
     berry->transform().setLocalScale({berryScale_.x * (2.f - squash), berryScale_.y * squash, berryScale_.z});
 }
 

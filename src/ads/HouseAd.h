@@ -1,6 +1,6 @@
 #pragma once
 // The interstitial that HouseAdService shows: the picture of the maker's other game with a
-// bouncing berry, over the whole view on the "popup" layer. A collider over the whole view
+// bouncing berry, filling the whole view on the "popup" layer. A collider over the whole view
 // under its buttons takes every touch while it is up, so the game below gets none. A large
 // close button appears after closeDelay seconds; tapping the picture opens the parental gate,
 // and only an adult who passes it reaches the store page.
@@ -14,6 +14,7 @@
 // hidden while it is up and shown again when it goes.
 #include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
+#include "scenes/ViewCover.h"
 
 #include <utility>
 #include <vector>
@@ -59,6 +60,7 @@ class HouseAd : public eng::Component {
 
     void Awake() override;
     void Update() override;
+    void OnGUI() override;
     void OnDestroy() override;
 
     /// The picture's click: the store page, behind the parental gate.
@@ -67,7 +69,8 @@ class HouseAd : public eng::Component {
     void close();
 
   private:
-    void fitToView();
+    /// Refits when the view changed since the last fit (always with `force`).
+    void fitToView(bool force = false);
     /// Keeps the label and the name in the view's top-left corner.
     void placeTags();
     void bounce();
@@ -75,11 +78,12 @@ class HouseAd : public eng::Component {
     void restoreScreenTexts();
 
     float shownFor_ = 0;
-    float fitAspect_ = 0, fitHeight_ = 0;
-    eng::Vec3 fitCentre_{};
+    scenes::ViewWatch view_;
     eng::Vec3 tagsFor_{0, 0, -1}; // view width, height and centre x the tags were placed for
     float tagsForY_ = 0;
     eng::Vec3 berryRest_{}, berryScale_{1, 1, 1};
+    /// Where the berry hops in this shape of the view: its rest, moved onto the shown part.
+    eng::Vec3 berryAt_{};
     bool closed_ = false;
     /// Screen texts this interstitial switched off: their object and the component.
     std::vector<std::pair<eng::ObjectId, const eng::Component*>> hiddenTexts_;

@@ -81,10 +81,10 @@ void MApplication::resize(float orthSize) {
     } else {
         const float d = W * K;
         const float c = bh + (H - d) * -0.5f;
-        if (c <= 0) {
-            gameArea = {0, (H - d) * 0.5f, W, d};
-        } else if (bh <= H - d) {
-            gameArea = {0, H - d - bh, W, d};
+        if (bh <= H - d) {
+            // As wide as the screen: in the middle of the height, or just above the banner when
+            // the banner would overlap it there (the two agree where the banner just fits).
+            gameArea = {0, std::min((H - d) * 0.5f, H - d - bh), W, d};
         } else {
             const float h = d - c;
             gameArea = {(W - h * 0.75f) * 0.5f, 0, h * 0.75f, h};

@@ -6,6 +6,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Physics.h"
+#include "scenes/ViewCover.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,18 +69,43 @@ void MoveCam::Start() {
     fitView();
 }
 
-void MoveCam::fitView() {
-    eng::Camera* cam = eng::Camera::main();
-    if (!cam) return;
-    // From the live screen: after a rotation the application's geometry follows only later.
-    const bool landscape = engine().screenWidth() > engine().screenHeight();
-    const float perUnit = landscape ? 1.f : 720.f / 1280.f;
+namespace {
+// Units of `ortografic` per unit of the camera's size: the resize takes the landscape measure.
+// From the live screen: after a rotation the application's geometry follows only later.
+float perUnit() {
+    return engine().screenWidth() > engine().screenHeight() ? 1.f : 720.f / 1280.f;
+}
+} // namespace
+
+float MoveCam::minimumZoom() const {
+    const eng::Camera* cam = eng::Camera::main();
+    if (!cam) return 0;
     // Wide and tall enough for the characters: a narrow screen would cut them off at the sides,
     // and an instrument's working end sits above the finger, so injuries low on the legs need
-    // room below them for the finger. Only ever widens: the player's own zoom-out stays.
-    if (startWidth > 0 && cam->aspect() > 0)
-        ortografic = std::max(ortografic, startWidth / (2.f * cam->aspect()) * perUnit);
-    if (startHeight > 0) ortografic = std::max(ortografic, startHeight / 2.f * perUnit);
+    // room below them for the finger.
+    float z = 0;
+    if (startWidth > 0 && cam->aspect() > 0) z = std::max(z, startWidth / (2.f * cam->aspect()) * perUnit());
+    if (startHeight > 0) z = std::max(z, startHeight / 2.f * perUnit());
+    return z;
+}
+
+float MoveCam::zoomOutLimit() const {
+    const eng::Camera* cam = eng::Camera::main();
+    float limit = kZoomOutBound;
+    // Never more than the allowed rectangle: past it are the put-away instruments and nothing
+    // of the room. Where the characters' minimum view is larger than that (a tall portrait
+    // screen), the minimum wins and the clamp centres the view on the rectangle.
+    const float rw = PointRU.x - PointLD.x, rh = PointRU.y - PointLD.y;
+    if (cam && cam->aspect() > 0 && rw > 0 && rh > 0)
+        limit = std::min(limit, std::min(rh / 2.f, rw / (2.f * cam->aspect())) * perUnit());
+    return std::max(limit, minimumZoom());
+}
+
+void MoveCam::fitView() {
+    if (!eng::Camera::main()) return;
+    // The minimum view of the new shape; the player's own zoom-out stays, as far as the new
+    // shape allows.
+    ortografic = std::min(std::max(ortografic, minimumZoom()), zoomOutLimit());
     fittedFor_ = {static_cast<float>(engine().screenWidth()), static_cast<float>(engine().screenHeight())};
 }
 
@@ -89,11 +115,12 @@ void MoveCam::Update() {
     if (fittedFor_.x != static_cast<float>(engine().screenWidth()) ||
         fittedFor_.y != static_cast<float>(engine().screenHeight()))
         fitView();
-    // A full-screen advertisement takes the touches without pausing the game: the view must not
-    // pan or zoom under it (it would slide off the advertisement's place).
+    // Under a popup, the parental gate or a full-screen advertisement (which takes the touches
+    // without pausing the game) the view stays where it is: no pan, no zoom, no glide, no clamp
+    // to another size of view. The overlay covers the view it found.
     const eng::AdService* ads = eng::ads::service();
-    const bool covered = ads && ads->isShowing();
-    if (engine().timeScale() != 0 && GameObj && !GameObj->instrument && !covered) {
+    if ((ads && ads->isShowing()) || scenes::overlayUp()) return;
+    if (engine().timeScale() != 0 && GameObj && !GameObj->instrument) {
         CameraZoom();
         GameObj->resizeUpdate(ortografic);
         if (engine().input().touchCount() == 1) OneToch();
@@ -109,13 +136,17 @@ Vec3 MoveCam::CheckCam(Vec3 p) const {
 
 // The two strict edge tests alone make a view larger than the rectangle flip between its two
 // ends from one frame to the next (the left test moves it right, the next frame's right test moves
-// it back), so such a view is pinned to the lower-left corner directly.
+// it back), so such a view is centred on the rectangle directly.
 Vec3 movecam::clampView(Vec3 p, float w, float h, Vec3 ld, Vec3 ru) {
-    if (w >= ru.x - ld.x || p.x - w / 2 < ld.x)
+    if (w >= ru.x - ld.x)
+        p.x = (ld.x + ru.x) / 2;
+    else if (p.x - w / 2 < ld.x)
         p.x = ld.x + w / 2;
     else if (p.x + w / 2 > ru.x)
         p.x = ru.x - w / 2;
-    if (h >= ru.y - ld.y || p.y - h / 2 < ld.y)
+    if (h >= ru.y - ld.y)
+        p.y = (ld.y + ru.y) / 2;
+    else if (p.y - h / 2 < ld.y)
         p.y = ld.y + h / 2;
     else if (p.y + h / 2 > ru.y)
         p.y = ru.y - h / 2;
@@ -143,14 +174,17 @@ void MoveCam::CameraZoom() {
         CamFlag = 0;
         ClickObj = "";
     }
+    const float limit = zoomOutLimit();
     if (ShowAllGirl) {
-        if (ortografic <= kShowAllBound)
+        // On a wide screen the room allows less than the whole-character zoom: it stops there.
+        if (ortografic <= kShowAllBound && ortografic < limit)
             ortografic += kZoomStep;
         else
             ShowAllGirl = false;
     }
     if (CamFlag > 0 && ortografic >= kZoomInBound) ortografic -= kZoomStep;
     if (CamFlag < 0 && ortografic <= kZoomOutBound) ortografic += kZoomStep;
+    ortografic = std::min(ortografic, limit);
 }
 
 void MoveCam::OneToch() {
@@ -201,6 +235,7 @@ void MoveCam::TooToch() {
         } else if (s < 0 || d > kPinchDeadZone) {
             if (ortografic >= kZoomInBound) ortografic -= kZoomStep;
         }
+        ortografic = std::min(ortografic, zoomOutLimit());
     }
     if (touches == 0 && s == 0) olddist = 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Camera pan and zoom of the game scene: one-finger pan, pinch, scroll and the two zoom
 // buttons, a zoom-out that shows the whole character at the end of a level, a glide to the
-// origin until the player first pans, and the clamp to the allowed rectangle. The wanted size
+// origin until the player first pans, and the clamp to the allowed rectangle, which also bounds
+// the zoom-out. Nothing moves the view while an overlay covers it. The wanted size
 // is kept in `ortografic` and applied every frame through Game::resizeUpdate.
 #include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
@@ -47,6 +48,12 @@ class MoveCam : public eng::Component {
     void Start() override;
     void Update() override;
 
+    /// The smallest wanted size that shows the characters whole on the current screen.
+    float minimumZoom() const;
+    /// The largest wanted size: the view never shows more than the allowed rectangle (nor more
+    /// than kZoomOutBound), unless the characters' minimum needs more.
+    float zoomOutLimit() const;
+
     eng::Vec3 CheckCam(eng::Vec3 cameraPos) const;
     void OneTouchBegin(eng::Vec3 posit);
     void OneTouchMove(eng::Vec3 posit);
@@ -66,7 +73,7 @@ class MoveCam : public eng::Component {
 namespace movecam {
 /// Critically damped smoothing of `current` towards `target` (the carried velocity is updated).
 eng::Vec3 smoothDamp(eng::Vec3 current, eng::Vec3 target, eng::Vec3& velocity, float smoothTime, float dt);
-/// Keeps a view of w x h centred at p inside the rectangle from ld to ru; a view wider (or taller)
-/// than the rectangle sits on its lower-left corner.
+/// Keeps a view of w x h centred at p inside the rectangle from ld to ru; a view as wide (or as
+/// tall) as the rectangle or more is centred on it on that axis.
 eng::Vec3 clampView(eng::Vec3 p, float w, float h, eng::Vec3 ld, eng::Vec3 ru);
 } // namespace movecam

@@ -11,6 +11,7 @@
 #include "scenes/MPause.h"
 #include "scenes/SceneButtons.h"
 #include "scenes/TextFit.h"
+#include "scenes/ViewCover.h"
 #include "ui/MButton.h"
 #include "ui/MLabel.h"
 #include "ui/MSprite.h"
@@ -46,30 +47,44 @@ void MPopup::InitGui() {
     putOnPopupLayer(resumeBtn);
     putOnPopupLayer(replayBtn);
 
-    // The panel sits on the middle of what the camera shows, even when the game's camera has
-    // been panned away from the origin.
-    const eng::Rect v = app.worldViewArea;
-    const eng::Vec3 p = transform().position();
-    transform().setPosition({v.x + v.width * 0.5f, v.y + v.height * 0.5f, p.z});
+    if (!back || !back->getComponent<MSprite>())
+        eng::log::error("MPopup " + name() + ": the background needs an MSprite");
+    if (!gameObject().getComponent<eng::BoxCollider2D>())
+        eng::log::error("MPopup " + name() + ": no box collider on the popup");
+    view_ = {};
+    fitToView();
+    if (label) labelSize_ = label->textSize();
+    hideScreenTexts();
+}
 
+// The panel sits on the middle of what the camera shows (also when the game's camera has been
+// panned away from the origin), the background covers all of it, and the popup's collider takes
+// every touch on the screen. Redone whenever the view changes while the popup is up: a resize
+// lays the game out again and may move the camera under the popup.
+void MPopup::fitToView() {
+    if (!view_.changed()) return;
+    const eng::Rect v = view_.view();
+    const eng::Vec3 centre{v.x + v.width * 0.5f, v.y + v.height * 0.5f, transform().position().z};
+    transform().setPosition(centre);
     if (MSprite* s = back ? back->getComponent<MSprite>() : nullptr) {
         s->setScaleY(1);
         s->setScaleX(1);
         const float scale = std::max(v.width / s->width(), v.height / s->height());
         s->setScaleY(scale);
         s->setScaleX(scale);
-        s->setX(v.x + v.width * 0.5f);
-        s->setY(v.y + v.height * 0.5f);
-    } else {
-        eng::log::error("MPopup " + name() + ": the background needs an MSprite");
+        s->setX(centre.x);
+        s->setY(centre.y);
     }
-    // Covers any view, so no touch reaches the game below while the popup is up.
-    if (auto* box = gameObject().getComponent<eng::BoxCollider2D>())
-        box->size = {15, 15};
-    else
-        eng::log::error("MPopup " + name() + ": no box collider on the popup");
-    if (label) labelSize_ = label->textSize();
-    hideScreenTexts();
+    if (auto* box = gameObject().getComponent<eng::BoxCollider2D>()) scenes::coverView(*box, v);
+}
+
+void MPopup::OnResize() {
+    fitToView();
+}
+
+void MPopup::OnGUI() {
+    MScene::OnGUI();
+    fitToView();
 }
 
 // Screen texts draw over every sprite, so the game's day counter would sit on the panel.
@@ -82,6 +97,7 @@ void MPopup::hideScreenTexts() {
 }
 
 void MPopup::OnUpdate() {
+    fitToView();
     eng::TextMesh* t = label ? label->textMesh() : nullptr;
     if (!t || (fitted_ && t->text == fittedText_)) return;
     scenes::fitWidth(*t, labelSize_, labelWidth);

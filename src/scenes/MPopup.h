@@ -4,6 +4,7 @@
 // opening. Each covers the view with its background and offers a menu, a replay and a resume
 // button; what resume does depends on the popup.
 #include "scenes/MScene.h"
+#include "scenes/ViewCover.h"
 
 #include <string>
 #include <vector>
@@ -35,11 +36,20 @@ class MPopup : public MScene {
     /// Clears `shown`, resumes the game (also when a scene load destroys the popup) and shows
     /// the screen texts that the popup hid again.
     void OnDestroy() override;
-    /// Fits the label into labelWidth whenever its text changed (the game sets the finish text).
+    /// Fits the label into labelWidth whenever its text changed (the game sets the finish text),
+    /// and the popup to the view whenever that changed.
     void OnUpdate() override;
+    /// After the scene base's re-layout on a change of screen size: the popup refits.
+    void OnResize() override;
+    /// The scene base's screen-size check, then a refit if the view changed in this frame.
+    void OnGUI() override;
 
   private:
     void hideScreenTexts();
+    /// Centres the panel on the camera's view, covers that with the background and the collider.
+    void fitToView();
+
+    scenes::ViewWatch view_;
 
     float labelSize_ = 0;
     /// Screen-space texts of the scene (the game's day counter) that would draw over the popup.

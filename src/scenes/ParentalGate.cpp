@@ -5,8 +5,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/scene/Physics.h"
 #include "platform/scene/Renderers.h"
 #include "scenes/SceneButtons.h"
+#include "scenes/ViewCover.h"
 #include "ui/MButton.h"
 
 #include <algorithm>
@@ -160,15 +162,13 @@ void ParentalGate::showControls() {
 }
 
 // The panel keeps to the middle of the camera's view and shrinks to fit a narrow (portrait)
-// screen; the dimmer covers the whole view.
+// screen; the dimmer covers the whole view, the collider takes every touch on the screen. Redone
+// whenever the view moves, zooms or changes shape while the gate is up.
 void ParentalGate::fitToView() {
-    const eng::Camera* cam = eng::Camera::main();
-    if (!cam) return;
-    const float h = cam->orthographicSize * 2, w = h * cam->aspect();
-    fitAspect_ = cam->aspect();
-    fitHeight_ = h;
-    const eng::Vec3 c = cam->transform().position();
-    transform().setPosition({c.x, c.y, transform().position().z});
+    if (!eng::Camera::main() || !view_.changed()) return;
+    const eng::Rect v = view_.view();
+    const float h = v.height, w = v.width;
+    transform().setPosition({v.x + w / 2, v.y + h / 2, transform().position().z});
     float s = 1;
     if (auto* r = gameObject().getComponent<eng::RenderComponent>()) {
         const eng::Vec3 size = r->bounds().size();
@@ -183,6 +183,7 @@ void ParentalGate::fitToView() {
         dim->transform().setLocalScale({cover, cover, 1});
         dim->transform().setLocalPosition({0, 0, 0});
     }
+    if (auto* box = gameObject().getComponent<eng::BoxCollider2D>()) scenes::coverView(*box, v);
 }
 
 void ParentalGate::Update() {
@@ -199,8 +200,12 @@ void ParentalGate::Update() {
         else
             restart();
     }
-    const eng::Camera* cam = eng::Camera::main();
-    if (cam && (cam->aspect() != fitAspect_ || cam->orthographicSize * 2 != fitHeight_)) fitToView();
+    fitToView();
+}
+
+// After the game's own screen-size check, which may zoom and move the camera in this frame.
+void ParentalGate::OnGUI() {
+    if (!done_) fitToView();
 }
 
 void ParentalGate::type(int digit) {

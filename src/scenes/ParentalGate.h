@@ -17,6 +17,7 @@
 // (inactive) are copied once per digit and once per step.
 #include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
+#include "scenes/ViewCover.h"
 
 #include <functional>
 #include <string>
@@ -87,6 +88,7 @@ class ParentalGate : public eng::Component {
     /// The title's text, once the texts are loaded.
     void Start() override;
     void Update() override;
+    void OnGUI() override;
     void OnDestroy() override;
 
     /// A digit key: appends the digit (up to kMaxDigits).
@@ -116,6 +118,6 @@ class ParentalGate : public eng::Component {
     std::vector<MButton*> keys_;
     std::vector<eng::GameObject*> marks_;
     eng::SpriteRef stepOpen_;
-    float fitAspect_ = 0, fitHeight_ = 0;
+    scenes::ViewWatch view_;
     static inline ParentalGate* current_ = nullptr;
 };

@@ -57,13 +57,26 @@ TEST_F(ApplicationTest, GeometryOfTheSampleScreens) {
     }
 }
 
-TEST_F(ApplicationTest, PortraitScreenWithNoOverlapTakesTheCentredBranch) {
-    // c = bh + (H - d) * -0.5 = 0 when H = W * 4/3 + 2 bh: 720 wide gives H = 960 + 225 = 1185.
-    driver->resize(720, 1185);
+TEST_F(ApplicationTest, PortraitGameAreaIsCentredUntilTheBannerWouldOverlapIt) {
+    // 720 wide: the area is 960 high and the banner 112.5; it fits under a centred area from
+    // H = 960 + 2 * 112.5 = 1185 up. One pixel either side of that takes the other rule.
+    struct Case {
+        int h;
+        float y;
+    } const cases[] = {
+        {1186, (1186.f - 720.f * 1.3333334f) * 0.5f}, // centred
+        {1185, (1185.f - 720.f * 1.3333334f) * 0.5f}, // both rules agree
+        {1184, 1184.f - 720.f * 1.3333334f - 112.5f}, // just above the banner
+    };
     MApplication& app = MApplication::instance();
-    app.resize(3.6f);
-    EXPECT_FLOAT_EQ(app.gameArea.y, (1185.f - 720.f * 1.3333334f) * 0.5f);
-    EXPECT_FLOAT_EQ(app.gameArea.width, 720);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.h);
+        driver->resize(720, c.h);
+        app.resize(3.6f);
+        EXPECT_FLOAT_EQ(app.gameArea.y, c.y);
+        EXPECT_FLOAT_EQ(app.gameArea.x, 0);
+        EXPECT_FLOAT_EQ(app.gameArea.width, 720);
+    }
 }
 
 TEST_F(ApplicationTest, PauseFollowsTheTimeScaleExactly) {

@@ -503,7 +503,8 @@ class PlayBot {
                fail("tray button " + std::to_string(k) + " gave no instrument");
     }
 
-    /// Zooms out (scroll) with empty hands until every injury to treat is on the screen.
+    /// Zooms out (scroll) with empty hands, and drags the view once the zoom is at its widest,
+    /// until every injury to treat is on the screen.
     bool makeVisible(Game& game, const std::vector<Target>& targets) {
         auto allVisible = [&] {
             for (const Target& t : targets)
@@ -519,8 +520,17 @@ class PlayBot {
                         tapButton(game.btns[i]->getComponent<MButton>(), "tray button " + std::to_string(i));
                 if (game.instrument) return fail("the held instrument cannot be put back");
             }
+            const eng::Camera* cam = eng::Camera::main();
+            const float before = cam ? cam->orthographicSize : 0;
             eng::engine().input().scroll(1.f);
             frame();
+            // The widest view shows no more than the room: past it, the view is dragged along.
+            if (cam && cam == eng::Camera::main() && cam->orthographicSize == before)
+                for (const Target& t : targets)
+                    if (!onScreen(screenOf(*t.damage))) {
+                        dragIntoView(*t.damage);
+                        break;
+                    }
         }
         return true;
     }

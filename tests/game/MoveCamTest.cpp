@@ -1,5 +1,6 @@
 // Camera pan and zoom in the game scene, driven by pointer presses, touches and the scroll wheel.
 #include "GameFixture.h"
+#include "scenes/ViewCover.h"
 
 #include <cmath>
 
@@ -81,19 +82,104 @@ TEST_F(MoveCamTest, ZoomButtonsStepUntilJustPastTheirBounds) {
     frames(3);
     EXPECT_NEAR(moveCam()->ortografic, 2.1f, 0.02f) << "one step a frame";
     frames(100);
-    // The last step starts from a size within the bound, so it ends at most one step past it
-    // (10.0 or 10.1, as the float sums fall).
+    // Out until the view is as wide as the allowed rectangle (21.8 units at 16:9).
     const float out = moveCam()->ortografic;
-    EXPECT_GT(out, 10.f - 0.01f);
-    EXPECT_LT(out, 10.1f + 0.01f);
+    EXPECT_NEAR(out, 21.8f / 2 / (1280.f / 720.f), 1e-3f);
     frames(5);
     EXPECT_EQ(moveCam()->ortografic, out);
     driver->release(screenOf("CamRem"));
     frames(2);
-    // A view larger than the allowed rectangle sits on its lower-left corner.
-    const eng::Rect v = MApplication::instance().worldViewArea;
+    const eng::Rect v = scenes::cameraView();
     EXPECT_NEAR(v.x, game()->PointLD.x, 1e-3f);
-    EXPECT_NEAR(v.y, game()->PointLD.y, 1e-3f);
+    EXPECT_NEAR(v.xMax(), game()->PointRU.x, 1e-3f);
+}
+
+TEST_F(MoveCamTest, PinchAndScrollStopJustPastTheZoomInBound) {
+    // Scroll towards the player, and two fingers spread far apart, each for many frames.
+    for (bool pinch : {false, true}) {
+        SCOPED_TRACE(pinch ? "pinch" : "scroll");
+        startAt3();
+        eng::Input& in = engine().input();
+        auto [a, b] = fingers(1.f);
+        if (pinch) {
+            in.touchDown(0, a);
+            in.touchDown(1, b);
+            frames(1);
+            in.touchMove(0, a - eng::Vec2{250, 0});
+            in.touchMove(1, b + eng::Vec2{250, 0});
+        }
+        for (int i = 0; i < 40; ++i) {
+            if (!pinch) in.scroll(-1);
+            frames(1);
+        }
+        // The last step starts from a size within the bound: one step past it at most.
+        EXPECT_GT(moveCam()->ortografic, MoveCam::kZoomInBound - MoveCam::kZoomStep - 0.01f);
+        EXPECT_LT(moveCam()->ortografic, MoveCam::kZoomInBound + 0.01f);
+        if (pinch) {
+            in.touchUp(0, a);
+            in.touchUp(1, b);
+            frames(2);
+        }
+    }
+}
+
+TEST_F(MoveCamTest, WidestZoomShowsNoMoreThanTheRoomCentredOnEveryShape) {
+    struct Case {
+        int w, h;
+    } const cases[] = {{1024, 768}, {1280, 720}, {2340, 1080}, {2520, 1080}, {720, 1280}};
+    for (const Case c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        driver.reset();
+        resetGameState();
+        startLevel(0, c.w, c.h);
+        for (int i = 0; i < 150; ++i) {
+            engine().input().scroll(1);
+            frames(1);
+        }
+        seconds(1.f); // the glide settles
+        const eng::Rect v = scenes::cameraView();
+        const eng::Vec3 ld = game()->PointLD, ru = game()->PointRU;
+        // Centred on the rectangle, and inside it: in portrait the characters' minimum width
+        // needs a view a little taller than the room, which then stands out equally at both ends.
+        EXPECT_NEAR(v.x + v.width / 2, (ld.x + ru.x) / 2, 1e-3f);
+        EXPECT_NEAR(v.y + v.height / 2, (ld.y + ru.y) / 2, 1e-3f);
+        EXPECT_GE(v.x, ld.x - 1e-3f);
+        EXPECT_LE(v.xMax(), ru.x + 1e-3f);
+        if (c.w > c.h) {
+            EXPECT_GE(v.y, ld.y - 1e-3f);
+            EXPECT_LE(v.yMax(), ru.y + 1e-3f);
+            // As far out as the rectangle allows on one axis.
+            EXPECT_TRUE(std::abs(v.width - (ru.x - ld.x)) < 1e-3f ||
+                        std::abs(v.height - (ru.y - ld.y)) < 1e-3f);
+        } else {
+            EXPECT_NEAR(v.width, 10.f, 1e-3f);
+            EXPECT_LT(v.height, (ru.y - ld.y) * 1.05f);
+        }
+        // The instruments put away stay out of sight.
+        EXPECT_FALSE(v.contains({0, 15})) << "view up to y " << v.yMax();
+    }
+}
+
+TEST_F(MoveCamTest, ThePlayersZoomOutSurvivesAChangeOfScreenSizeWithinTheNewBound) {
+    struct Case {
+        int w, h;
+        float ortografic; // after the change, from 5 at 1280 x 720
+    } const cases[] = {
+        {1024, 768, 5.f},                            // the minimum there is 3.75: 5 stays
+        {2520, 1080, 21.8f / 2 / (2520.f / 1080.f)}, // the room allows only 4.67 at 21:9
+        {720, 1280, 5.f},
+    };
+    for (const Case c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        driver.reset();
+        resetGameState();
+        startLevel(0);
+        moveCam()->ortografic = 5;
+        frames(2);
+        driver->resize(c.w, c.h);
+        frames(2);
+        EXPECT_NEAR(moveCam()->ortografic, c.ortografic, 1e-3f);
+    }
 }
 
 TEST_F(MoveCamTest, PinchZoomsOutsideItsDeadZoneUntilTheFingersMeasureBack) {
@@ -172,16 +258,49 @@ TEST_F(MoveCamTest, OneFingerPansAndEndsTheGlide) {
     EXPECT_EQ(camPos(), left);
 }
 
-TEST_F(MoveCamTest, PanningStopsAtTheAllowedRectangle) {
-    eng::Input& in = engine().input();
-    in.touchDown(0, {300, 200});
-    frames(1);
-    in.touchMove(0, {1200, 200}); // 7.5 units: further than the rectangle allows
-    frames(2);
-    in.touchUp(0, {1200, 200});
-    frames(2);
-    const eng::Rect v = MApplication::instance().worldViewArea;
-    EXPECT_NEAR(v.x, game()->PointLD.x, 1e-3f);
+TEST_F(MoveCamTest, PanningStopsAtEachEdgeOfTheAllowedRectangle) {
+    // Finger strokes further than the rectangle allows, twice over: the finger to the right
+    // brings the left edge into view, and so on.
+    struct Case {
+        const char* edge;
+        eng::Vec2 from, to;
+    } const cases[] = {
+        {"left", {250, 450}, {1200, 450}},
+        {"right", {1180, 360}, {100, 360}},
+        {"bottom", {640, 30}, {640, 690}},
+        {"top", {640, 690}, {640, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edge);
+        startAt3();
+        eng::Input& in = engine().input();
+        for (int stroke = 0; stroke < 2; ++stroke) {
+            in.touchDown(0, c.from);
+            frames(1);
+            for (int i = 1; i <= 10; ++i) {
+                in.touchMove(0, c.from + (c.to - c.from) * (static_cast<float>(i) / 10.f));
+                frames(1);
+            }
+            in.touchUp(0, c.to);
+            frames(2);
+        }
+        const eng::Rect v = scenes::cameraView();
+        const eng::Vec3 ld = game()->PointLD, ru = game()->PointRU;
+        const std::string edge = c.edge;
+        EXPECT_NEAR(edge == "left"     ? v.x
+                    : edge == "right"  ? v.xMax()
+                    : edge == "bottom" ? v.y
+                                       : v.yMax(),
+                    edge == "left"     ? ld.x
+                    : edge == "right"  ? ru.x
+                    : edge == "bottom" ? ld.y
+                                       : ru.y,
+                    1e-3f);
+        EXPECT_GE(v.x, ld.x - 1e-3f);
+        EXPECT_LE(v.xMax(), ru.x + 1e-3f);
+        EXPECT_GE(v.y, ld.y - 1e-3f);
+        EXPECT_LE(v.yMax(), ru.y + 1e-3f);
+    }
 }
 
 TEST_F(MoveCamTest, ShowAllZoomsOutJustPastSix) {

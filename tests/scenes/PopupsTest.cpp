@@ -1,5 +1,6 @@
 #include "ScreenFixture.h"
 #include "platform/scene/Physics.h"
+#include "scenes/ViewCover.h"
 #include "ui/MButton.h"
 #include "ui/MLabel.h"
 
@@ -151,6 +152,39 @@ TEST_F(PopupsTest, LabelsShowTheirTextInTheCurrentLanguage) {
         TearDown();
         SetUp();
     }
+}
+
+// Wherever the camera looks, and whatever the shape of the screen: the panel sits on the middle of
+// the view and the dimmed background covers all of it, also when the view moves while it is up.
+TEST_F(PopupsTest, ThePanelSitsOnTheViewsMiddleAndTheBackgroundCoversItAfterAPan) {
+    struct Case {
+        int w, h;
+    } const shapes[] = {{1280, 720}, {720, 1280}, {2400, 1080}, {1024, 768}};
+    for (const Case c : shapes)
+        for (const char* name : {"popup_pause", "popup_finishlvl", "popup_finish"}) {
+            SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + name);
+            startHost(c.w, c.h);
+            eng::Camera* cam = eng::Camera::main();
+            ASSERT_NE(cam, nullptr);
+            cam->transform().setPosition({3, -2, -10});
+            MPopup* popup = open(name);
+            ASSERT_TRUE(popup && popup->back);
+            for (const eng::Vec3 at : {eng::Vec3{3, -2, -10}, eng::Vec3{-4.5f, 1.5f, -10}}) {
+                cam->transform().setPosition(at);
+                driver->frames(1);
+                const eng::Rect v = scenes::cameraView();
+                const eng::Vec3 p = popup->transform().position();
+                EXPECT_NEAR(p.x, at.x, 1e-4f);
+                EXPECT_NEAR(p.y, at.y, 1e-4f);
+                const eng::Bounds b = popup->back->getComponent<eng::RenderComponent>()->bounds();
+                EXPECT_LE(b.min.x, v.x + 1e-3f);
+                EXPECT_LE(b.min.y, v.y + 1e-3f);
+                EXPECT_GE(b.max.x, v.xMax() - 1e-3f);
+                EXPECT_GE(b.max.y, v.yMax() - 1e-3f);
+            }
+            TearDown();
+            SetUp();
+        }
 }
 
 // A long text shrinks to the room the panel has; a short one keeps the size it was drawn with.

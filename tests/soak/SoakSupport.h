@@ -1,11 +1,14 @@
 #pragma once
 // A headless game from the main menu with a preference folder of its own, the class-wide state of
-// the game reset, and no URL ever opened. restart() ends the game and starts it again on the same
-// preferences, as a player who closes and reopens it.
+// the game reset, and no URL ever opened: each one is recorded, with whether the parental gate was
+// up when it was asked for (the gate's right answer opens it from within the gate). restart() ends the game
+// and starts it again on the same preferences, as a player who closes and reopens it.
 #include "core/MApplication.h"
 #include "game/Registration.h"
+#include "platform/ads/AdService.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Driver.h"
+#include "scenes/ParentalGate.h"
 #include "support/GameState.h"
 
 #include <gtest/gtest.h>
@@ -47,18 +50,26 @@ class GameFixture : public ::testing::Test {
 
     std::unique_ptr<eng::Driver> driver;
     std::vector<std::string> urls;
+    /// URLs asked for while no parental gate was up.
+    std::vector<std::string> ungatedUrls;
     std::filesystem::path prefs;
 
   private:
     void start(int width = 1280, int height = 720) {
         testsupport::resetGameState();
+        // A started game has a fresh ad service, as after a real start; and a run is the same
+        // whichever runs came before it in the process.
+        eng::ads::setService(nullptr);
         eng::RuntimeOptions options; // headless
         options.width = width;
         options.height = height;
         options.prefsFolder = prefs;
         driver = std::make_unique<eng::Driver>(options);
         registerGameComponents();
-        driver->engine().setUrlHandler([this](const std::string& url) { urls.push_back(url); });
+        driver->engine().setUrlHandler([this](const std::string& url) {
+            urls.push_back(url);
+            if (!ParentalGate::isOpen()) ungatedUrls.push_back(url);
+        });
         ASSERT_TRUE(driver->load("Menu"));
         MApplication::instance();
     }
@@ -68,6 +79,7 @@ class GameFixture : public ::testing::Test {
             if (line.level == eng::LogLevel::Error) earlierErrors.push_back(line.text);
         driver.reset();
         testsupport::resetGameState();
+        eng::ads::setService(nullptr);
     }
     std::vector<std::string> earlierErrors;
 };

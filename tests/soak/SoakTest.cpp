@@ -5,13 +5,19 @@
 // error line beyond the content messages expected here, a few invariants of the game kept every
 // frame, and resident memory at the end within 10 % of what it was after the first full level.
 //
-// GAME_SOAK_FRAMES sets the number of frames (100000 by default), GAME_SOAK_SEED the seed.
+// Two tests: SoakTest.RandomInputAcrossEveryScene, one long run on a fixed seed that must reach
+// every scene and popup, and Seeds/SoakSeed.KeepsTheRules/seed_N, shorter runs on a list of seeds,
+// each a test of its own. GAME_SOAK_FRAMES sets the number of frames of each run (100000 for the
+// long run, 12500 for a seed of the list by default, half that under AddressSanitizer); GAME_SOAK_SEED
+// replaces the long run's seed and the whole list by that one seed. A failure names its seed and the command
+// that replays it.
 #include "SoakSupport.h"
 #include "bot/PlayBot.h"
 
 #include "ads/HouseAd.h"
 #include "game/Game.h"
 #include "platform/core/Random.h"
+#include "platform/scene/Physics.h"
 #include "scenes/MFinish.h"
 #include "scenes/MFinishLvl.h"
 #include "scenes/MPause.h"
@@ -38,6 +44,13 @@
 
 namespace {
 
+// The sanitizer build runs about ten times slower: half the frames keep its CI time modest.
+#ifdef SOAK_UNDER_ASAN
+constexpr long kLongFrames = 50000, kSeedFrames = 6250;
+#else
+constexpr long kLongFrames = 100000, kSeedFrames = 12500;
+#endif
+
 long envLong(const char* name, long fallback) {
     const char* v = std::getenv(name);
     return v && *v ? std::atol(v) : fallback;
@@ -61,7 +74,16 @@ std::string context() {
     return e.sceneName();
 }
 
-class SoakTest : public soak::GameFixture {
+bool onOverlay(const eng::Collider2D* c) {
+    for (const eng::Transform* t = c ? &c->transform() : nullptr; t; t = t->parent()) {
+        const eng::GameObject& o = t->gameObject();
+        if (o.getComponent<MPopup>() || o.getComponent<ParentalGate>() || o.getComponent<HouseAd>())
+            return true;
+    }
+    return false;
+}
+
+class SoakRun : public soak::GameFixture {
   protected:
     std::mt19937 rng;
     std::map<std::string, long> framesIn, actions;
@@ -85,6 +107,18 @@ class SoakTest : public soak::GameFixture {
         if (!MPopup::shown && !ParentalGate::isOpen() && e.timeScale() != 1.f)
             FAIL() << "frame " << frame << ": time scale " << e.timeScale() << " with no popup up in "
                    << context();
+        // An overlay that is up takes every touch: the corners and the middle of the screen.
+        if (MPopup::shown || ParentalGate::isOpen() || e.findObjectOfType<HouseAd>()) {
+            const float w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
+            // As a press does: the colliders first follow what moved since the physics step.
+            if (eng::PhysicsHost* host = eng::PhysicsHost::current()) host->syncAll();
+            for (eng::Vec2 p : {eng::Vec2{1, 1}, eng::Vec2{w - 1, 1}, eng::Vec2{1, h - 1},
+                                eng::Vec2{w - 1, h - 1}, eng::Vec2{w / 2, h / 2}})
+                if (const eng::Collider2D* c = eng::physics2d::topmostAtScreen(p); !onOverlay(c))
+                    FAIL() << "frame " << frame << ": a touch at " << p.x << ", " << p.y << " on " << w
+                           << " x " << h << " reaches "
+                           << (c ? c->gameObject().name() : std::string("nothing")) << " under " << context();
+        }
         if (Game* g = e.sceneName() == "Game" ? Game::instance() : nullptr)
             if (g->CurrentCountHeal > g->TotalCountHeal)
                 FAIL() << "frame " << frame << ": " << g->CurrentCountHeal << " of " << g->TotalCountHeal
@@ -193,55 +227,90 @@ class SoakTest : public soak::GameFixture {
             restart(driver->engine().screenWidth(), driver->engine().screenHeight());
         }
     }
-};
 
-TEST_F(SoakTest, RandomInputAcrossEveryScene) {
-    const long total = envLong("GAME_SOAK_FRAMES", 100000);
-    const auto seed = static_cast<std::uint32_t>(envLong("GAME_SOAK_SEED", 20261223));
-    rng.seed(seed);
-    eng::random::seed(seed);
-    const auto started = std::chrono::steady_clock::now();
+    /// One seeded run of `total` frames; every context in `mustReach` must come up.
+    void run(std::uint32_t seed, long total, const std::vector<std::string>& mustReach) {
+        const std::string replay =
+            "seed " + std::to_string(seed) + "; replay: GAME_SOAK_SEED=" + std::to_string(seed) +
+            " GAME_SOAK_FRAMES=" + std::to_string(total) + " build/tests/test_soak --gtest_filter='" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + ".*'";
+        SCOPED_TRACE(replay);
+        rng.seed(seed);
+        eng::random::seed(seed);
+        const auto started = std::chrono::steady_clock::now();
 
-    bot::PlayBot player([this] {
-        step();
-        return !HasFatalFailure();
-    });
-    // The first full level, played from the menu, is the reference for memory.
-    ASSERT_TRUE(player.play(1)) << player.failure();
-    const long firstLevelKb = residentKb();
+        bot::PlayBot player([this] {
+            step();
+            return !HasFatalFailure();
+        });
+        // The first full level, played from the menu, is the reference for memory.
+        ASSERT_TRUE(player.play(1)) << player.failure();
+        const long firstLevelKb = residentKb();
 
-    while (frame < total && !HasFatalFailure())
-        randomAction();
-    ASSERT_FALSE(HasFatalFailure());
-    driver->frames(2);
-    const long endKb = residentKb();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        while (frame < total && !HasFatalFailure())
+            randomAction();
+        ASSERT_FALSE(HasFatalFailure());
+        driver->frames(2);
+        const long endKb = residentKb();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    std::printf("soak: seed %u, %ld frames in %.1f s\n", seed, frame, seconds);
-    for (const auto& [where, n] : framesIn)
-        std::printf("  frames in %-22s %ld\n", where.c_str(), n);
-    for (const auto& [what, n] : actions)
-        std::printf("  action %-14s %ld\n", what.c_str(), n);
-    std::printf("  resident memory: %ld kB after the first level, %ld kB at the end (%+.1f %%)\n",
-                firstLevelKb, endKb,
-                100.0 * static_cast<double>(endKb - firstLevelKb) / static_cast<double>(firstLevelKb));
+        std::printf("soak: seed %u, %ld frames in %.1f s\n", seed, frame, seconds);
+        for (const auto& [where, n] : framesIn)
+            std::printf("  frames in %-22s %ld\n", where.c_str(), n);
+        for (const auto& [what, n] : actions)
+            std::printf("  action %-14s %ld\n", what.c_str(), n);
+        std::printf("  resident memory: %ld kB after the first level, %ld kB at the end (%+.1f %%)\n",
+                    firstLevelKb, endKb,
+                    100.0 * static_cast<double>(endKb - firstLevelKb) / static_cast<double>(firstLevelKb));
+        std::printf("  store pages opened through the gate: %zu\n", urls.size() - ungatedUrls.size());
 
-    for (const char* where : {"Menu", "Levels", "Settings", "Game", "Game/pause", "Game/level finished",
-                              "Game/advertisement", "Menu/gate"})
-        EXPECT_GT(framesIn[where], 0) << "the run never reached " << where;
+        for (const std::string& where : mustReach)
+            EXPECT_GT(framesIn[where], 0) << "the run never reached " << where;
 
-    int unexpected = 0;
-    for (const std::string& line : errorLines()) {
-        std::printf("  error line: %s\n", line.c_str());
-        ++unexpected;
-    }
-    EXPECT_EQ(unexpected, 0);
+        int unexpected = 0;
+        for (const std::string& line : errorLines()) {
+            std::printf("  error line: %s\n", line.c_str());
+            ++unexpected;
+        }
+        EXPECT_EQ(unexpected, 0);
+        // Only an adult who passed the parental gate leaves the game.
+        for (const std::string& url : ungatedUrls)
+            ADD_FAILURE() << "opened without the parental gate: " << url;
 
 #ifdef SOAK_UNDER_ASAN
-    std::printf("  memory bound not checked: AddressSanitizer keeps freed memory in quarantine\n");
+        std::printf("  memory bound not checked: AddressSanitizer keeps freed memory in quarantine\n");
 #else
-    EXPECT_LE(static_cast<double>(endKb), 1.10 * static_cast<double>(firstLevelKb));
+        EXPECT_LE(static_cast<double>(endKb), 1.10 * static_cast<double>(firstLevelKb));
 #endif
+    }
+};
+
+class SoakTest : public SoakRun {};
+
+TEST_F(SoakTest, RandomInputAcrossEveryScene) {
+    run(static_cast<std::uint32_t>(envLong("GAME_SOAK_SEED", 20261223)),
+        envLong("GAME_SOAK_FRAMES", kLongFrames),
+        {"Menu", "Levels", "Settings", "Game", "Game/pause", "Game/level finished", "Game/advertisement",
+         "Menu/gate"});
 }
+
+// The seeds of the list (or the one GAME_SOAK_SEED names): shorter runs that need not reach every
+// scene, but keep every rule.
+std::vector<std::uint32_t> listedSeeds() {
+    if (const long one = envLong("GAME_SOAK_SEED", 0); one > 0) return {static_cast<std::uint32_t>(one)};
+    return {1, 2, 3, 4, 5, 6, 7, 8};
+}
+
+class SoakSeed : public SoakRun, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(SoakSeed, KeepsTheRules) {
+    run(GetParam(), envLong("GAME_SOAK_FRAMES", kSeedFrames), {});
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SoakSeed, ::testing::ValuesIn(listedSeeds()),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& i) {
+                             return "seed_" + std::to_string(i.param);
+                         });
 
 } // namespace

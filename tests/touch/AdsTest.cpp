@@ -188,38 +188,43 @@ TEST_F(HouseAdTest, VideoIsReadyTwoSecondsOfGameTimeAfterInitialisation) {
     EXPECT_TRUE(log.contains("not ready", eng::LogLevel::Error));
 }
 
-TEST_F(HouseAdTest, CoversTheWholeViewInEveryShapeOfScreenWithTheCloseButtonInside) {
+TEST_F(HouseAdTest, FillsTheWholeViewInEveryShapeOfScreenWithTheCloseButtonInside) {
     struct Case {
         int w, h;
-    } cases[] = {{1280, 720}, {720, 1280}, {2400, 1080}, {1024, 768}};
+    } cases[] = {{1280, 720}, {720, 1280}, {2400, 1080}, {2520, 1080}, {1024, 768}, {1280, 720}};
     HouseAd* ad = showAd();
     ASSERT_NE(ad, nullptr);
     seconds(ad->closeDelay + 0.1f);
     ASSERT_TRUE(ad->closeShown());
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         screenSize(c.w, c.h);
         const float w = static_cast<float>(c.w), h = static_cast<float>(c.h);
         for (eng::Vec2 p : {eng::Vec2{2, 2}, eng::Vec2{w - 2, 2}, eng::Vec2{2, h - 2},
                             eng::Vec2{w - 2, h - 2}, eng::Vec2{w / 2, h / 2}})
-            EXPECT_TRUE(adTakes(p)) << c.w << "x" << c.h << " at " << p.x << "," << p.y;
-        // The picture fits inside and fills one dimension of the view.
+            EXPECT_TRUE(adTakes(p)) << " at " << p.x << "," << p.y;
+        // The picture fills the screen: no bars of the game beside or above it.
         const eng::Bounds pb = ad->picture->renderer()->bounds();
         const eng::Vec2 lo = screenOf(pb.min), hi = screenOf(pb.max);
-        EXPECT_GE(lo.x, -1);
-        EXPECT_GE(lo.y, -1);
-        EXPECT_LE(hi.x, w + 1);
-        EXPECT_LE(hi.y, h + 1);
-        EXPECT_TRUE(hi.x - lo.x > w - 2 || hi.y - lo.y > h - 2) << c.w << "x" << c.h;
-        // The close button stays whole inside the top-right corner, large enough for a child.
+        EXPECT_LE(lo.x, 0.5f);
+        EXPECT_LE(lo.y, 0.5f);
+        EXPECT_GE(hi.x, w - 0.5f);
+        EXPECT_GE(hi.y, h - 0.5f);
+        // Cut on one axis only, keeping its proportions; the hopping berry stays in sight.
+        EXPECT_TRUE(hi.x - lo.x < w + 1 || hi.y - lo.y < h + 1);
+        const eng::Bounds bb = ad->berry->getComponent<eng::RenderComponent>()->bounds();
+        EXPECT_GE(screenOf(bb.min).x, 0);
+        EXPECT_LE(screenOf(bb.max).x, w);
+        // The close button stays whole inside the top-right corner, large enough for a child,
+        // far from the bottom of the screen.
         const eng::Bounds cb = ad->closeBtn->renderer()->bounds();
         const eng::Vec2 clo = screenOf(cb.min), chi = screenOf(cb.max);
-        EXPECT_LE(chi.x, w) << c.w << "x" << c.h;
-        EXPECT_LE(chi.y, h) << c.w << "x" << c.h;
-        EXPECT_GT(clo.x, w / 2) << c.w << "x" << c.h;
-        EXPECT_GT(clo.y, h / 2) << c.w << "x" << c.h;
-        EXPECT_GE((chi.x - clo.x) / MApplication::instance().scaleFactor, 90) << c.w << "x" << c.h;
-        EXPECT_EQ(eng::physics2d::topmostAtScreen((clo + chi) * 0.5f), ad->closeBtn->collider2D())
-            << c.w << "x" << c.h;
+        EXPECT_LE(chi.x, w);
+        EXPECT_LE(chi.y, h);
+        EXPECT_GT(clo.x, w / 2);
+        EXPECT_GT(clo.y, h / 2);
+        EXPECT_GE((chi.x - clo.x) / MApplication::instance().scaleFactor, 90);
+        EXPECT_EQ(eng::physics2d::topmostAtScreen((clo + chi) * 0.5f), ad->closeBtn->collider2D());
     }
 }
 
