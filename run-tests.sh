@@ -38,4 +38,10 @@ if [ "${GAME_SKIP_SANITIZE:-0}" != "1" ]; then
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
 fi
+# The web version: built with emscripten (its libraries once into a cache outside the clone) and
+# tested in headless Chromium against the desktop build above.
+if [ "${GAME_SKIP_WEB:-0}" != "1" ]; then
+  tools/web/build.sh
+  GAME_DESKTOP_BINARY="$PWD/build/src/app/doctor" timeout 900 /usr/bin/python3 tests/web/test_web.py -v
+fi
 echo "All tests passed."

@@ -26,3 +26,6 @@ target_link_libraries(doctor PRIVATE game_play game_warnings)
 # The play bot of the tests drives the --autoplay demo.
 target_include_directories(doctor PRIVATE "${CMAKE_SOURCE_DIR}/tests")
 set_target_properties(doctor PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/src/app")
+if(EMSCRIPTEN)
+  game_web_app(doctor)
+endif()

@@ -9,10 +9,15 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-sil-andika fonts-noto-cjk
 )
-if [ "${1:-}" = "--dev" ]; then
-  # Sanitizer and fuzzing tool chain for the test command.
-  PACKAGES+=(clang libclang-rt-dev)
-fi
+for arg in "$@"; do
+  case "$arg" in
+    # Sanitizer and fuzzing tool chain for the test command.
+    --dev) PACKAGES+=(clang libclang-rt-dev) ;;
+    # The web version: Debian's emscripten, the source-package tools that fetch its libraries'
+    # sources, the browser its tests run in and the DevTools client they drive it with.
+    --web) PACKAGES+=(emscripten binaryen dpkg-dev chromium python3-websocket python3-pil python3-fonttools libfreetype-dev) ;;
+  esac
+done
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

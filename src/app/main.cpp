@@ -44,6 +44,33 @@ void usage(std::FILE* out) {
 }
 } // namespace
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <nlohmann/json.hpp>
+
+// The browser tests play through real touches: they ask the play bot what it would do next and
+// perform it with the browser's own touch events (screen pixels from the top-left corner).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* game_next_gesture() {
+    static std::string out;
+    const bot::PlayBot::Gesture g = bot::PlayBot::nextGesture();
+    static const char* kinds[] = {"wait", "tap", "slide", "back"};
+    nlohmann::json j;
+    j["kind"] = kinds[g.kind];
+    j["what"] = g.what;
+    const float h = static_cast<float>(eng::engine().screenHeight());
+    j["points"] = nlohmann::json::array();
+    for (eng::Vec2 p : g.points)
+        j["points"].push_back({p.x, h - p.y});
+    if (Game* game = eng::engine().sceneName() == "Game" ? Game::instance() : nullptr) {
+        j["level"] = game->currentLevel;
+        j["healed"] = game->CurrentCountHeal;
+        j["total"] = game->TotalCountHeal;
+    }
+    out = j.dump();
+    return out.c_str();
+}
+#endif
+
 int main(int argc, char** argv) {
     eng::RuntimeOptions options;
     options.headless = false;

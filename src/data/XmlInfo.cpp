@@ -2,6 +2,7 @@
 
 #include "data/ContentError.h"
 #include "platform/core/Log.h"
+#include "platform/core/Number.h"
 #include "platform/core/Resources.h"
 
 #include <array>
@@ -55,7 +56,7 @@ float toFloat(const eng::xml::Attribute& attr, std::string_view piece) {
     std::string_view s = trim(piece);
     if (s.size() > 1 && s.front() == '+' && s[1] != '-') s.remove_prefix(1);
     float value = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    auto [end, ec] = eng::fromChars(s.data(), s.data() + s.size(), value);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size()) badValue(attr, piece, "a number");
     return value;
 }

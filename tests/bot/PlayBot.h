@@ -400,6 +400,72 @@ class PlayBot {
         frames(3);
     }
 
+    /// One touch gesture of a player, in screen pixels (y up), for a driver that runs frames on its
+    /// own (the browser): a tap, a press that slides through `points`, the back key, or nothing yet.
+    struct Gesture {
+        enum Kind { Wait, Tap, Slide, Back } kind = Wait;
+        std::vector<eng::Vec2> points;
+        std::string what;
+    };
+    /// What the bot would do next from the state on the screen, without running any frame: the
+    /// same choices as play() makes for the first level and the next-level button, one at a time.
+    static Gesture nextGesture() {
+        auto tapAt = [](const eng::GameObject* o, const std::string& what) {
+            Gesture g;
+            if (!o || !o->activeInHierarchy()) return g;
+            g.kind = Gesture::Tap;
+            g.points = {screenOf(*o)};
+            g.what = what;
+            return g;
+        };
+        auto& e = eng::engine();
+        if (ParentalGate::isOpen()) return {Gesture::Back, {}, "close the gate"};
+        if (auto* ad = e.findObjectOfType<HouseAd>())
+            return ad->closeShown() ? tapAt(&ad->closeBtn->gameObject(), "close the advertisement") : Gesture{};
+        if (e.findObjectOfType<MPopup>() && !MPopup::shown) return {};
+        if (auto* p = e.findObjectOfType<MFinishLvl>()) return tapAt(p->resumeBtn ? &p->resumeBtn->gameObject() : nullptr, "resume");
+        if (auto* p = e.findObjectOfType<MPause>()) return tapAt(p->resumeBtn ? &p->resumeBtn->gameObject() : nullptr, "resume");
+        if (auto* p = e.findObjectOfType<MFinish>()) return tapAt(p->resumeBtn ? &p->resumeBtn->gameObject() : nullptr, "resume");
+        const std::string s = scene();
+        if (s == "Menu") return tapAt(e.find("PlayBtn"), "play");
+        if (s == "Settings") return tapAt(e.find("BackBtn"), "back");
+        if (s == "Levels") {
+            auto* levels = e.findObjectOfType<Levels>();
+            return levels && !levels->btns.empty() ? tapAt(levels->btns.front(), "level 1") : Gesture{};
+        }
+        Game* game = s == "Game" ? Game::instance() : nullptr;
+        if (!game || !game->cam) return {};
+        if (game->CurrentCountHeal >= game->TotalCountHeal)
+            return game->NextBtn && game->NextBtn->enable() ? tapAt(&game->NextBtn->gameObject(), "next level")
+                                                            : Gesture{};
+        std::vector<Target> targets = pendingTargets(*game);
+        if (targets.empty()) return {};
+        const int k = targets.front().instrument;
+        eng::GameObject* tool = toolObject(k);
+        if (!tool || static_cast<size_t>(k) >= game->btns.size() || !game->btns[static_cast<size_t>(k)]) return {};
+        if (game->instrument != tool) {
+            eng::GameObject* button = game->btns[static_cast<size_t>(k)];
+            return button->activeInHierarchy() ? tapAt(button, "tray button " + std::to_string(k))
+                                               : tapAt(e.find("moveBtn"), "tray");
+        }
+        // One press from near the first injury through every one this instrument treats.
+        const eng::Vec2 mouse{e.input().mousePosition().x, e.input().mousePosition().y};
+        Gesture g{Gesture::Slide, {}, "instrument " + std::to_string(k)};
+        eng::Vec2 finger = safePointNear(fingerFor(*tool, *targets.front().damage, mouse));
+        g.points.push_back(finger);
+        for (const Target& t : targets) {
+            if (t.instrument != k) continue;
+            // The instrument keeps its offset from the finger, so every goal is measured from now.
+            const eng::Vec2 goal = fingerFor(*tool, *t.damage, mouse);
+            const eng::Vec2 d = goal - finger;
+            const int steps = std::max(1, static_cast<int>(std::ceil(std::sqrt(d.x * d.x + d.y * d.y) / 24.f)));
+            for (int i = 1; i <= steps; ++i)
+                g.points.push_back(finger + d * (static_cast<float>(i) / static_cast<float>(steps)));
+            finger = goal;
+        }
+        return g;
+    }
+
   private:
     static std::string scene() { return eng::engine().sceneName(); }
 

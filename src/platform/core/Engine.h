@@ -85,6 +85,8 @@ class Engine {
     void openURL(const std::string& url);
     void setUrlHandler(std::function<void(const std::string&)> h) { urlHandler_ = std::move(h); }
     void quit() { quitRequested_ = true; }
+    /// A platform that cannot close the game (a browser page) drops the request.
+    void cancelQuit() { quitRequested_ = false; }
     bool quitRequested() const { return quitRequested_; }
 
     Input& input() { return input_; }

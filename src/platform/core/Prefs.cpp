@@ -22,6 +22,10 @@
 #include <unistd.h>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace eng {
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -371,6 +375,12 @@ bool Prefs::flush() {
     }
     unsaved_ = false;
     failedSince_ = false;
+#ifdef __EMSCRIPTEN__
+    // In a browser the file lasts only once it is copied into the page's persistent storage.
+    EM_ASM({
+        if (Module.persistPrefs) Module.persistPrefs();
+    });
+#endif
     if (!lastFailure_.empty()) {
         log::info("Preferences: " + file_.string() + " written again");
         lastFailure_.clear();

@@ -81,7 +81,9 @@ std::optional<fs::path> find(std::string_view path, ResourceKind kind) {
         return std::nullopt;
     }
     for (const char* ext : extensions(kind)) {
-        fs::path candidate = root() / fs::u8path(std::string(path) + ext);
+        const std::string name = std::string(path) + ext;
+        // Resource paths are UTF-8 whatever the platform's narrow encoding (u8path is deprecated).
+        fs::path candidate = root() / fs::path(std::u8string(name.begin(), name.end()));
         std::error_code ec;
         if (fs::is_regular_file(candidate, ec)) {
             if (!isInside(candidate, root())) {

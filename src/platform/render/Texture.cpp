@@ -1,6 +1,7 @@
 #include "platform/render/Texture.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Number.h"
 #include "platform/core/Resources.h"
 
 #include <SDL.h>
@@ -131,7 +132,7 @@ std::string_view trim(std::string_view s) {
 std::optional<float> lengthPx(std::string_view text) {
     text = trim(text);
     float v = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    auto [ptr, ec] = eng::fromChars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc()) return std::nullopt;
     std::string_view unit =
         trim(std::string_view(ptr, static_cast<std::size_t>(text.data() + text.size() - ptr)));
@@ -153,7 +154,7 @@ std::optional<std::array<float, 4>> viewBox(std::string_view text) {
     for (float& f : box) {
         while (p < end && (isSpace(*p) || *p == ','))
             ++p;
-        auto [next, ec] = std::from_chars(p, end, f);
+        auto [next, ec] = eng::fromChars(p, end, f);
         if (ec != std::errc()) return std::nullopt;
         p = next;
     }

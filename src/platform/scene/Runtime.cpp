@@ -9,8 +9,17 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+
+#ifdef __EMSCRIPTEN__
+#include "platform/core/Camera.h"
+#include "platform/scene/Physics.h"
+
+#include <emscripten.h>
+#include <nlohmann/json.hpp>
+#endif
 
 namespace eng {
 
@@ -129,7 +138,78 @@ void Runtime::frame(float dt) {
     e.prefs().flushChanges();
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The browser calls the frame from its animation callback; a loop of our own would block the page.
+struct BrowserLoop {
+    Runtime* runtime = nullptr;
+    std::function<void()> perFrame;
+    double lastMs = 0;
+};
+
+void browserFrame(void* arg) {
+    auto& loop = *static_cast<BrowserLoop*>(arg);
+    const double now = emscripten_get_now();
+    const float dt = std::min(static_cast<float>((now - loop.lastMs) / 1000.0), 0.1f);
+    loop.lastMs = now;
+    loop.runtime->frame(dt);
+    if (loop.perFrame) loop.perFrame();
+    // A page cannot close itself; the back key in the menu does nothing there.
+    Engine::instance().cancelQuit();
+}
+} // namespace
+
+// The page turns the browser's back gesture into the phone's back key (see web/index.html).
+extern "C" EMSCRIPTEN_KEEPALIVE void game_back_key() {
+    Engine::instance().input().backKey();
+}
+
+// The page is being hidden or closed: what changed is written now.
+extern "C" EMSCRIPTEN_KEEPALIVE void game_flush() {
+    Engine::instance().prefs().flushChanges(true);
+}
+
+// What the browser tests look at, read-only: the scene, the screen, the camera and where the
+// named objects (comma-separated) stand on the screen, in pixels from the top-left corner.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* game_probe(const char* names) {
+    static std::string out;
+    Engine& e = Engine::instance();
+    nlohmann::json j;
+    j["scene"] = e.sceneName();
+    j["width"] = e.screenWidth();
+    j["height"] = e.screenHeight();
+    j["timeScale"] = e.timeScale();
+    Camera* cam = Camera::main();
+    j["ortho"] = cam ? cam->orthographicSize : 0.f;
+    nlohmann::json objects = nlohmann::json::object();
+    std::string list = names ? names : "";
+    for (size_t start = 0; start < list.size();) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string::npos) comma = list.size();
+        const std::string name = list.substr(start, comma - start);
+        start = comma + 1;
+        GameObject* o = name.empty() ? nullptr : e.find(name);
+        if (!o || !cam) continue;
+        Vec3 world = o->transform().position();
+        if (auto* c = o->getComponent<Collider2D>()) world = o->transform().localToWorld({c->offset.x, c->offset.y, 0});
+        const Vec3 p = cam->worldToScreenPoint(world);
+        objects[name] = {{"x", p.x}, {"y", static_cast<float>(e.screenHeight()) - p.y},
+                         {"active", o->activeInHierarchy()}};
+    }
+    j["objects"] = std::move(objects);
+    out = j.dump();
+    return out.c_str();
+}
+#endif
+
 int Runtime::run(const std::function<void()>& perFrame) {
+#ifdef __EMSCRIPTEN__
+    // Never returns: the browser keeps calling browserFrame, and main's objects stay alive.
+    static BrowserLoop loop;
+    loop = {this, perFrame, emscripten_get_now()};
+    emscripten_set_main_loop_arg(browserFrame, &loop, 0, 1);
+    return 0;
+#else
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     Engine& e = Engine::instance();
@@ -149,6 +229,7 @@ int Runtime::run(const std::function<void()>& perFrame) {
     }
     e.prefs().flushChanges(true);
     return 0;
+#endif
 }
 
 bool Runtime::screenshot(const std::filesystem::path& png) {

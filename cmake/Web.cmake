@@ -1,0 +1,55 @@
+# The web version: the same project built with emscripten against the libraries that
+# tools/web/build-deps.sh builds for wasm (GAME_WEB_DEPS is its prefix). The static packages
+# name their targets "-static"; the game links the names of the desktop build.
+if(NOT GAME_WEB_DEPS)
+  message(FATAL_ERROR "GAME_WEB_DEPS must name the prefix of tools/web/build-deps.sh")
+endif()
+list(PREPEND CMAKE_FIND_ROOT_PATH "${GAME_WEB_DEPS}")
+list(PREPEND CMAKE_PREFIX_PATH "${GAME_WEB_DEPS}")
+
+foreach(pkg SDL2 SDL2_image SDL2_mixer SDL2_ttf)
+  find_package(${pkg} CONFIG REQUIRED)
+  if(NOT TARGET ${pkg}::${pkg})
+    add_library(${pkg}::${pkg} INTERFACE IMPORTED)
+    set_target_properties(${pkg}::${pkg} PROPERTIES INTERFACE_LINK_LIBRARIES ${pkg}::${pkg}-static)
+  endif()
+endforeach()
+
+# Exceptions are off by default in emscripten; the code relies on them (nlohmann-json, std).
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# The browser page's program: the assets and the Latin font packed into one data file, the SDL
+# audio helpers that a response file carries past CMake's handling of "$".
+function(game_web_app target)
+  set(rsp "${CMAKE_BINARY_DIR}/web-link.rsp")
+  file(WRITE "${rsp}" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
+  find_file(GAME_WEB_LATIN_FONT Andika-Regular.ttf PATHS /usr/share/fonts/truetype/andika NO_DEFAULT_PATH
+            NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  find_file(GAME_WEB_CJK_FONT NotoSansCJK-Regular.ttc PATHS /usr/share/fonts/opentype/noto
+            /usr/share/fonts/truetype/noto NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  # The CJK collection cut to the characters of the game's texts (about 0.3 MB compressed
+  # instead of 19 MB); made again when a text changes.
+  set(cjk "${CMAKE_BINARY_DIR}/fonts/NotoSansCJK-Regular.ttc")
+  file(GLOB_RECURSE texts CONFIGURE_DEPENDS "${GAME_ASSETS_SOURCE}/*.txt" "${GAME_ASSETS_SOURCE}/*.xml"
+       "${GAME_ASSETS_SOURCE}/*.json")
+  add_custom_command(OUTPUT "${cjk}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/fonts"
+    COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/tools/web/cjk-subset.py" "${GAME_ASSETS_SOURCE}"
+            "${GAME_WEB_CJK_FONT}" "${cjk}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/tools/web/cjk-subset.py" ${texts}
+    COMMENT "Cutting the CJK font to the game's texts")
+  add_custom_target(${target}_cjk_font DEPENDS "${cjk}")
+  add_dependencies(${target} ${target}_cjk_font)
+  target_link_options(${target} PRIVATE
+    "@${rsp}"
+    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
+    "-sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString,FS]"
+    "--pre-js=${CMAKE_SOURCE_DIR}/src/platform/web/storage.js"
+    "--preload-file=${GAME_ASSETS_SOURCE}@/assets"
+    "--preload-file=${GAME_WEB_LATIN_FONT}@/assets/fonts/Andika-Regular.ttf"
+    "--preload-file=${cjk}@/assets/fonts/NotoSansCJK-Regular.ttc"
+    "--exclude-file=*.md")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${rsp}"
+                                                          "${CMAKE_SOURCE_DIR}/src/platform/web/storage.js")
+endfunction()

@@ -1,0 +1,236 @@
+"""Browser tests of the web version in Debian's headless Chromium, driven through the DevTools
+protocol: the page is served from build-web/site on 127.0.0.1 as run-web.sh serves it.
+
+  /usr/bin/python3 tests/web/test_web.py [-v] [Test.name]
+
+GAME_WEB_SITE names the staged site, GAME_DESKTOP_BINARY the desktop game for the reference
+screenshot; GAME_WEB_SHOTS keeps the screenshots in that folder."""
+import functools
+import http.server
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+from PIL import Image, ImageChops
+
+sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "web"))
+from cdp import Browser  # noqa: E402
+import serve  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+SITE = os.environ.get("GAME_WEB_SITE", os.path.join(ROOT, "build-web", "site"))
+DESKTOP = os.environ.get("GAME_DESKTOP_BINARY", os.path.join(ROOT, "build", "src", "app", "doctor"))
+SHOTS = os.environ.get("GAME_WEB_SHOTS") or tempfile.mkdtemp(prefix="doctor-web-shots-")
+os.makedirs(SHOTS, exist_ok=True)
+
+
+class Server:
+    """The site on a free port of 127.0.0.1, in this process; stop() makes the origin unreachable."""
+
+    def __init__(self):
+        handler = functools.partial(serve.Handler, directory=SITE)
+        os.environ["GAME_WEB_QUIET"] = "1"
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def image_difference(a_path, b_path):
+    """Mean channel difference (0-255) and the worst 32 x 32 tile's share of pixels off by > 48."""
+    a = Image.open(a_path).convert("RGB")
+    b = Image.open(b_path).convert("RGB")
+    if a.size != b.size:
+        raise AssertionError(f"sizes differ: {a.size} and {b.size}")
+    diff = ImageChops.difference(a, b)
+    hist = diff.histogram()
+    mean = sum(i * n for ch in range(3) for i, n in enumerate(hist[ch * 256:(ch + 1) * 256])) / (3 * a.size[0] * a.size[1])
+    off = diff.convert("L").point(lambda v: 255 if v > 16 else 0)  # L weights channels: 48 on one is about 16
+    worst = 0.0
+    for y in range(0, a.size[1], 32):
+        for x in range(0, a.size[0], 32):
+            tile = off.crop((x, y, min(x + 32, a.size[0]), min(y + 32, a.size[1])))
+            h = tile.histogram()
+            worst = max(worst, h[255] / max(1, sum(h)))
+    return mean, worst
+
+
+class WebTest(unittest.TestCase):
+    def setUp(self):
+        if not os.path.exists(os.path.join(SITE, "doctor.wasm")):
+            self.fail(f"no web build in {SITE}: run tools/web/build.sh")
+        self.server = Server()
+
+    def tearDown(self):
+        try:
+            self.server.stop()
+        except Exception:
+            pass
+
+    def open(self, browser):
+        browser.navigate(self.server.url)
+        browser.wait_game()
+        browser.wait_scene("Menu")
+
+    def test_menu_looks_as_on_the_desktop(self):
+        if not os.path.exists(DESKTOP):
+            # The test command names the desktop build; then a missing one is a failure.
+            if os.environ.get("GAME_DESKTOP_BINARY"):
+                self.fail(f"no desktop build at {DESKTOP}")
+            self.skipTest(f"no desktop build at {DESKTOP}")
+        desktop = os.path.join(SHOTS, "menu-desktop.png")
+        web = os.path.join(SHOTS, "menu-web.png")
+        env = dict(os.environ, GAME_PREFS_DIR=tempfile.mkdtemp(prefix="doctor-prefs-"))
+        subprocess.run([DESKTOP, "--screenshot", desktop, "--size", "1280x720", "--frames", "60"], check=True,
+                       env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+        with Browser(1280, 720) as b:
+            self.open(b)
+            time.sleep(1.5)
+            b.screenshot(web)
+        mean, worst = image_difference(desktop, web)
+        print(f"menu: mean difference {mean:.2f}, worst tile {worst:.3f}", file=sys.stderr)
+        self.assertLess(mean, 4.0)
+        self.assertLess(worst, 0.25)
+
+    def test_by_touch_into_a_level_back_key_pauses_and_pinch_zooms(self):
+        with Browser(1280, 720) as b:
+            self.open(b)
+            b.tap_object("PlayBtn")
+            b.wait_scene("Levels")
+            b.wait_for("true")
+            time.sleep(0.3)  # the tiles are built in the scene's first frames
+            b.tap_object("Tile(Clone)")
+            b.wait_scene("Game")
+            time.sleep(0.5)
+            before = b.probe()["ortho"]
+            # Two fingers move apart around the middle: the camera zooms in (a smaller view).
+            for i in range(16):
+                d = 60 + 12 * i
+                kind = "touchStart" if i == 0 else "touchMove"
+                b.touch(kind, [(640 - d, 360), (640 + d, 360)])
+                time.sleep(1 / 30)
+            b.touch("touchEnd", [])
+            time.sleep(0.3)
+            after = b.probe()["ortho"]
+            self.assertLess(after, before, "a pinch apart zooms in")
+            b.screenshot(os.path.join(SHOTS, "game-web.png"))
+            # The browser's back button is the phone's back key: the pause popup, not another page.
+            b.eval("history.back()")
+            b.wait_for("JSON.parse(Module.ccall('game_probe','string',['string'],['PopupPause(Clone)']))"
+                       ".objects['PopupPause(Clone)'] !== undefined", 10, "the pause popup")
+            self.assertEqual(b.probe()["timeScale"], 0)
+            self.assertTrue(b.eval("location.href").startswith(self.server.url))
+            time.sleep(0.3)
+            b.screenshot(os.path.join(SHOTS, "pause-web.png"))
+
+    def test_sharp_at_the_pixel_ratio_and_follows_a_turn(self):
+        with Browser(800, 600, scale=2) as b:
+            self.open(b)
+            self.assertEqual(b.eval("[Module.canvas.width, Module.canvas.height]"), [1600, 1200])
+            self.assertEqual((b.probe()["width"], b.probe()["height"]), (1600, 1200))
+            b.send("Emulation.setDeviceMetricsOverride", width=600, height=800, deviceScaleFactor=2, mobile=False)
+            b.wait_for("Module.canvas.width === 1200 && Module.canvas.height === 1600", 10, "the turned canvas")
+            b.wait_for("JSON.parse(Module.ccall('game_probe','string',['string'],[''])).height === 1600", 10,
+                       "the game to take the turned screen")
+            b.screenshot(os.path.join(SHOTS, "menu-portrait-web.png"))
+
+    def test_every_language_finds_its_font(self):
+        for lang in ("ru", "en", "it", "es", "po", "jp", "cn", "de", "fr", "kr", "br", "pl", "tw"):
+            with self.subTest(lang=lang), Browser(1280, 720) as b:
+                b.navigate(self.server.url + "?lang=" + lang)
+                b.wait_game()
+                b.wait_scene("Menu")
+                time.sleep(0.3)
+                b.eval("1")  # collects the console lines written so far
+                missing = [line for line in b.console if "font" in line.lower()]
+                self.assertEqual(missing, [])
+                if lang in ("jp", "kr"):
+                    b.screenshot(os.path.join(SHOTS, f"menu-{lang}-web.png"))
+
+    def test_by_touch_only_level_one_is_healed_and_the_next_one_starts(self):
+        with Browser(1280, 720) as b:
+            self.open(b)
+            deadline = time.time() + 240
+            healed_seen = False
+            done = []
+            while time.time() < deadline:
+                g = b.next_gesture()
+                if g.get("level") == 0 and g.get("total") and g["healed"] >= g["total"] and not healed_seen:
+                    healed_seen = True
+                    b.screenshot(os.path.join(SHOTS, "level-healed-web.png"))
+                if g.get("level") == 1:
+                    break
+                if g["kind"] == "wait":
+                    time.sleep(0.1)
+                    continue
+                if g["kind"] == "slide" and not done:
+                    b.screenshot(os.path.join(SHOTS, "level-in-play-web.png"))
+                done.append(g["what"])
+                b.play_gesture(g)
+            self.assertTrue(healed_seen, f"level 1 was not healed; gestures: {done[-12:]}")
+            self.assertEqual(b.next_gesture().get("level"), 1, "the next level is in play")
+            self.assertIn("next level", done)
+
+    def test_sound_runs_after_the_first_tap(self):
+        with Browser(1280, 720) as b:
+            self.open(b)
+            b.wait_for("!!(Module.SDL2 && Module.SDL2.audioContext)", 10, "the audio context")
+            # Headless Chromium lets sound start at once; a phone's browser holds it until a
+            # gesture. Suspending it here puts the page where a phone's browser starts.
+            b.eval("Module.SDL2.audioContext.suspend()", await_promise=True)
+            self.assertEqual(b.eval("Module.SDL2.audioContext.state"), "suspended")
+            b.tap(20, 20)
+            b.wait_for("Module.SDL2.audioContext.state === 'running'", 5, "the audio context to run")
+
+    def test_progress_survives_a_reload_and_a_browser_restart(self):
+        profile = tempfile.mkdtemp(prefix="doctor-profile-")
+        try:
+            with Browser(1280, 720, profile=profile) as b:
+                self.open(b)
+                b.tap_object("PlayBtn")
+                b.wait_scene("Levels")
+                time.sleep(0.3)
+                b.tap_object("Tile(Clone)")  # the first level: "CurLvl" is stored
+                b.wait_scene("Game")
+                b.wait_for("Module.FS.analyzePath('/libsdl/brenvolk/doctor/prefs.json').exists", 10, "the preference folder")
+                stored = b.eval("(() => { const d = '/libsdl/brenvolk/doctor/';"
+                                " return Module.FS.readFile(d + 'prefs.json', {encoding: 'utf8'}); })()")
+                self.assertIn('"CurLvl"', stored)
+                time.sleep(1.0)  # the copy into IndexedDB is asynchronous
+                b.reload()
+                b.wait_game()
+                after_reload = b.eval("Module.FS.readFile('/libsdl/brenvolk/doctor/prefs.json', {encoding: 'utf8'})")
+                self.assertIn('"CurLvl"', after_reload)
+            with Browser(1280, 720, profile=profile) as b:
+                self.open(b)
+                after_restart = b.eval("Module.FS.readFile('/libsdl/brenvolk/doctor/prefs.json', {encoding: 'utf8'})")
+                self.assertIn('"CurLvl"', after_restart)
+        finally:
+            shutil.rmtree(profile, ignore_errors=True)
+
+    def test_plays_offline_after_the_first_load(self):
+        with Browser(1280, 720) as b:
+            self.open(b)
+            b.wait_for("navigator.serviceWorker.controller !== null || "
+                       "navigator.serviceWorker.ready.then(() => true)", 20, "the offline worker")
+            b.wait_for("(async () => { const r = await navigator.serviceWorker.ready; return !!r.active; })()",
+                       20, "the offline worker to be active")
+            b.wait_for("caches.keys().then(k => k.some(n => n.startsWith('doctor-')))", 20, "the offline cache")
+            self.server.stop()
+            b.reload()
+            b.wait_game()
+            b.wait_scene("Menu")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the web version into build-web/ and stages the page in build-web/site/:
+#   the page, the program (doctor.js, doctor.wasm), its data file, the manifest and the offline
+#   worker, each also gzip-compressed beside it for servers that send precompressed files.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+tools/setup-deps.sh --web
+prefix="$(tools/web/build-deps.sh | tail -1)"
+# emscripten's JS optimiser finds Debian's acorn only through NODE_PATH.
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DGAME_WERROR=ON -DGAME_WEB_DEPS="$prefix" >/dev/null
+cmake --build build-web -j"$(nproc)" --target doctor
+site=build-web/site
+rm -rf "$site"
+mkdir -p "$site"
+cp web/* "$site/"
+cp build-web/src/app/doctor.js build-web/src/app/doctor.wasm build-web/src/app/doctor.data "$site/"
+# The offline worker's cache is named after the content, so a new build replaces it.
+version="$(cat "$site"/doctor.* "$site"/index.html | sha256sum | cut -c1-12)"
+sed -i "s/@VERSION@/$version/" "$site/sw.js"
+for f in "$site"/*; do
+  case "$f" in *.png) continue ;; esac
+  gzip -9 -k -n "$f"
+done
+echo "web build ready in $site" >&2
