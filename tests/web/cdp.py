@@ -48,8 +48,8 @@ class Browser:
         with open(port_file) as f:
             port = int(f.read().split()[0])
         for _ in range(100):
-            pages = [t for t in json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
-                     if t["type"] == "page"]
+            with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list") as r:
+                pages = [t for t in json.load(r) if t["type"] == "page"]
             if pages:
                 break
             time.sleep(0.05)

@@ -91,11 +91,14 @@ class WebTest(unittest.TestCase):
         desktop = os.path.join(SHOTS, "menu-desktop.png")
         web = os.path.join(SHOTS, "menu-web.png")
         env = dict(os.environ, GAME_PREFS_DIR=tempfile.mkdtemp(prefix="doctor-prefs-"))
-        subprocess.run([DESKTOP, "--screenshot", desktop, "--size", "1280x720", "--frames", "60"], check=True,
+        subprocess.run([DESKTOP, "--screenshot", desktop, "--size", "1280x720", "--frames", "180"], check=True,
                        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
         with Browser(1280, 720) as b:
             self.open(b)
-            time.sleep(1.5)
+            # Both pictures after the menu's opening moves: 3 s of game time, however fast the
+            # browser draws on a loaded machine.
+            b.wait_for("JSON.parse(Module.ccall('game_probe','string',['string'],[''])).time >= 3", 30,
+                       "3 s of game time")
             b.screenshot(web)
         mean, worst = image_difference(desktop, web)
         print(f"menu: mean difference {mean:.2f}, worst tile {worst:.3f}", file=sys.stderr)

@@ -154,6 +154,10 @@ void browserFrame(void* arg) {
     loop.lastMs = now;
     loop.runtime->frame(dt);
     if (loop.perFrame) loop.perFrame();
+    // For the page and the start-up measurement: the moment the first frame was drawn.
+    EM_ASM({
+        if (!Module.firstFrameMs) Module.firstFrameMs = performance.now();
+    });
     // A page cannot close itself; the back key in the menu does nothing there.
     Engine::instance().cancelQuit();
 }
@@ -179,6 +183,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* game_probe(const char* names) {
     j["width"] = e.screenWidth();
     j["height"] = e.screenHeight();
     j["timeScale"] = e.timeScale();
+    j["time"] = e.time();
+    j["frames"] = e.frameCount();
     Camera* cam = Camera::main();
     j["ortho"] = cam ? cam->orthographicSize : 0.f;
     nlohmann::json objects = nlohmann::json::object();
@@ -191,9 +197,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* game_probe(const char* names) {
         GameObject* o = name.empty() ? nullptr : e.find(name);
         if (!o || !cam) continue;
         Vec3 world = o->transform().position();
-        if (auto* c = o->getComponent<Collider2D>()) world = o->transform().localToWorld({c->offset.x, c->offset.y, 0});
+        if (auto* c = o->getComponent<Collider2D>())
+            world = o->transform().localToWorld({c->offset.x, c->offset.y, 0});
         const Vec3 p = cam->worldToScreenPoint(world);
-        objects[name] = {{"x", p.x}, {"y", static_cast<float>(e.screenHeight()) - p.y},
+        objects[name] = {{"x", p.x},
+                         {"y", static_cast<float>(e.screenHeight()) - p.y},
                          {"active", o->activeInHierarchy()}};
     }
     j["objects"] = std::move(objects);
