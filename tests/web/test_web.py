@@ -176,7 +176,7 @@ class WebTest(unittest.TestCase):
                 if g["kind"] == "wait":
                     time.sleep(0.1)
                     continue
-                if g["kind"] == "slide" and not done:
+                if g["kind"] == "slide" and not any(w.startswith("instrument") for w in done):
                     b.screenshot(os.path.join(SHOTS, "level-in-play-web.png"))
                 done.append(g["what"])
                 b.play_gesture(g)
