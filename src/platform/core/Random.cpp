@@ -4,20 +4,43 @@
 
 namespace eng::random {
 namespace {
+// The engine's output is fixed by the C++ standard; the distributions are not (each C++ library
+// has its own), so they are written here: the same seed gives the same levels on every build.
 std::mt19937& gen() {
     static std::mt19937 g{std::random_device{}()};
     return g;
+}
+
+// Uniform in [0, n) without bias: multiply and keep the high half, rejecting the few low halves
+// that would favour some results (n > 0).
+std::uint32_t below(std::uint32_t n) {
+    std::uint64_t m = std::uint64_t{gen()()} * n;
+    auto low = static_cast<std::uint32_t>(m);
+    if (low < n) {
+        const std::uint32_t threshold = (0u - n) % n;
+        while (low < threshold) {
+            m = std::uint64_t{gen()()} * n;
+            low = static_cast<std::uint32_t>(m);
+        }
+    }
+    return static_cast<std::uint32_t>(m >> 32);
 }
 } // namespace
 
 int range(int a, int b) {
     if (b <= a) return a;
-    return std::uniform_int_distribution<int>(a, b - 1)(gen());
+    const auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(b) - a);
+    return static_cast<int>(static_cast<std::int64_t>(a) + below(span));
 }
+
 float rangeF(float a, float b) {
     if (b <= a) return a;
-    return std::uniform_real_distribution<float>(a, b)(gen());
+    // 24 random bits: every float step of [0, 1) that a float's mantissa holds.
+    const float unit = static_cast<float>(gen()() >> 8) * (1.f / 16777216.f);
+    const float v = a + (b - a) * unit;
+    return v > b ? b : v;
 }
+
 void seed(std::uint32_t s) {
     gen().seed(s);
 }
