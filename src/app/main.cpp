@@ -160,6 +160,16 @@ int main(int argc, char** argv) {
                     static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec, driver);
         return 0;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser runs the frames: the bot acts a piece of a gesture in each.
+    if (autoplay > 0) {
+        static bot::GesturePlayer player(autoplay);
+        eng::engine().setUrlHandler(
+            [](const std::string& url) { eng::log::info("Autoplay: not opening " + url); });
+        return runtime.run([] { player.step(); });
+    }
+#else
     if (autoplay > 0) return bot::runAutoplay(runtime, autoplay);
+#endif
     return runtime.run();
 }

@@ -421,11 +421,15 @@ class PlayBot {
         auto& e = eng::engine();
         if (ParentalGate::isOpen()) return {Gesture::Back, {}, "close the gate"};
         if (auto* ad = e.findObjectOfType<HouseAd>())
-            return ad->closeShown() ? tapAt(&ad->closeBtn->gameObject(), "close the advertisement") : Gesture{};
+            return ad->closeShown() ? tapAt(&ad->closeBtn->gameObject(), "close the advertisement")
+                                    : Gesture{};
         if (e.findObjectOfType<MPopup>() && !MPopup::shown) return {};
-        if (auto* p = e.findObjectOfType<MFinishLvl>()) return tapAt(p->resumeBtn ? &p->resumeBtn->gameObject() : nullptr, "resume");
-        if (auto* p = e.findObjectOfType<MPause>()) return tapAt(p->resumeBtn ? &p->resumeBtn->gameObject() : nullptr, "resume");
-        if (auto* p = e.findObjectOfType<MFinish>()) return tapAt(p->resumeBtn ? &p->resumeBtn->gameObject() : nullptr, "resume");
+        if (auto* p = e.findObjectOfType<MFinishLvl>())
+            return tapAt(p->resumeBtn ? &p->resumeBtn->gameObject() : nullptr, "resume");
+        if (auto* p = e.findObjectOfType<MPause>())
+            return tapAt(p->resumeBtn ? &p->resumeBtn->gameObject() : nullptr, "resume");
+        if (auto* p = e.findObjectOfType<MFinish>())
+            return tapAt(p->resumeBtn ? &p->resumeBtn->gameObject() : nullptr, "resume");
         const std::string s = scene();
         if (s == "Menu") return tapAt(e.find("PlayBtn"), "play");
         if (s == "Settings") return tapAt(e.find("BackBtn"), "back");
@@ -436,13 +440,15 @@ class PlayBot {
         Game* game = s == "Game" ? Game::instance() : nullptr;
         if (!game || !game->cam) return {};
         if (game->CurrentCountHeal >= game->TotalCountHeal)
-            return game->NextBtn && game->NextBtn->enable() ? tapAt(&game->NextBtn->gameObject(), "next level")
-                                                            : Gesture{};
+            return game->NextBtn && game->NextBtn->enable()
+                       ? tapAt(&game->NextBtn->gameObject(), "next level")
+                       : Gesture{};
         std::vector<Target> targets = pendingTargets(*game);
         if (targets.empty()) return {};
         const int k = targets.front().instrument;
         eng::GameObject* tool = toolObject(k);
-        if (!tool || static_cast<size_t>(k) >= game->btns.size() || !game->btns[static_cast<size_t>(k)]) return {};
+        if (!tool || static_cast<size_t>(k) >= game->btns.size() || !game->btns[static_cast<size_t>(k)])
+            return {};
         if (game->instrument != tool) {
             eng::GameObject* button = game->btns[static_cast<size_t>(k)];
             return button->activeInHierarchy() ? tapAt(button, "tray button " + std::to_string(k))
@@ -458,7 +464,8 @@ class PlayBot {
             // The instrument keeps its offset from the finger, so every goal is measured from now.
             const eng::Vec2 goal = fingerFor(*tool, *t.damage, mouse);
             const eng::Vec2 d = goal - finger;
-            const int steps = std::max(1, static_cast<int>(std::ceil(std::sqrt(d.x * d.x + d.y * d.y) / 24.f)));
+            const int steps =
+                std::max(1, static_cast<int>(std::ceil(std::sqrt(d.x * d.x + d.y * d.y) / 24.f)));
             for (int i = 1; i <= steps; ++i)
                 g.points.push_back(finger + d * (static_cast<float>(i) / static_cast<float>(steps)));
             finger = goal;
@@ -621,6 +628,85 @@ class PlayBot {
     bool replayWanted_ = false;
     eng::ObjectId reportedAd_ = 0;
     int adDrags_ = 0;
+};
+
+/// The play bot for a loop that someone else runs (the browser's animation callback): step() once
+/// a frame performs the bot's next gesture a piece at a time, with no loop of its own, until
+/// `levels` levels were completed (true) or nothing moved on for a long time (false, logged).
+class GesturePlayer {
+  public:
+    explicit GesturePlayer(int levels) : levels_(levels) {}
+    /// One frame's part of the current gesture; false once the run is over.
+    bool step() {
+        if (over_) return false;
+        eng::Input& in = eng::engine().input();
+        if (wait_ > 0) {
+            --wait_;
+            return true;
+        }
+        if (next_ == 0) {
+            gesture_ = PlayBot::nextGesture();
+            if (gesture_.kind == PlayBot::Gesture::Wait) return idle();
+            if (gesture_.what == "next level" && ++completed_ >= levels_) {
+                eng::log::info("Autoplay: " + std::to_string(levels_) + " levels played");
+                over_ = true;
+                return false;
+            }
+            stalled_ = 0;
+        }
+        const auto& p = gesture_.points;
+        switch (gesture_.kind) {
+        case PlayBot::Gesture::Back:
+            in.backKey();
+            return finish(10);
+        case PlayBot::Gesture::Tap:
+            if (next_++ == 0) {
+                in.touchDown(0, p.front());
+                return true;
+            }
+            in.touchUp(0, p.front());
+            return finish(10);
+        case PlayBot::Gesture::Slide:
+            if (next_ == 0)
+                in.touchDown(0, p.front());
+            else if (next_ < p.size())
+                in.touchMove(0, p[next_]);
+            else {
+                in.touchUp(0, p.back());
+                return finish(3);
+            }
+            ++next_;
+            return true;
+        case PlayBot::Gesture::Wait:
+            break;
+        }
+        return true;
+    }
+    int completed() const { return completed_; }
+
+  private:
+    bool finish(int waitFrames) {
+        next_ = 0;
+        wait_ = waitFrames;
+        return true;
+    }
+    bool idle() {
+        // An advertisement waits 3 s for its close button; a minute with nothing to do is stuck.
+        if (++stalled_ > 3600) {
+            eng::log::error("Autoplay stopped: nothing to do in scene \"" + eng::engine().sceneName() + "\"");
+            over_ = true;
+            return false;
+        }
+        return true;
+    }
+
+    int levels_;
+    int completed_ = 0;
+    PlayBot::Gesture gesture_;
+    size_t next_ = 0;
+    int wait_ = 0;
+    int stalled_ = 0;
+    bool over_ = false;
 };
 
 /// The demo: plays `levels` levels in the runtime's window in real time, from the scene that is

@@ -41,4 +41,20 @@ TEST_F(PlayBotTest, ContinuesAStoredLevelWithStagedInjuriesAndTwoCharacters) {
     expectNoErrors();
 }
 
+TEST_F(PlayBotTest, GesturePlayerPlaysLevelsAPieceOfAGestureAFrame) {
+    // The browser's form of the bot: it never runs a frame itself. Eight levels take in the
+    // advertisement from level 7 on.
+    bot::GesturePlayer gestures(8);
+    int frames = 0;
+    while (gestures.step() && frames < 60 * 60 * 10) {
+        driver->frames(1);
+        ++frames;
+    }
+    EXPECT_EQ(gestures.completed(), 8);
+    // The eighth level's next-level tap ends the run: the ninth is not started yet.
+    EXPECT_EQ(driver->engine().prefs().getInt("CurLvl", -1), 7);
+    expectNoErrors();
+    std::printf("gesture player: 8 levels in %d frames\n", frames);
+}
+
 } // namespace

@@ -184,6 +184,20 @@ class WebTest(unittest.TestCase):
             self.assertEqual(b.next_gesture().get("level"), 1, "the next level is in play")
             self.assertIn("next level", done)
 
+    def test_autoplay_plays_two_levels_from_the_animation_callback(self):
+        with Browser(1280, 720) as b:
+            b.navigate(self.server.url + "?autoplay=2")
+            b.wait_game()
+            deadline = time.time() + 240
+            while time.time() < deadline and not any("Autoplay: 2 levels played" in c for c in b.console):
+                # The page answers while the bot plays: no loop of the game's own holds it.
+                started = time.time()
+                self.assertEqual(b.eval("1 + 1"), 2)
+                self.assertLess(time.time() - started, 1.0)
+                time.sleep(0.2)
+            self.assertTrue(any("Autoplay: 2 levels played" in c for c in b.console),
+                            "the demo did not finish: " + " | ".join(b.console[-5:]))
+
     def test_sound_runs_after_the_first_tap(self):
         with Browser(1280, 720) as b:
             self.open(b)
