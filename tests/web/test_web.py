@@ -90,7 +90,9 @@ class WebTest(unittest.TestCase):
             self.skipTest(f"no desktop build at {DESKTOP}")
         desktop = os.path.join(SHOTS, "menu-desktop.png")
         web = os.path.join(SHOTS, "menu-web.png")
-        env = dict(os.environ, GAME_PREFS_DIR=tempfile.mkdtemp(prefix="doctor-prefs-"))
+        # The GL renderer, as the browser's WebGL, whatever driver the calling shell chose (the
+        # test command sets "dummy", which is software only).
+        env = dict(os.environ, GAME_PREFS_DIR=tempfile.mkdtemp(prefix="doctor-prefs-"), SDL_VIDEODRIVER="offscreen")
         subprocess.run([DESKTOP, "--screenshot", desktop, "--size", "1280x720", "--frames", "180"], check=True,
                        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
         with Browser(1280, 720) as b:
