@@ -41,7 +41,9 @@ fi
 # The web version: built with emscripten (its libraries once into a cache outside the clone) and
 # tested in headless Chromium against the desktop build above.
 if [ "${GAME_SKIP_WEB:-0}" != "1" ]; then
-  tools/web/build.sh
+  GAME_WEB_TESTS=1 tools/web/build.sh
+  # The unit tests again, compiled for wasm and run under node: the other C++ library.
+  tests/web/run-node-tests.sh
   GAME_DESKTOP_BINARY="$PWD/build/src/app/doctor" timeout 900 /usr/bin/python3 tests/web/test_web.py -v
 fi
 echo "All tests passed."

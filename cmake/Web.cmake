@@ -53,3 +53,20 @@ function(game_web_app target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${rsp}"
                                                           "${CMAKE_SOURCE_DIR}/src/platform/web/storage.js")
 endfunction()
+
+# The unit tests under node (GAME_WEB_TESTS): the same test programs, run by CTest through node,
+# so that differences between the two C++ libraries show.
+option(GAME_WEB_TESTS "Build the unit tests for node" OFF)
+if(GAME_WEB_TESTS)
+  find_program(GAME_NODE node REQUIRED)
+  # emscripten 3.1.6's loader takes node 20's fetch for a browser's and cannot read a file with it.
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${GAME_NODE};--no-experimental-fetch")
+  configure_file("${CMAKE_SOURCE_DIR}/src/platform/web/node-tests.js.in" "${CMAKE_BINARY_DIR}/node-tests.js" @ONLY)
+endif()
+function(game_web_test target)
+  # The test programs need no speed; a light optimisation halves their build time.
+  target_compile_options(${target} PRIVATE -O1)
+  target_link_options(${target} PRIVATE -O1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+    -sFORCE_FILESYSTEM=1 -lnodefs.js "--pre-js=${CMAKE_BINARY_DIR}/node-tests.js")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_BINARY_DIR}/node-tests.js")
+endfunction()

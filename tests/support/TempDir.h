@@ -23,17 +23,19 @@ class TempDir {
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path write(const std::string& rel, const std::string& content) const {
-        auto p = path_ / std::filesystem::u8path(rel);
+        auto p = path_ / utf8(rel);
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << content;
         return p;
     }
     std::string read(const std::string& rel) const {
-        std::ifstream in(path_ / std::filesystem::u8path(rel), std::ios::binary);
+        std::ifstream in(path_ / utf8(rel), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
   private:
+    // Names are UTF-8 whatever the platform's narrow encoding (u8path is deprecated).
+    static std::filesystem::path utf8(const std::string& s) { return std::u8string(s.begin(), s.end()); }
     std::filesystem::path path_;
 };
 

@@ -23,8 +23,9 @@ for s in "${sources[@]}"; do
   [ -n "$v" ] || { log "$dev is not installed (run tools/setup-deps.sh --web)"; exit 1; }
   versions+="$src=$v "
 done
+gtest_version="$(dpkg-query -W -f='${Version}' libgtest-dev)"
 emcc_version="$(emcc --version | head -1)"
-key="$( { echo "$emcc_version"; echo "$versions"; cat "$0"; } | sha256sum | cut -c1-16)"
+key="$( { echo "$emcc_version"; echo "$versions"; echo "googletest=$gtest_version"; cat "$0"; } | sha256sum | cut -c1-16)"
 root="$cache/$key"
 prefix="$root/prefix"
 
@@ -75,7 +76,7 @@ dir_of() { find "$root/src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | 
 # One library: configure for wasm with emscripten's CMake wrapper, build, install into the prefix.
 build() {
   local name="$1" src; shift
-  src="$(dir_of "$name")"
+  if [ -d "$name" ]; then src="$name"; name="$(basename "$name")"; else src="$(dir_of "$name")"; fi
   [ -n "$src" ] || { log "no source tree for $name"; exit 1; }
   log "building $name"
   emcmake cmake -S "$src" -B "$root/build/$name" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
@@ -104,6 +105,8 @@ build libsdl2-mixer -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2M
   -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
 build box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 build pugixml -DPUGIXML_BUILD_TESTS=OFF
+# GoogleTest for the unit tests under node: Debian's own sources of the desktop's version.
+build /usr/src/googletest -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=ON
 
 # nlohmann-json is headers only: Debian's own package, copied so the wasm build finds it in the prefix.
 mkdir -p "$prefix/include" "$prefix/share/cmake"
