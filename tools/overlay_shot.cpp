@@ -53,16 +53,7 @@ int main(int argc, char** argv) {
     registerGameComponents();
     if (!eng::Engine::instance().loadSceneNow("Menu")) return 1;
     MApplication::instance();
-    if (!lang.empty()) {
-        const auto& codes = data::Localization::langMap;
-        auto it = std::find(codes.begin() + 1, codes.end(), lang);
-        if (it == codes.end()) {
-            eng::log::error("Unknown language code \"" + lang + "\"");
-            return 2;
-        }
-        data::Localization::instance().setLang(static_cast<int>(it - codes.begin()));
-        eng::TextMesh::setLanguage(lang);
-    }
+    if (!lang.empty() && !MApplication::useLanguageCode(lang)) return 2;
     for (int i = 0; i < 5; ++i)
         runtime.frame();
     if (what == "gate") {

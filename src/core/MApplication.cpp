@@ -138,3 +138,15 @@ bool MApplication::isDesktop() const {
         return false;
     }
 }
+
+bool MApplication::useLanguageCode(const std::string& code) {
+    const auto& codes = data::Localization::langMap;
+    auto it = std::find(codes.begin() + 1, codes.end(), code);
+    if (it == codes.end()) {
+        eng::log::error("Unknown language code \"" + code + "\"");
+        return false;
+    }
+    data::Localization::instance().setLang(static_cast<int>(it - codes.begin()));
+    eng::TextMesh::setLanguage(code);
+    return true;
+}

@@ -1,6 +1,7 @@
 // The overlays over the game (the pause and level-finished popups, the parental gate, the
 // advertisement) cover the whole visible view and take every touch, on every shape of screen,
 // after a zoom-out, after a pan and after a change of screen size while they are up.
+#include "support/Overlay.h"
 #include "GameFixture.h"
 
 #include "ads/AdsScript.h"
@@ -41,14 +42,7 @@ const char* nameOf(Situation s) {
     return "?";
 }
 
-bool onOverlay(const eng::Collider2D* c) {
-    for (const eng::Transform* t = c ? &c->transform() : nullptr; t; t = t->parent()) {
-        const eng::GameObject& o = t->gameObject();
-        if (o.getComponent<MPopup>() || o.getComponent<ParentalGate>() || o.getComponent<HouseAd>())
-            return true;
-    }
-    return false;
-}
+using testsupport::onOverlay;
 
 class OverlayTest : public GameFixture {
   protected:

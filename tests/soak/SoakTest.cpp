@@ -13,6 +13,7 @@
 // that replays it.
 #include "SoakSupport.h"
 #include "bot/PlayBot.h"
+#include "support/Overlay.h"
 
 #include "ads/HouseAd.h"
 #include "game/Game.h"
@@ -74,14 +75,7 @@ std::string context() {
     return e.sceneName();
 }
 
-bool onOverlay(const eng::Collider2D* c) {
-    for (const eng::Transform* t = c ? &c->transform() : nullptr; t; t = t->parent()) {
-        const eng::GameObject& o = t->gameObject();
-        if (o.getComponent<MPopup>() || o.getComponent<ParentalGate>() || o.getComponent<HouseAd>())
-            return true;
-    }
-    return false;
-}
+using testsupport::onOverlay;
 
 class SoakRun : public soak::GameFixture {
   protected:
