@@ -70,3 +70,11 @@ function(game_web_test target)
     -sFORCE_FILESYSTEM=1 -lnodefs.js "--pre-js=${CMAKE_BINARY_DIR}/node-tests.js")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_BINARY_DIR}/node-tests.js")
 endfunction()
+
+# The web start-up floor: built only when asked for (tools/web/measure-start.py makes its bitmaps
+# in GAME_WEB_FLOOR_BITMAPS first).
+set(GAME_WEB_FLOOR_BITMAPS "${CMAKE_BINARY_DIR}/floor-bitmaps" CACHE PATH "PNG files of the start-up floor")
+add_executable(web_floor EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/bench/web_floor.cpp")
+target_link_libraries(web_floor PRIVATE SDL2_image::SDL2_image SDL2::SDL2 game_warnings)
+target_link_options(web_floor PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+                    "--preload-file=${GAME_WEB_FLOOR_BITMAPS}@/floor")
