@@ -200,6 +200,32 @@ class WebTest(unittest.TestCase):
             self.assertTrue(any("Autoplay: 2 levels played" in c for c in b.console),
                             "the demo did not finish: " + " | ".join(b.console[-5:]))
 
+    def test_refused_storage_is_one_console_line_and_the_game_goes_on(self):
+        with Browser(1280, 720) as b:
+            # A browser that refuses storage (private mode, full disk): every open of the database fails.
+            b.send("Page.addScriptToEvaluateOnNewDocument", source="""
+              const refused = { open() { const r = {}; setTimeout(() => {
+                  r.error = new DOMException('refused', 'QuotaExceededError');
+                  if (r.onerror) r.onerror({ preventDefault() {} }); }, 0); return r; } };
+              Object.defineProperty(window, 'indexedDB', { get: () => refused });""")
+            self.open(b)
+            for _ in range(2):  # each visit to the game stores "CurLvl": a write each time
+                b.tap_object("PlayBtn")
+                b.wait_scene("Levels")
+                time.sleep(0.4)
+                b.tap_object("Tile(Clone)")
+                b.wait_scene("Game")
+                time.sleep(0.5)
+                b.eval("history.back()")  # the pause popup
+                time.sleep(0.5)
+                b.tap_object("MenuBtn")
+                b.wait_scene("Menu")
+            b.eval("1")
+            saved = [c for c in b.console if "cannot be saved" in c]
+            read = [c for c in b.console if "cannot be read" in c]
+            self.assertEqual(len(read), 1, b.console)
+            self.assertEqual(len(saved), 1, b.console)
+
     def test_sound_runs_after_the_first_tap(self):
         with Browser(1280, 720) as b:
             self.open(b)
