@@ -114,6 +114,7 @@ cp -r /usr/include/nlohmann "$prefix/include/"
 cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
 
 (cd "$prefix" && find . -type f ! -name '*.log' -print0 | sort -z | xargs -0 sha256sum) > "$root/manifest.sha256"
-rm -rf "$root/build"
+# Only the installed prefix is kept: the sources and build folders are 100 MB more.
+rm -rf "$root/build" "$root/src"
 log "libraries ready in $prefix"
 echo "$prefix"
