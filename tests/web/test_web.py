@@ -131,9 +131,11 @@ class WebTest(unittest.TestCase):
             b.screenshot(os.path.join(SHOTS, "game-web.png"))
             # The browser's back button is the phone's back key: the pause popup, not another page.
             b.eval("history.back()")
-            b.wait_for("JSON.parse(Module.ccall('game_probe','string',['string'],['PopupPause(Clone)']))"
-                       ".objects['PopupPause(Clone)'] !== undefined", 10, "the pause popup")
-            self.assertEqual(b.probe()["timeScale"], 0)
+            # The popup holds the game from its first frame on, which may come after the copy.
+            b.wait_for("(() => { const s = JSON.parse(Module.ccall('game_probe','string',['string'],"
+                       "['PopupPause(Clone)'])); return s.objects['PopupPause(Clone)'] !== undefined"
+                       " && s.timeScale === 0; })()", 10, "the pause popup holding the game")
+            self.assertEqual(b.probe("PopupPause(Clone)")["timeScale"], 0)
             self.assertTrue(b.eval("location.href").startswith(self.server.url))
             time.sleep(0.3)
             b.screenshot(os.path.join(SHOTS, "pause-web.png"))
@@ -251,7 +253,7 @@ class WebTest(unittest.TestCase):
                 stored = b.eval("(() => { const d = '/libsdl/brenvolk/doctor/';"
                                 " return Module.FS.readFile(d + 'prefs.json', {encoding: 'utf8'}); })()")
                 self.assertIn('"CurLvl"', stored)
-                time.sleep(1.0)  # the copy into IndexedDB is asynchronous
+                b.wait_for("!Module.persistPending", 20, "the copy into the browser's storage")
                 b.reload()
                 b.wait_game()
                 after_reload = b.eval("Module.FS.readFile('/libsdl/brenvolk/doctor/prefs.json', {encoding: 'utf8'})")

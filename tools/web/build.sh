@@ -9,6 +9,11 @@ tools/setup-deps.sh --web
 prefix="$(tools/web/build-deps.sh | tail -1)"
 # emscripten's JS optimiser finds Debian's acorn only through NODE_PATH.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+# Libraries found under another prefix (an older cache key) stay in CMake's cache: start afresh.
+cache_root="$(dirname "$(dirname "$prefix")")"
+if [ -f build-web/CMakeCache.txt ] && grep -F "$cache_root/" build-web/CMakeCache.txt | grep -qvF "$prefix"; then
+  rm -rf build-web/CMakeCache.txt build-web/CMakeFiles
+fi
 # GAME_WEB_TESTS=1 also builds the unit tests for node (tests/web/run-node-tests.sh runs them).
 if [ "${GAME_WEB_TESTS:-0}" = "1" ]; then tests=ON; target=all; else tests=OFF; target=doctor; fi
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DGAME_WERROR=ON -DGAME_WEB_DEPS="$prefix" \

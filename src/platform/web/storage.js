@@ -18,11 +18,15 @@ function describeStorageError(err) {
 }
 
 var persistBusy = false, persistAgain = false, persistProblem = '';
+// True while a copy into the browser's storage is under way or asked for (the tests wait on it).
+Module.persistPending = false;
 Module.persistPrefs = function () {
+  Module.persistPending = true;
   if (persistBusy) { persistAgain = true; return; }
   persistBusy = true;
   FS.syncfs(false, function (err) {
     persistBusy = false;
+    Module.persistPending = persistAgain;
     var problem = err ? describeStorageError(err) : '';
     if (problem && problem !== persistProblem)
       console.warn('Progress cannot be saved in this browser: ' + problem);
