@@ -5,6 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup-deps.sh --dev
 jobs="$(nproc)"
+
+# The tree follows .clang-format: a file that does not fails the run before anything is built.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_WERROR=ON >/dev/null
