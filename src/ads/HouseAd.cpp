@@ -189,14 +189,9 @@ void HouseAd::close() {
 }
 
 void HouseAd::placeTags() {
-    const eng::Camera* cam = eng::Camera::main();
-    if (!cam) return;
-    const float h = cam->orthographicSize * 2, w = h * cam->aspect();
-    const eng::Vec3 c = cam->transform().position();
-    if (tagsFor_ == eng::Vec3{w, h, c.x} && tagsForY_ == c.y) return;
-    tagsFor_ = {w, h, c.x};
-    tagsForY_ = c.y;
-    const float left = c.x - w / 2 + labelMargin, top = c.y + h / 2 - labelMargin;
+    if (!eng::Camera::main() || !tagsView_.changed()) return;
+    const eng::Rect& v = tagsView_.view();
+    const float left = v.x + labelMargin, top = v.y + v.height - labelMargin;
     int row = 0;
     for (auto [text, pill] : {std::pair{labelText, &labelPill}, std::pair{nameText, &namePill}}) {
         if (!text || !text->transform().parent()) continue;

@@ -79,8 +79,7 @@ class HouseAd : public eng::Component {
 
     float shownFor_ = 0;
     scenes::ViewWatch view_;
-    eng::Vec3 tagsFor_{0, 0, -1}; // view width, height and centre x the tags were placed for
-    float tagsForY_ = 0;
+    scenes::ViewWatch tagsView_; // the view the tags were placed for
     eng::Vec3 berryRest_{}, berryScale_{1, 1, 1};
     /// Where the berry hops in this shape of the view: its rest, moved onto the shown part.
     eng::Vec3 berryAt_{};

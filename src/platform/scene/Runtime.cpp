@@ -155,9 +155,11 @@ void browserFrame(void* arg) {
     loop.runtime->frame(dt);
     if (loop.perFrame) loop.perFrame();
     // For the page and the start-up measurement: the moment the first frame was drawn.
-    EM_ASM({
-        if (!Module.firstFrameMs) Module.firstFrameMs = performance.now();
-    });
+    static bool firstDrawn = false;
+    if (!firstDrawn) {
+        firstDrawn = true;
+        EM_ASM({ Module.firstFrameMs = performance.now(); });
+    }
     // A page cannot close itself; the back key in the menu does nothing there.
     Engine::instance().cancelQuit();
 }
