@@ -101,6 +101,8 @@ class Game : public MScene {
     void CreateDamage(eng::GameObject* G, int points);
     void HideDamage();
     void CheckDamage();
+    /// One point of the level healed, then the completion check: every heal goes through here.
+    void addHealPoint();
     void Complete(bool complete, int starsCount);
     void completeGame();
 
