@@ -528,18 +528,8 @@ void Game::completeGame() {
 // ---------------------------------------------------------------- instruments
 
 void Game::placeWithoutStroke(GameObject& o) {
-    eng::PhysicsHost* host = eng::PhysicsHost::current();
-    if (!host) return;
-    eng::PhysicsWorld& w = host->world();
-    const eng::Transform& t = o.transform();
-    for (eng::Collider2D* c : o.getComponents<eng::Collider2D>()) {
-        if (!c->handle() || !w.alive(c->handle())) {
-            c->sync(w); // a new collider is placed, not moved
-            continue;
-        }
-        const Vec3 s = t.lossyScale();
-        w.teleport(c->handle(), t.position().xy(), t.rotation(), {s.x, s.y});
-    }
+    for (eng::Collider2D* c : o.getComponents<eng::Collider2D>())
+        c->jump();
 }
 
 void Game::Hideinstrument() {
