@@ -432,7 +432,7 @@ void Game::initDamage() {
     }
     const schedule::DrawnDamages& d = level.drawn;
     int counts[2] = {0, 0};
-    std::array<std::array<int, 3>, 3> kinds{};
+    std::array<std::array<int, schedule::kMaxDrawnKinds>, schedule::kMaxDrawnGroups> kinds{};
     do {
         for (int& c : counts)
             c = eng::random::range(0, d.maxRounds);

@@ -65,9 +65,9 @@ constexpr bool wellFormed() {
         const Level& l = kLevels[i];
         if (i > 0 && l.first <= kLevels[i - 1].first) return false;
         if (l.fixed.kindCount > static_cast<int>(l.fixed.kinds.size())) return false;
-        if (l.drawn.groupCount > static_cast<int>(l.drawn.groups.size())) return false;
+        if (l.drawn.groupCount > kMaxDrawnGroups) return false;
         for (int g = 0; g < l.drawn.groupCount; ++g)
-            if (l.drawn.groups[static_cast<size_t>(g)].kindCount > 3) return false;
+            if (l.drawn.groups[static_cast<size_t>(g)].kindCount > kMaxDrawnKinds) return false;
     }
     return true;
 }

@@ -36,13 +36,16 @@ struct FixedDamages {
     std::array<int, 4> kinds;
 };
 
+inline constexpr int kMaxDrawnGroups = 3;
+inline constexpr int kMaxDrawnKinds = 3;
+
 /// A drawn group of damages: one kind drawn from each range, placed for the first or the second
 /// drawn round count, `points` each.
 struct DrawnGroup {
     bool secondCount;
     int points;
     int kindCount;
-    std::array<KindRange, 3> kinds;
+    std::array<KindRange, kMaxDrawnKinds> kinds;
 };
 
 /// A drawn set: two round counts from [0, maxRounds), then the kinds of every group in order;
@@ -51,7 +54,7 @@ struct DrawnGroup {
 struct DrawnDamages {
     int maxRounds;
     int groupCount;
-    std::array<DrawnGroup, 3> groups;
+    std::array<DrawnGroup, kMaxDrawnGroups> groups;
 };
 
 struct Level {

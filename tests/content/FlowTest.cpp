@@ -90,7 +90,7 @@ class FlowTest : public ::testing::Test {
         ASSERT_TRUE(game->ShowBtns);
         int held = -1;
         for (int round = 0; round < 4 && !game->LevelFinished; ++round)
-            for (int tool = 0; tool < 4 && !game->LevelFinished; ++tool)
+            for (int tool = 0; tool < healing::kInstrumentCount && !game->LevelFinished; ++tool)
                 for (eng::GameObject* d : damages()) {
                     if (game->LevelFinished || needs(*d) != tool) continue;
                     if (held != tool) {

@@ -87,7 +87,7 @@ class PlaythroughTest : public GameFixture {
         EXPECT_TRUE(game()->ShowBtns);
         int strokes = 0;
         for (int round = 0; round < 4 && !game()->LevelFinished; ++round)
-            for (int i = 0; i < 4 && !game()->LevelFinished; ++i) {
+            for (int i = 0; i < healing::kInstrumentCount && !game()->LevelFinished; ++i) {
                 std::vector<eng::GameObject*> todo;
                 for (eng::GameObject* d : damages())
                     if (needs(*d) == i) todo.push_back(d);

@@ -5,6 +5,7 @@
 #include "GameFixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,16 +46,27 @@ class ScheduleTest : public GameFixture {
     }
 };
 
+// A schedule changed on purpose is recorded again with GAME_RECORD_SCHEDULE=1.
 TEST_F(ScheduleTest, EveryLevelLaysOutWhatWasRecorded) {
+    std::vector<std::string> actual;
+    for (int level = 0; level <= kLastLevel; ++level) {
+        eng::random::seed(1000u + static_cast<unsigned>(level));
+        startLevel(level);
+        actual.push_back(describe(level));
+    }
+    if (std::getenv("GAME_RECORD_SCHEDULE")) {
+        std::ofstream out(kGolden, std::ios::binary);
+        for (const std::string& line : actual)
+            out << line << '\n';
+        ASSERT_TRUE(out.good()) << "cannot write " << kGolden;
+        GTEST_SKIP() << "recorded " << kGolden;
+    }
     std::ifstream in(kGolden, std::ios::binary);
     ASSERT_TRUE(in) << "cannot read " << kGolden;
     std::stringstream buffer;
     buffer << in.rdbuf();
     const std::vector<std::string> expected = linesOf(buffer.str());
-    ASSERT_EQ(static_cast<int>(expected.size()), kLastLevel + 1);
-    for (int level = 0; level <= kLastLevel; ++level) {
-        eng::random::seed(1000u + static_cast<unsigned>(level));
-        startLevel(level);
-        EXPECT_EQ(describe(level), expected[static_cast<size_t>(level)]);
-    }
+    ASSERT_EQ(expected.size(), actual.size());
+    for (size_t level = 0; level < actual.size(); ++level)
+        EXPECT_EQ(actual[level], expected[level]);
 }
