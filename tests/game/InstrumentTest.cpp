@@ -3,6 +3,7 @@
 #include "GameFixture.h"
 
 #include "game/Instruments.h"
+#include "game/LevelSchedule.h"
 #include "platform/scene/Tweens.h"
 #include "scenes/MPause.h"
 
@@ -88,9 +89,10 @@ TEST(Healing, StagesFollowTheLettersOfTheNames) {
         EXPECT_EQ(healing::stageOf("hwcs(Clone)", bad), -1);
 }
 
-// The table and the game scene describe the same instruments: each row's object carries the
+// The tables and the game scene describe the same instruments: each row's object carries the
 // component of that row, the damage template of the same index carries the row's tag, it has a
-// tray button, and every staged template is named by known letters, one stage picture each.
+// tray button, and the staged templates of each family are named by known letters, one stage
+// picture each.
 TEST_F(InstrumentTest, TheInstrumentTableMatchesTheScene) {
     ASSERT_GE(game()->TypeDamage.size(), static_cast<size_t>(healing::kInstrumentCount));
     ASSERT_GE(game()->btns.size(), static_cast<size_t>(healing::kInstrumentCount));
@@ -107,11 +109,13 @@ TEST_F(InstrumentTest, TheInstrumentTableMatchesTheScene) {
         EXPECT_EQ(healing::instrumentOfLetter(row.letter), i);
         EXPECT_NE(game()->btns[static_cast<size_t>(i)], nullptr);
     }
-    for (size_t k = healing::kInstrumentCount; k < game()->TypeDamage.size(); ++k) {
-        const eng::GameObject& t = *game()->TypeDamage[k];
+    // The schedule draws the families of staged damages by index.
+    ASSERT_EQ(static_cast<int>(game()->TypeDamage.size()), schedule::kThreeStage.to);
+    for (int k = schedule::kTwoStage.from; k < schedule::kThreeStage.to; ++k) {
+        const eng::GameObject& t = *game()->TypeDamage[static_cast<size_t>(k)];
         SCOPED_TRACE(t.name());
         const std::string_view letters = healing::stagedLetters(t.name() + "(Clone)");
-        EXPECT_FALSE(letters.empty()) << "not a name of instrument letters";
+        EXPECT_EQ(letters.size(), k < schedule::kThreeStage.from ? 2u : 3u) << "a name of instrument letters";
         auto* ds = t.getComponent<DamageScript>();
         ASSERT_NE(ds, nullptr);
         EXPECT_EQ(ds->Damages.size(), letters.size());
