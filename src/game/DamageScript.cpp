@@ -9,14 +9,12 @@ void DamageScript::HideDamage() {
     if (CurD < 0 || CurD >= static_cast<int>(Damages.size())) return;
     if (eng::GameObject* stage = Damages[static_cast<size_t>(CurD)]) stage->setActive(false);
     ++CurD;
-    Game* game = Game::instance();
-    if (game) ++game->CurrentCountHeal;
     scenes::playSound("cream");
-    if (CurD == static_cast<int>(Damages.size())) {
+    const bool last = CurD == static_cast<int>(Damages.size());
+    if (last)
         if (auto* cc = gameObject().getComponent<eng::CircleCollider2D>()) cc->setEnabled(false);
-        if (game) game->CheckDamage();
-        eng::tween::alpha(gameObject(), 0, 0.5f);
-    }
+    if (Game* game = Game::instance()) game->addHealPoint();
+    if (last) eng::tween::alpha(gameObject(), 0, 0.5f);
 }
 
 void DamageScript::ResetDamage() {

@@ -1,6 +1,6 @@
 #pragma once
 // A staged damage: two or three stage pictures, each healed by the instrument of its kind in
-// the order that the letters of the object's name give (h hurt, w wound, c cut, s sore).
+// the order that the letters of the object's name give (healing::stageOf).
 #include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
 

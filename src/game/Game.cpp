@@ -4,6 +4,8 @@
 #include "audio/MSound.h"
 #include "core/MApplication.h"
 #include "data/Localization.h"
+#include "game/Healing.h"
+#include "game/LevelSchedule.h"
 #include "game/OrientationLayout.h"
 #include "input/MoveCam.h"
 #include "platform/ads/AdService.h"
@@ -22,6 +24,7 @@
 #include "ui/MLabel.h"
 
 #include <algorithm>
+#include <array>
 
 using eng::engine;
 using eng::GameObject;
@@ -407,128 +410,45 @@ void Game::HideDamage() {
 }
 
 void Game::initDamage() {
-    countDots = 48;
     HideDamage();
-    const int L = currentLevel;
-    if (L <= 16) {
-        setSpriteOf("skirt2", "img/art2/шорты");
-        setSpriteOf("bra2", "img/art2/кофта");
+    const schedule::Level& level = schedule::levelFor(currentLevel);
+    const schedule::Outfit& o = level.outfit;
+    const std::pair<const char*, const char*> clothes[] = {
+        {"skirt", o.skirt}, {"bra", o.bra}, {"skirt2", o.skirt2}, {"bra2", o.bra2}};
+    for (const auto& [objectName, picture] : clothes)
+        if (picture) setSpriteOf(objectName, picture);
+    if (level.secondCharacter && Girl2) Girl2->setActive(true);
+    countDots = level.secondCharacter ? static_cast<int>(AllDots.size()) : schedule::kFirstCharacterAnchors;
+    auto place = [this](int kind, int points) {
+        const bool ok = kind >= 0 && kind < static_cast<int>(TypeDamage.size());
+        CreateDamage(ok ? TypeDamage[static_cast<size_t>(kind)] : nullptr, points);
+    };
+    if (level.drawn.groupCount == 0) {
+        const schedule::FixedDamages& f = level.fixed;
+        for (int r = 0; r < f.rounds; ++r)
+            for (int k = 0; k < f.kindCount; ++k)
+                place(f.kinds[static_cast<size_t>(k)], 1);
+        return;
     }
-    auto passes = [this](int n, std::initializer_list<int> kinds, int points) {
-        for (int i = 0; i < n; ++i)
-            for (int k : kinds) {
-                const bool ok = k >= 0 && k < static_cast<int>(TypeDamage.size());
-                CreateDamage(ok ? TypeDamage[static_cast<size_t>(k)] : nullptr, points);
+    const schedule::DrawnDamages& d = level.drawn;
+    int counts[2] = {0, 0};
+    std::array<std::array<int, schedule::kMaxDrawnKinds>, schedule::kMaxDrawnGroups> kinds{};
+    do {
+        for (int& c : counts)
+            c = eng::random::range(0, d.maxRounds);
+        for (int g = 0; g < d.groupCount; ++g) {
+            const schedule::DrawnGroup& group = d.groups[static_cast<size_t>(g)];
+            for (int k = 0; k < group.kindCount; ++k) {
+                const schedule::KindRange& r = group.kinds[static_cast<size_t>(k)];
+                kinds[static_cast<size_t>(g)][static_cast<size_t>(k)] = eng::random::range(r.from, r.to);
             }
-    };
-    auto skirt = [](const char* path) { setSpriteOf("skirt", path); };
-    auto braAndPants = [] {
-        setSpriteOf("bra", "img/art/underwear_bra1");
-        setSpriteOf("skirt", "img/art/underwear_pants1");
-    };
-    auto R = [](int a, int b) { return eng::random::range(a, b); };
-    switch (L) {
-    case 0:
-        passes(4, {0}, 1);
-        break;
-    case 1:
-        passes(4, {1}, 1);
-        break;
-    case 2:
-        skirt("img/art/underwear_skirt1");
-        passes(4, {2}, 1);
-        break;
-    case 3:
-        skirt("img/art/underwear_skirt1");
-        passes(4, {3}, 1);
-        break;
-    case 4:
-        skirt("img/art/underwear_skirt1");
-        passes(8, {0}, 1);
-        break;
-    case 5:
-        skirt("img/art/underwear_pants0");
-        passes(8, {1}, 1);
-        break;
-    case 6:
-        skirt("img/art/underwear_pants0");
-        passes(8, {2}, 1);
-        break;
-    case 7:
-        skirt("img/art/underwear_pants0");
-        passes(8, {3}, 1);
-        break;
-    case 8:
-        skirt("img/art/underwear_pants1");
-        passes(8, {0, 1}, 1);
-        break;
-    case 9:
-        skirt("img/art/underwear_pants1");
-        passes(8, {0, 3}, 1);
-        break;
-    case 10:
-        skirt("img/art/underwear_pants1");
-        passes(8, {2, 3}, 1);
-        break;
-    case 11:
-        braAndPants();
-        passes(8, {1, 2}, 1);
-        break;
-    case 12:
-        braAndPants();
-        passes(8, {1, 2, 3}, 1);
-        break;
-    case 13:
-        braAndPants();
-        passes(8, {1, 0, 3}, 1);
-        break;
-    case 14:
-        braAndPants();
-        passes(8, {2, 0, 3}, 1);
-        break;
-    case 15:
-        braAndPants();
-        passes(8, {2, 1, 0}, 1);
-        break;
-    case 16:
-        braAndPants();
-        passes(10, {0, 1, 2, 3}, 1);
-        break;
-    default:
-        braAndPants();
-        if (L <= 23) {
-            setSpriteOf("skirt2", "img/art2/шорты");
-            setSpriteOf("bra2", "img/art2/топ");
-            if (Girl2) Girl2->setActive(true);
-            // A draw of u = v = 0 would place nothing, and a level without damages can never be
-            // finished: such a draw is made again, all six numbers in the same order.
-            int u = 0, v = 0, a = 0, b = 0, c = 0, d = 0;
-            do {
-                u = R(0, 8), v = R(0, 8), a = R(0, 4), b = R(0, 4), c = R(4, 10), d = R(4, 10);
-            } while (u == 0 && v == 0);
-            countDots = static_cast<int>(AllDots.size());
-            passes(u, {a, b}, 1);
-            passes(v, {c, d}, 2);
-        } else {
-            setSpriteOf("skirt2", "img/art2/трусы");
-            setSpriteOf("bra2", "img/art2/топ");
-            if (Girl2) Girl2->setActive(true);
-            // As above: a level without damages is drawn again, all nine numbers in order.
-            int u = 0, v = 0, a = 0, b = 0, c = 0, d = 0, e = 0, f = 0, g = 0;
-            do {
-                u = R(0, 10), v = R(0, 10), a = R(0, 4), b = R(0, 4), c = R(0, 4);
-                d = R(4, 10), e = R(4, 10), f = R(4, 10), g = R(10, 14);
-            } while (u == 0 && v == 0);
-            countDots = static_cast<int>(AllDots.size());
-            passes(u, {a, b, c}, 1);
-            passes(v, {d, e, f}, 2);
-            passes(v, {g}, 3);
         }
-        break;
-    }
-    if (L >= 44) {
-        setSpriteOf("skirt2", "img/art2/стринги");
-        setSpriteOf("bra2", "img/art2/топ");
+    } while (counts[0] == 0 && counts[1] == 0);
+    for (int g = 0; g < d.groupCount; ++g) {
+        const schedule::DrawnGroup& group = d.groups[static_cast<size_t>(g)];
+        for (int r = 0; r < counts[group.secondCount ? 1 : 0]; ++r)
+            for (int k = 0; k < group.kindCount; ++k)
+                place(kinds[static_cast<size_t>(g)][static_cast<size_t>(k)], group.points);
     }
 }
 
@@ -587,6 +507,11 @@ void Game::CheckDamage() {
     profile.setLevels(currentLevel + 1);
 }
 
+void Game::addHealPoint() {
+    ++CurrentCountHeal;
+    CheckDamage();
+}
+
 void Game::Complete(bool complete, int starsCount) {
     showFinish(data::Localization::getText(complete ? "win" : "lose"));
     if (!complete) return;
@@ -603,18 +528,8 @@ void Game::completeGame() {
 // ---------------------------------------------------------------- instruments
 
 void Game::placeWithoutStroke(GameObject& o) {
-    eng::PhysicsHost* host = eng::PhysicsHost::current();
-    if (!host) return;
-    eng::PhysicsWorld& w = host->world();
-    const eng::Transform& t = o.transform();
-    for (eng::Collider2D* c : o.getComponents<eng::Collider2D>()) {
-        if (!c->handle() || !w.alive(c->handle())) {
-            c->sync(w); // a new collider is placed, not moved
-            continue;
-        }
-        const Vec3 s = t.lossyScale();
-        w.teleport(c->handle(), t.position().xy(), t.rotation(), {s.x, s.y});
-    }
+    for (eng::Collider2D* c : o.getComponents<eng::Collider2D>())
+        c->jump();
 }
 
 void Game::Hideinstrument() {
@@ -646,13 +561,16 @@ void Game::ShowHideBtn(int indexBtn, bool B) {
 
 void Game::initGame(bool shown) {
     eng::log::info(std::string("shown ") + (shown ? "True" : "False"));
-    const int last = currentLevel >= 4 ? 3 : currentLevel;
+    // Instrument j is offered from level index j on.
+    const int last = std::min(currentLevel, healing::kInstrumentCount - 1);
     for (int j = 0; j <= last; ++j)
         ShowHideBtn(j, shown);
 }
 
 void Game::selectInstrument(int i) {
-    GameObject* tool = engine().find("elem1" + std::to_string(i + 1));
+    GameObject* tool = i >= 0 && i < healing::kInstrumentCount
+                           ? engine().find(healing::kInstruments[static_cast<size_t>(i)].object)
+                           : nullptr;
     if (i == 0) eng::log::info("instrument: " + (instrument ? instrument->name() : std::string("none")));
     for (int j = 0; j < static_cast<int>(btns.size()); ++j)
         if (j != i) showSlot(j, true);

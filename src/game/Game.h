@@ -42,7 +42,8 @@ class Game : public MScene {
     MButton* GoNextLevel = nullptr;
     MButton* BackLevel = nullptr;
     std::vector<eng::GameObject*> AllDots;
-    /// 0..3 single damages (healed by instruments 1..4), 4..9 two-stage, 10..13 three-stage.
+    /// The single damages in the order of healing::kInstruments, then the two-stage and the
+    /// three-stage ones (schedule::kSingle, kTwoStage, kThreeStage).
     std::vector<eng::GameObject*> TypeDamage;
     eng::GameObject* pause = nullptr;
     eng::GameObject* finish = nullptr;
@@ -101,6 +102,8 @@ class Game : public MScene {
     void CreateDamage(eng::GameObject* G, int points);
     void HideDamage();
     void CheckDamage();
+    /// One point of the level healed, then the completion check: every heal goes through here.
+    void addHealPoint();
     void Complete(bool complete, int starsCount);
     void completeGame();
 

@@ -9,8 +9,6 @@
 #include "platform/scene/Tweens.h"
 #include "scenes/SceneButtons.h"
 
-#include <map>
-
 using eng::engine;
 
 namespace {
@@ -19,11 +17,6 @@ eng::tween::Options delayed(float seconds) {
     eng::tween::Options o;
     o.delay = seconds;
     return o;
-}
-
-int lookup(const std::map<std::string, int>& table, const std::string& name) {
-    auto it = table.find(name);
-    return it == table.end() ? -1 : it->second;
 }
 
 void disableCircle(eng::GameObject& o) {
@@ -53,27 +46,14 @@ void Instrument::OnTriggerEnter2D(eng::Collider2D& other) {
 
 // ---------------------------------------------------------------- 1: wounds
 
-int InstrumentOne::stageFor(const std::string& n) const {
-    static const std::map<std::string, int> t{{"hwc(Clone)", 1}, {"hw(Clone)", 1}, {"wcs(Clone)", 0},
-                                              {"wc(Clone)", 0},  {"ws(Clone)", 0}, {"hsw(Clone)", 2}};
-    return lookup(t, n);
-}
-
 void InstrumentOne::healSingle(eng::GameObject& damage) {
     eng::tween::color(damage, {0, 0, 0, 0}, 1.f);
     disableCircle(damage);
-    ++GameInst->CurrentCountHeal;
     GameInst->StonSound();
-    GameInst->CheckDamage();
+    GameInst->addHealPoint();
 }
 
 // ---------------------------------------------------------------- 2: cuts
-
-int InstrumentTwo::stageFor(const std::string& n) const {
-    static const std::map<std::string, int> t{{"hwc(Clone)", 2}, {"wcs(Clone)", 1}, {"hcs(Clone)", 1},
-                                              {"hc(Clone)", 1},  {"wc(Clone)", 1},  {"cs(Clone)", 0}};
-    return lookup(t, n);
-}
 
 void InstrumentTwo::healSingle(eng::GameObject& damage) {
     removeCircle(damage);
@@ -92,17 +72,10 @@ void InstrumentTwo::healSingle(eng::GameObject& damage) {
     scenes::playSound("scream2");
     // The cut stays visible for a second under the plaster, then fades.
     eng::tween::alpha(damage, 0, 4.f, delayed(1.f));
-    ++GameInst->CurrentCountHeal;
-    GameInst->CheckDamage();
+    GameInst->addHealPoint();
 }
 
 // ---------------------------------------------------------------- 3: hurts
-
-int InstrumentThree::stageFor(const std::string& n) const {
-    static const std::map<std::string, int> t{{"hwc(Clone)", 0}, {"hsw(Clone)", 0}, {"hcs(Clone)", 0},
-                                              {"hc(Clone)", 0},  {"hs(Clone)", 0},  {"hw(Clone)", 0}};
-    return lookup(t, n);
-}
 
 void InstrumentThree::healSingle(eng::GameObject& damage) {
     obtainedObject = &damage;
@@ -114,11 +87,11 @@ void InstrumentThree::healSingle(eng::GameObject& damage) {
     }
     GameInst->StonSound();
     eng::log::info("elem13_hide");
-    ++GameInst->CurrentCountHeal;
-    GameInst->CheckDamage();
-    // Laid beside the third tray button, in columns of four 0.2 apart by countHurts.
-    if (GameInst->btns.size() > 2 && GameInst->btns[2]) {
-        eng::Transform& button = GameInst->btns[2]->transform();
+    GameInst->addHealPoint();
+    // Laid beside its tray button, in columns of four 0.2 apart by countHurts.
+    const auto slot = static_cast<size_t>(kind);
+    if (GameInst->btns.size() > slot && GameInst->btns[slot]) {
+        eng::Transform& button = GameInst->btns[slot]->transform();
         damage.transform().setParent(&button, true);
         const eng::Vec3 b = button.position();
         const int h = GameInst->countHurts;
@@ -132,16 +105,9 @@ void InstrumentThree::healSingle(eng::GameObject& damage) {
 
 // ---------------------------------------------------------------- 4: sores
 
-int InstrumentFour::stageFor(const std::string& n) const {
-    static const std::map<std::string, int> t{{"hsw(Clone)", 1}, {"cs(Clone)", 1},  {"hs(Clone)", 1},
-                                              {"ws(Clone)", 1},  {"wcs(Clone)", 2}, {"hcs(Clone)", 2}};
-    return lookup(t, n);
-}
-
 void InstrumentFour::healSingle(eng::GameObject& damage) {
     eng::tween::alpha(damage, 0, 2.f);
     removeCircle(damage);
     scenes::playSound("cream");
-    ++GameInst->CurrentCountHeal;
-    GameInst->CheckDamage();
+    GameInst->addHealPoint();
 }

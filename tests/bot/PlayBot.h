@@ -10,6 +10,7 @@
 #include "ads/HouseAd.h"
 #include "game/DamageScript.h"
 #include "game/Game.h"
+#include "game/Healing.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -33,31 +34,6 @@
 
 namespace bot {
 
-/// Instrument (0..3: wound, cut, hurt, sore) that heals a letter of a staged name, or -1.
-inline int instrumentForLetter(char c) {
-    switch (c) {
-    case 'w':
-        return 0;
-    case 'c':
-        return 1;
-    case 'h':
-        return 2;
-    case 's':
-        return 3;
-    default:
-        return -1;
-    }
-}
-
-/// Instrument that heals a single damage by its tag, or -1.
-inline int instrumentForTag(const std::string& tag) {
-    if (tag == "Wound") return 0;
-    if (tag == "Cut") return 1;
-    if (tag == "Hurts") return 2;
-    if (tag == "Sore") return 3;
-    return -1;
-}
-
 /// One injury still to treat and the instrument its current stage needs.
 struct Target {
     eng::GameObject* damage;
@@ -77,10 +53,9 @@ inline std::vector<Target> pendingTargets(const Game& game) {
             int k = -1;
             if (auto* staged = d.getComponent<DamageScript>()) {
                 const size_t stage = static_cast<size_t>(staged->CurD);
-                if (stage < staged->Damages.size() && stage < d.name().size())
-                    k = instrumentForLetter(d.name()[stage]);
+                if (stage < staged->Damages.size()) k = healing::toolForStage(d.name(), staged->CurD);
             } else {
-                k = instrumentForTag(d.tag());
+                k = healing::instrumentOfTag(d.tag());
             }
             if (k >= 0) out.push_back({&d, k});
         }

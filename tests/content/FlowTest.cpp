@@ -3,6 +3,7 @@
 // level-finished popup, home to the menu, and the level select showing what was earned.
 #include "game/DamageScript.h"
 #include "game/Game.h"
+#include "game/Healing.h"
 #include "game/Registration.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -23,28 +24,6 @@
 #include <vector>
 
 namespace {
-
-// Instrument (0-based) by a single damage's tag, and by a letter of a staged damage's name.
-int toolForTag(const std::string& tag) {
-    const char* tags[] = {"Wound", "Cut", "Hurts", "Sore"};
-    for (int i = 0; i < 4; ++i)
-        if (tag == tags[i]) return i;
-    return -1;
-}
-int toolForLetter(char c) {
-    switch (c) {
-    case 'w':
-        return 0;
-    case 'c':
-        return 1;
-    case 'h':
-        return 2;
-    case 's':
-        return 3;
-    default:
-        return -1;
-    }
-}
 
 class FlowTest : public ::testing::Test {
   protected:
@@ -79,10 +58,10 @@ class FlowTest : public ::testing::Test {
     static int needs(eng::GameObject& d) {
         if (auto* ds = d.getComponent<DamageScript>()) {
             if (ds->CurD >= static_cast<int>(ds->Damages.size())) return -1;
-            return toolForLetter(d.name()[static_cast<size_t>(ds->CurD)]);
+            return healing::toolForStage(d.name(), ds->CurD);
         }
         auto* cc = d.getComponent<eng::CircleCollider2D>();
-        return cc && cc->enabled() ? toolForTag(d.tag()) : -1;
+        return cc && cc->enabled() ? healing::instrumentOfTag(d.tag()) : -1;
     }
     std::vector<eng::GameObject*> damages() {
         std::vector<eng::GameObject*> out;
@@ -111,7 +90,7 @@ class FlowTest : public ::testing::Test {
         ASSERT_TRUE(game->ShowBtns);
         int held = -1;
         for (int round = 0; round < 4 && !game->LevelFinished; ++round)
-            for (int tool = 0; tool < 4 && !game->LevelFinished; ++tool)
+            for (int tool = 0; tool < healing::kInstrumentCount && !game->LevelFinished; ++tool)
                 for (eng::GameObject* d : damages()) {
                     if (game->LevelFinished || needs(*d) != tool) continue;
                     if (held != tool) {

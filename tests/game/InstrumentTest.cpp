@@ -3,10 +3,13 @@
 #include "GameFixture.h"
 
 #include "game/Instruments.h"
+#include "game/LevelSchedule.h"
 #include "platform/scene/Tweens.h"
 #include "scenes/MPause.h"
 
+#include <array>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -16,18 +19,9 @@ constexpr int kForearmL = 11;   // her left forearm
 constexpr int kShinOutL = 21;   // her left shin
 constexpr int kAboveKneeR = 42; // above her right knee
 
-// Tray button (instrument index) of each letter of a staged damage's name.
-int toolOf(char letter) {
-    switch (letter) {
-    case 'w':
-        return 0;
-    case 'c':
-        return 1;
-    case 'h':
-        return 2;
-    default:
-        return 3;
-    }
+// Tray button (instrument index) of stage j of a placed staged damage.
+int toolOf(const eng::GameObject& d, int j) {
+    return healing::toolForStage(d.name(), j);
 }
 
 float alphaOf(const eng::GameObject& o) {
@@ -54,23 +48,78 @@ class InstrumentTest : public GameFixture {
     }
 };
 
-TEST_F(InstrumentTest, StageTablesFollowTheLettersOfTheNames) {
+TEST(Healing, StagesFollowTheLettersOfTheNames) {
+    struct Case {
+        const char* name;
+        std::array<int, 4> stage; // of instruments w, c, h, s; -1: none
+    };
+    const Case cases[] = {
+        {"hw(Clone)", {1, -1, 0, -1}},
+        {"cs(Clone)", {-1, 0, -1, 1}},
+        {"wcs(Clone)", {0, 1, -1, 2}},
+        {"hsw(Clone)", {2, -1, 0, 1}},
+        {"hcs(Clone)", {-1, 1, 0, 2}},
+        {"hw", {-1, -1, -1, -1}},           // the template itself: only copies are placed
+        {"(Clone)", {-1, -1, -1, -1}},      // no letters
+        {"Wound(Clone)", {-1, -1, -1, -1}}, // a single damage
+        {"hxw(Clone)", {-1, -1, -1, -1}},   // a letter of no instrument
+        {"hwh(Clone)", {-1, -1, -1, -1}},   // a letter twice: its stages have no order
+        {"hw(Clone)x", {-1, -1, -1, -1}},
+    };
     const InstrumentOne one;
     const InstrumentTwo two;
     const InstrumentThree three;
     const InstrumentFour four;
     const Instrument* byTool[4] = {&one, &two, &three, &four};
-    const char letters[4] = {'w', 'c', 'h', 's'};
-    for (const char* name : {"hw", "wc", "ws", "hs", "hc", "cs", "hwc", "wcs", "hsw", "hcs"})
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int stages = 0;
         for (int i = 0; i < 4; ++i) {
-            const std::string n = name;
-            const auto at = n.find(letters[i]);
-            const int expected = at == std::string::npos ? -1 : static_cast<int>(at);
-            EXPECT_EQ(byTool[i]->stageFor(n + "(Clone)"), expected) << n << " instrument " << i + 1;
-            EXPECT_EQ(byTool[i]->stageFor(n), -1) << "only copies are staged damages";
+            EXPECT_EQ(healing::stageOf(c.name, i), c.stage[static_cast<size_t>(i)]) << "instrument " << i;
+            EXPECT_EQ(byTool[i]->stageFor(c.name), c.stage[static_cast<size_t>(i)]) << "component " << i;
+            if (const int st = c.stage[static_cast<size_t>(i)]; st >= 0) {
+                EXPECT_EQ(healing::toolForStage(c.name, st), i);
+                ++stages;
+            }
         }
-    for (const Instrument* t : byTool)
-        EXPECT_EQ(t->stageFor("Wound(Clone)"), -1);
+        EXPECT_EQ(healing::toolForStage(c.name, stages), -1) << "past the last stage";
+        EXPECT_EQ(healing::toolForStage(c.name, -1), -1);
+    }
+    for (int bad : {-1, healing::kInstrumentCount})
+        EXPECT_EQ(healing::stageOf("hwcs(Clone)", bad), -1);
+}
+
+// The tables and the game scene describe the same instruments: each row's object carries the
+// component of that row, the damage template of the same index carries the row's tag, it has a
+// tray button, and the staged templates of each family are named by known letters, one stage
+// picture each.
+TEST_F(InstrumentTest, TheInstrumentTableMatchesTheScene) {
+    ASSERT_GE(game()->TypeDamage.size(), static_cast<size_t>(healing::kInstrumentCount));
+    ASSERT_GE(game()->btns.size(), static_cast<size_t>(healing::kInstrumentCount));
+    for (int i = 0; i < healing::kInstrumentCount; ++i) {
+        const healing::InstrumentKind& row = healing::kInstruments[static_cast<size_t>(i)];
+        SCOPED_TRACE(row.object);
+        eng::GameObject* o = find(row.object);
+        ASSERT_NE(o, nullptr);
+        auto* component = o->getComponent<Instrument>();
+        ASSERT_NE(component, nullptr);
+        EXPECT_EQ(component->kind, i);
+        EXPECT_EQ(game()->TypeDamage[static_cast<size_t>(i)]->tag(), row.tag);
+        EXPECT_EQ(healing::instrumentOfTag(row.tag), i);
+        EXPECT_EQ(healing::instrumentOfLetter(row.letter), i);
+        EXPECT_NE(game()->btns[static_cast<size_t>(i)], nullptr);
+    }
+    // The schedule draws the families of staged damages by index.
+    ASSERT_EQ(static_cast<int>(game()->TypeDamage.size()), schedule::kThreeStage.to);
+    for (int k = schedule::kTwoStage.from; k < schedule::kThreeStage.to; ++k) {
+        const eng::GameObject& t = *game()->TypeDamage[static_cast<size_t>(k)];
+        SCOPED_TRACE(t.name());
+        const std::string_view letters = healing::stagedLetters(t.name() + "(Clone)");
+        EXPECT_EQ(letters.size(), k < schedule::kThreeStage.from ? 2u : 3u) << "a name of instrument letters";
+        auto* ds = t.getComponent<DamageScript>();
+        ASSERT_NE(ds, nullptr);
+        EXPECT_EQ(ds->Damages.size(), letters.size());
+    }
 }
 
 TEST_F(InstrumentTest, StagedDamagesHealStageByStageInTheirOrder) {
@@ -87,21 +136,21 @@ TEST_F(InstrumentTest, StagedDamagesHealStageByStageInTheirOrder) {
         ASSERT_EQ(static_cast<int>(ds->Damages.size()), stages);
 
         // An instrument whose letter comes later does nothing on the first stage.
-        heal(toolOf(name[1]), kForehead);
+        heal(toolOf(*d, 1), kForehead);
         EXPECT_EQ(ds->CurD, 0);
         EXPECT_EQ(game()->CurrentCountHeal, 0);
         EXPECT_TRUE(ds->Damages[0]->activeSelf());
 
         for (int j = 0; j < stages; ++j) {
             stopSound("cream");
-            heal(toolOf(name[static_cast<size_t>(j)]), kForehead);
+            heal(toolOf(*d, j), kForehead);
             EXPECT_EQ(ds->CurD, j + 1) << "stage " << j;
             EXPECT_EQ(game()->CurrentCountHeal, j + 1);
             EXPECT_FALSE(ds->Damages[static_cast<size_t>(j)]->activeSelf());
             EXPECT_TRUE(playing("cream"));
             if (j + 1 < stages) {
                 // The same instrument again heals nothing more.
-                strokeOnto(toolOf(name[static_cast<size_t>(j)]), dotPos(kForehead));
+                strokeOnto(toolOf(*d, j), dotPos(kForehead));
                 EXPECT_EQ(ds->CurD, j + 1);
                 EXPECT_EQ(game()->CurrentCountHeal, j + 1);
                 EXPECT_TRUE(d->getComponent<eng::CircleCollider2D>()->enabled());

@@ -4,26 +4,11 @@
 #include "GameFixture.h"
 
 #include "ads/HouseAd.h"
-
+#include "game/Healing.h"
 #include "scenes/MFinishLvl.h"
 #include "scenes/MPause.h"
 
 #include <chrono>
-
-namespace {
-
-int toolForTag(const std::string& tag) {
-    if (tag == "Wound") return 0;
-    if (tag == "Cut") return 1;
-    if (tag == "Hurts") return 2;
-    if (tag == "Sore") return 3;
-    return -1;
-}
-int toolForLetter(char c) {
-    return c == 'w' ? 0 : c == 'c' ? 1 : c == 'h' ? 2 : 3;
-}
-
-} // namespace
 
 class PlaythroughTest : public GameFixture {
   protected:
@@ -70,11 +55,11 @@ class PlaythroughTest : public GameFixture {
     int needs(eng::GameObject& d) {
         if (auto* ds = d.getComponent<DamageScript>()) {
             if (ds->CurD >= static_cast<int>(ds->Damages.size())) return -1;
-            return toolForLetter(d.name()[static_cast<size_t>(ds->CurD)]);
+            return healing::toolForStage(d.name(), ds->CurD);
         }
         auto* cc = d.getComponent<eng::CircleCollider2D>();
         if (!cc || !cc->enabled() || d.name() == "elem_removed") return -1;
-        return toolForTag(d.tag());
+        return healing::instrumentOfTag(d.tag());
     }
     /// Drags the held instrument i onto the damage with a finger, from the first side where the
     /// finger lands on the screen and on no button.
@@ -102,7 +87,7 @@ class PlaythroughTest : public GameFixture {
         EXPECT_TRUE(game()->ShowBtns);
         int strokes = 0;
         for (int round = 0; round < 4 && !game()->LevelFinished; ++round)
-            for (int i = 0; i < 4 && !game()->LevelFinished; ++i) {
+            for (int i = 0; i < healing::kInstrumentCount && !game()->LevelFinished; ++i) {
                 std::vector<eng::GameObject*> todo;
                 for (eng::GameObject* d : damages())
                     if (needs(*d) == i) todo.push_back(d);

@@ -87,6 +87,32 @@ TEST_F(SceneLayerTest, ContactsBeginOncePerEntryFromPositionWrites) {
     EXPECT_EQ(log->hits.size(), 3u);
 }
 
+TEST_F(SceneLayerTest, AJumpTouchesNothingOnTheWayAndAStrokeDoes) {
+    circle("damage", {0, 0, 0}, 0.3f);
+    GameObject* tool = circle("tool", {-3, 0, 0}, 0.1f);
+    auto* log = tool->addComponent<ContactCounter>();
+    driver->frames(1);
+    auto* cc = tool->getComponent<CircleCollider2D>();
+    tool->transform().setPosition({3, 0, 0});
+    cc->jump();
+    driver->frames(1);
+    EXPECT_TRUE(log->hits.empty()) << "a jump across the damage";
+    tool->transform().setPosition({-3, 0, 0});
+    driver->frames(1);
+    EXPECT_EQ(log->hits.size(), 1u) << "a stroke back across it";
+
+    // A collider that has not joined the world yet is placed where its object is when it joins.
+    GameObject* fresh = circle("fresh", {-3, 0, 0}, 0.1f);
+    auto* freshLog = fresh->addComponent<ContactCounter>();
+    fresh->transform().setPosition({3, 0, 0});
+    fresh->getComponent<CircleCollider2D>()->jump();
+    driver->frames(1);
+    EXPECT_TRUE(freshLog->hits.empty());
+    fresh->transform().setPosition({0, 0, 0});
+    driver->frames(1);
+    EXPECT_EQ(freshLog->hits, (std::vector<std::string>{"damage"}));
+}
+
 TEST_F(SceneLayerTest, PointerPressDragReleaseAndClick) {
     GameObject* b = box("button", {0, 0, 0}, {2, 2}, 1);
     auto* log = b->addComponent<PointerLog>();

@@ -58,6 +58,10 @@ void pose(PhysicsWorld& w, ColliderId id, const Transform& t, bool fresh) {
 }
 } // namespace
 
+void Collider2D::jump() {
+    if (handle_ && world_ && world_->alive(handle_)) pose(*world_, handle_, transform(), true);
+}
+
 void BoxCollider2D::sync(PhysicsWorld& w) {
     bool fresh = false;
     if (!handle_ || !w.alive(handle_)) {

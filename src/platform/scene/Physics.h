@@ -28,6 +28,10 @@ class Collider2D : public Component {
     ColliderId handle() const { return handle_; }
     /// Updates the physics shape from the component's fields and the object's transform.
     virtual void sync(PhysicsWorld& world) = 0;
+    /// Moves the shape to where its object now is as a jump, not a stroke: nothing between the
+    /// old and the new place is touched. A collider not yet in the world is placed, never swept,
+    /// when it joins, so the call does nothing then.
+    void jump();
     void releaseHandle();
 
   protected:
