@@ -109,6 +109,13 @@ class GameFixture : public ::testing::Test {
 
     /// The mouse pointer, a frame of the driver's at a time.
     bot::Finger finger() { return bot::Finger(*driver); }
+    /// Finger 0 of the touch screen, a frame of the driver's at a time.
+    bot::Finger touch() {
+        return bot::Finger(bot::Finger::Kind::Touch, [this] {
+            frames(1);
+            return true;
+        });
+    }
     void tap(eng::Vec2 p) { finger().tap(p); }
     void tapObject(const std::string& name) { ASSERT_TRUE(finger().tapObject(name)) << name; }
     /// Opens the tray with its toggle when it is closed.
