@@ -29,10 +29,14 @@ bool onScreen(eng::Vec2 p) {
            p.y <= static_cast<float>(e.screenHeight()) - 1;
 }
 
-eng::Vec2 pointerFor(const eng::GameObject& instrument, eng::Vec3 world) {
+eng::Vec3 tipOffset(const eng::GameObject& instrument) {
     const auto* cc = instrument.getComponent<eng::CircleCollider2D>();
     const eng::Vec2 offset = cc ? cc->offset : eng::Vec2{};
-    return screenOf(world - eng::Vec3{-0.5f + offset.x, 0.5f + offset.y, 0});
+    return {-0.5f + offset.x, 0.5f + offset.y, 0};
+}
+
+eng::Vec2 pointerFor(const eng::GameObject& instrument, eng::Vec3 world) {
+    return screenOf(world - tipOffset(instrument));
 }
 
 Finger::Finger(Kind kind, std::function<bool()> frame) : kind_(kind), frame_(std::move(frame)) {}

@@ -22,8 +22,10 @@ eng::Vec2 screenOf(const eng::GameObject& o);
 eng::Vec2 touchPoint(const eng::GameObject& o);
 /// Whether a point lies on the screen, a pixel in from its edges.
 bool onScreen(eng::Vec2 p);
-/// The pointer's screen point that puts a held instrument's working end (its circle collider)
-/// on `world`: the game hangs the instrument half a unit left of and above the finger.
+/// World offset from the pointer of a held instrument's working end (its circle collider): the
+/// game hangs the instrument half a unit left of and above the finger.
+eng::Vec3 tipOffset(const eng::GameObject& instrument);
+/// The pointer's screen point that puts a held instrument's working end on `world`.
 eng::Vec2 pointerFor(const eng::GameObject& instrument, eng::Vec3 world);
 
 /// One finger on the screen. It is either the mouse pointer or finger 0 of the touch screen; the

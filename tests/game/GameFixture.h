@@ -100,10 +100,7 @@ class GameFixture : public ::testing::Test {
     /// The instrument object of tray button i (0..3).
     eng::GameObject* tool(int i) { return find("elem1" + std::to_string(i + 1)); }
     /// World offset of an instrument's working end from the pointer.
-    eng::Vec3 tipOffset(int i) {
-        const auto* cc = tool(i)->getComponent<eng::CircleCollider2D>();
-        return {-0.5f + cc->offset.x, 0.5f + cc->offset.y, 0};
-    }
+    eng::Vec3 tipOffset(int i) { return bot::tipOffset(*tool(i)); }
     /// The pointer's screen point that puts instrument i's working end on a world point.
     eng::Vec2 pointerFor(int i, eng::Vec3 world) { return bot::pointerFor(*tool(i), world); }
 
