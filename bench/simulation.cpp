@@ -9,6 +9,7 @@
 // Run: bench_simulation [Google Benchmark options]
 #include "GameBench.h"
 
+#include "game/DamageScript.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 

@@ -20,11 +20,11 @@ if(NOT GAME_ADS_ID MATCHES "^[0-9][0-9][0-9][0-9][0-9][0-9][0-9]$")
   message(FATAL_ERROR "GAME_ADS_ID must be seven decimal digits, got '${GAME_ADS_ID}'")
 endif()
 target_compile_definitions(game_play PUBLIC GAME_ADS_ENABLED=$<BOOL:${GAME_ADS}> GAME_ADS_ID="${GAME_ADS_ID}")
+# A player made of injected touches: the --autoplay demo and the tests' play-throughs.
+game_module(game_bot src/bot game_play)
 
 add_executable(doctor src/app/main.cpp)
-target_link_libraries(doctor PRIVATE game_play game_warnings)
-# The play bot of the tests drives the --autoplay demo.
-target_include_directories(doctor PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+target_link_libraries(doctor PRIVATE game_bot game_play game_warnings)
 set_target_properties(doctor PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/src/app")
 if(EMSCRIPTEN)
   game_web_app(doctor)

@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "core/SceneLoader.h"
 #include "platform/core/SceneFile.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Runtime.h"
 #include "support/TempDir.h"
 

@@ -1,6 +1,7 @@
 // The whole game from the title screen, through taps and drags only, as a child plays it: menu,
 // settings and back, the level select, level 1 healed to the end, the next level through the
 // level-finished popup, home to the menu, and the level select showing what was earned.
+#include "bot/Touch.h"
 #include "game/DamageScript.h"
 #include "game/Game.h"
 #include "game/Healing.h"
@@ -30,29 +31,21 @@ class FlowTest : public ::testing::Test {
     void SetUp() override {
         eng::log::setEcho(false);
         testsupport::resetGameState();
-        MPopup::shown = false;
         driver = std::make_unique<eng::Driver>(1280, 720);
         registerGameComponents();
     }
     void TearDown() override {
         driver.reset();
         testsupport::resetGameState();
-        MPopup::shown = false;
         eng::log::setEcho(true);
     }
 
     eng::Engine& engine() { return driver->engine(); }
     const std::string& scene() { return engine().sceneName(); }
-    eng::Vec2 screenOf(eng::Vec3 world) { return eng::Camera::main()->worldToScreenPoint(world).xy(); }
-    void tapAt(eng::Vec3 world) {
-        driver->tap(screenOf(world));
-        driver->frames(1);
-    }
-    void tapObject(const std::string& name) {
-        eng::GameObject* o = engine().find(name);
-        ASSERT_TRUE(o) << name;
-        tapAt(o->transform().position());
-    }
+    /// The mouse pointer; every tap here lets one more frame pass, for what it started.
+    bot::Finger finger() { return bot::Finger(*driver); }
+    void tapAt(eng::Vec3 world) { finger().tap(bot::screenOf(world), 2); }
+    void tapObject(const std::string& name) { ASSERT_TRUE(finger().tapObject(name, 2)) << name; }
 
     /// The instrument a placed damage needs now, or -1 once it is healed.
     static int needs(eng::GameObject& d) {
@@ -70,17 +63,10 @@ class FlowTest : public ::testing::Test {
                 if (!c->gameObject().isDestroyed()) out.push_back(&c->gameObject());
         return out;
     }
-    /// The pointer's screen point that puts the held instrument's working end on `world`: the
-    /// instrument hangs half a unit left of and above the finger.
-    eng::Vec2 pointerFor(int tool, eng::Vec3 world) {
-        const auto* cc =
-            engine().find("elem1" + std::to_string(tool + 1))->getComponent<eng::CircleCollider2D>();
-        return screenOf(world - eng::Vec3{-0.5f + cc->offset.x, 0.5f + cc->offset.y, 0});
-    }
     /// A finger lands a little below the injury and slides the instrument up onto it.
     void strokeOnto(int tool, eng::Vec3 world) {
-        const eng::Vec2 from = pointerFor(tool, world + eng::Vec3{0, -0.9f, 0}), to = pointerFor(tool, world);
-        driver->drag(from, to, 4);
+        const eng::GameObject& held = *engine().find("elem1" + std::to_string(tool + 1));
+        finger().drag(bot::pointerFor(held, world + eng::Vec3{0, -0.9f, 0}), bot::pointerFor(held, world), 4);
     }
     /// Opens the bag, and for each instrument in turn picks it and strokes every injury that
     /// needs it, until the level is done.

@@ -4,9 +4,11 @@
 // drags at screen points, through the engine's pointer input.
 #include "audio/MMusic.h"
 #include "audio/MSound.h"
+#include "bot/Touch.h"
 #include "core/MApplication.h"
 #include "core/MAssets.h"
 #include "data/Localization.h"
+#include "game/ClassState.h"
 #include "game/DamageScript.h"
 #include "game/Game.h"
 #include "game/Registration.h"
@@ -60,14 +62,7 @@ class GameFixture : public ::testing::Test {
         resetGameState();
         eng::log::setEcho(true);
     }
-    static void resetGameState() {
-        MApplication::resetForTests();
-        MAssets::resetForTests();
-        MSound::resetForTests();
-        MMusic::resetForTests();
-        data::Localization::resetForTests();
-        MPopup::shown = false;
-    }
+    static void resetGameState() { game::resetClassState(); }
 
     /// A fresh headless game of w x h pixels (no scene yet).
     void boot(int w = 1280, int h = 720) {
@@ -90,8 +85,8 @@ class GameFixture : public ::testing::Test {
     void seconds(float s) { driver->frames(static_cast<int>(s * 60.f + 0.5f)); }
 
     /// Screen pixels of a world point through the main camera.
-    eng::Vec2 screenOf(eng::Vec3 world) const { return eng::Camera::main()->worldToScreenPoint(world).xy(); }
-    eng::Vec2 screenOf(const std::string& name) { return screenOf(find(name)->transform().position()); }
+    eng::Vec2 screenOf(eng::Vec3 world) const { return bot::screenOf(world); }
+    eng::Vec2 screenOf(const std::string& name) { return bot::screenOf(*find(name)); }
 
     /// Every damage placed on the anchors (copies of the damage templates), in anchor order.
     std::vector<eng::GameObject*> damages() const {
@@ -105,15 +100,21 @@ class GameFixture : public ::testing::Test {
     /// The instrument object of tray button i (0..3).
     eng::GameObject* tool(int i) { return find("elem1" + std::to_string(i + 1)); }
     /// World offset of an instrument's working end from the pointer.
-    eng::Vec3 tipOffset(int i) {
-        const auto* cc = tool(i)->getComponent<eng::CircleCollider2D>();
-        return {-0.5f + cc->offset.x, 0.5f + cc->offset.y, 0};
-    }
+    eng::Vec3 tipOffset(int i) { return bot::tipOffset(*tool(i)); }
     /// The pointer's screen point that puts instrument i's working end on a world point.
-    eng::Vec2 pointerFor(int i, eng::Vec3 world) { return screenOf(world - tipOffset(i)); }
+    eng::Vec2 pointerFor(int i, eng::Vec3 world) { return bot::pointerFor(*tool(i), world); }
 
-    void tap(eng::Vec2 p) { driver->tap(p); }
-    void tapObject(const std::string& name) { ASSERT_TRUE(driver->tapObject(name)) << name; }
+    /// The mouse pointer, a frame of the driver's at a time.
+    bot::Finger finger() { return bot::Finger(*driver); }
+    /// Finger 0 of the touch screen, a frame of the driver's at a time.
+    bot::Finger touch() {
+        return bot::Finger(bot::Finger::Kind::Touch, [this] {
+            frames(1);
+            return true;
+        });
+    }
+    void tap(eng::Vec2 p) { finger().tap(p); }
+    void tapObject(const std::string& name) { ASSERT_TRUE(finger().tapObject(name)) << name; }
     /// Opens the tray with its toggle when it is closed.
     void openTray() {
         if (!game()->ShowBtns) tapObject("moveBtn");
@@ -126,14 +127,7 @@ class GameFixture : public ::testing::Test {
     }
     /// Lands the finger below the world point, drags the held instrument's end onto it and lifts.
     void strokeOnto(int i, eng::Vec3 world, float from = 0.9f) {
-        driver->press(pointerFor(i, world + eng::Vec3{0, -from, 0}));
-        frames(1);
-        for (int s = 1; s <= 3; ++s) {
-            driver->moveTo(pointerFor(i, world + eng::Vec3{0, -from * (1 - s / 3.f), 0}));
-            frames(1);
-        }
-        driver->release(pointerFor(i, world));
-        frames(1);
+        finger().drag(pointerFor(i, world + eng::Vec3{0, -from, 0}), pointerFor(i, world), 3);
     }
 
     /// Removes the level's damages and lets the frame end, for tests that place their own.

@@ -12,13 +12,7 @@
 
 class PlaythroughTest : public GameFixture {
   protected:
-    eng::Input& in() { return engine().input(); }
-    void touchTap(eng::Vec2 p) {
-        in().touchDown(0, p);
-        frames(1);
-        in().touchUp(0, p);
-        frames(1);
-    }
+    void touchTap(eng::Vec2 p) { touch().tap(p); }
     void touchTapObject(const std::string& name) {
         eng::GameObject* o = find(name);
         ASSERT_NE(o, nullptr) << name;
@@ -68,15 +62,7 @@ class PlaythroughTest : public GameFixture {
              {eng::Vec3{0, -0.9f, 0}, eng::Vec3{0, 0.9f, 0}, eng::Vec3{-0.9f, 0, 0}, eng::Vec3{0.9f, 0, 0}}) {
             const eng::Vec2 from = pointerFor(i, target + side), to = pointerFor(i, target);
             if (!onScreen(from) || !onScreen(to) || overAButton(from)) continue;
-            in().touchDown(0, from);
-            frames(1);
-            for (int s = 1; s <= 3; ++s) {
-                const float t = static_cast<float>(s) / 3.f;
-                in().touchMove(0, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
-                frames(1);
-            }
-            in().touchUp(0, to);
-            frames(1);
+            touch().drag(from, to, 3);
             return;
         }
         ADD_FAILURE() << "no way to reach the damage at " << target.x << ", " << target.y;

@@ -1,6 +1,7 @@
 // The play bot plays levels through the real UI, from the main menu, with injected touches only.
 #include "bot/PlayBot.h"
 #include "SoakSupport.h"
+#include "game/Game.h"
 
 #include <cstdio>
 

@@ -56,10 +56,9 @@ class GameFixture : public ::testing::Test {
 
   private:
     void start(int width = 1280, int height = 720) {
-        testsupport::resetGameState();
         // A started game has a fresh ad service, as after a real start; and a run is the same
         // whichever runs came before it in the process.
-        eng::ads::setService(nullptr);
+        testsupport::resetGameState();
         eng::RuntimeOptions options; // headless
         options.width = width;
         options.height = height;
@@ -79,7 +78,6 @@ class GameFixture : public ::testing::Test {
             if (line.level == eng::LogLevel::Error) earlierErrors.push_back(line.text);
         driver.reset();
         testsupport::resetGameState();
-        eng::ads::setService(nullptr);
     }
     std::vector<std::string> earlierErrors;
 };

@@ -140,7 +140,7 @@ class SoakRun : public soak::GameFixture {
                 if (b->isActiveAndEnabled()) buttons.push_back(b);
             if (buttons.empty()) return steps(1);
             ++actions["button"];
-            const eng::Vec2 p = bot::PlayBot::screenOf(
+            const eng::Vec2 p = bot::touchPoint(
                 buttons[static_cast<size_t>(pick(0, static_cast<int>(buttons.size()) - 1))]->gameObject());
             in.touchDown(0, p);
             steps(pick(0, 3) == 0 ? pick(5, 40) : 1);

@@ -6,20 +6,15 @@
 #include "core/MApplication.h"
 #include "core/MAssets.h"
 #include "data/Localization.h"
+#include "game/ClassState.h"
 #include "platform/core/Camera.h"
-#include "platform/scene/Drawing.h"
 #include "platform/scene/Driver.h"
 
 namespace testsupport {
 
-/// Forgets the application object, the sound and music registries, the texts and the textures.
+/// The game's own reset of its class-wide state.
 inline void resetGameState() {
-    MApplication::resetForTests();
-    MAssets::resetForTests();
-    MSound::resetForTests();
-    MMusic::resetForTests();
-    data::Localization::resetForTests();
-    eng::drawing::textures().clear();
+    game::resetClassState();
 }
 
 /// Registers the scene "Cam": a camera at (0, 0, -10) with the usual size 3.6.

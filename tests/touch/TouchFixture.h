@@ -4,9 +4,11 @@
 // installed and the class-wide game state reset.
 #include "audio/MMusic.h"
 #include "audio/MSound.h"
+#include "bot/Touch.h"
 #include "core/MApplication.h"
 #include "core/MAssets.h"
 #include "data/Localization.h"
+#include "game/ClassState.h"
 #include "game/Registration.h"
 #include "platform/ads/AdService.h"
 #include "platform/core/Camera.h"
@@ -14,6 +16,7 @@
 #include "platform/scene/Physics.h"
 #include "platform/scene/Renderers.h"
 #include "scenes/MPopup.h"
+#include "support/GameState.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +30,7 @@ class TouchFixture : public ::testing::Test {
         resetGameState();
         driver = std::make_unique<eng::Driver>(1280, 720);
         registerGameComponents();
-        driver->engine().registerSceneBuilder("Cam", [] {
-            auto* cam = eng::Engine::instance().createObject("Main Camera");
-            cam->transform().setLocalPosition({0, 0, -10});
-            cam->addComponent<eng::Camera>()->orthographicSize = 3.6f;
-        });
+        testsupport::registerCameraScene(*driver);
         ASSERT_TRUE(driver->load("Cam"));
         MApplication::instance();
     }
@@ -40,15 +39,7 @@ class TouchFixture : public ::testing::Test {
         resetGameState();
         eng::log::setEcho(true);
     }
-    static void resetGameState() {
-        MApplication::resetForTests();
-        MAssets::resetForTests();
-        MSound::resetForTests();
-        MMusic::resetForTests();
-        data::Localization::resetForTests();
-        MPopup::shown = false;
-        eng::ads::setService(nullptr);
-    }
+    static void resetGameState() { game::resetClassState(); }
 
     eng::Engine& engine() { return driver->engine(); }
     /// A new object showing the picture at `sprite` (a resource path) at `pos`.
@@ -58,8 +49,8 @@ class TouchFixture : public ::testing::Test {
         o->transform().setPosition(pos);
         return o;
     }
-    eng::Vec2 screenOf(eng::Vec3 world) const { return eng::Camera::main()->worldToScreenPoint(world).xy(); }
-    eng::Vec2 screenOf(const eng::GameObject& o) const { return screenOf(o.transform().position()); }
+    eng::Vec2 screenOf(eng::Vec3 world) const { return bot::screenOf(world); }
+    eng::Vec2 screenOf(const eng::GameObject& o) const { return bot::screenOf(o); }
     /// Runs frames of `dt` until `seconds` of game time have passed.
     void seconds(float s, float dt = 1.f / 60.f) { driver->frames(static_cast<int>(s / dt + 0.5f), dt); }
 

@@ -1,0 +1,165 @@
+#pragma once
+// A player made of injected touches. It looks at the scene the way a player looks at the screen
+// (where the buttons and the injuries are, which instrument is in the hand) and acts only by
+// touching the screen, pressing the back key and scrolling: from the menu it taps Play, in the
+// level select a level button, in the game the tray switch and the instrument buttons, and it
+// drags the held instrument over each injury; staged injuries are treated stage by stage in the
+// order their names give. When a level is healed it taps the next-level button and then the
+// resume button of the level-finished popup. Popups and the parental gate that get in the way
+// are closed. A library of its own, so that the tests and the game's demo mode both use it.
+#include "bot/Touch.h"
+#include "game/Game.h"
+#include "platform/core/Object.h"
+#include "ui/MButton.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace eng {
+class Runtime;
+} // namespace eng
+
+namespace bot {
+
+/// One injury still to treat and the instrument its current stage needs.
+struct Target {
+    eng::GameObject* damage;
+    int instrument;
+};
+
+/// The injuries of the game scene that still take a heal, in anchor order.
+std::vector<Target> pendingTargets(const Game& game);
+
+class PlayBot {
+  public:
+    /// `frame` runs one frame and returns false when the run must stop (the window closed).
+    explicit PlayBot(std::function<bool()> frame) : frame_(std::move(frame)) {}
+
+    /// Plays `levels` levels in a row from wherever the game stands; the first is picked in the
+    /// level select (level index `firstLevel`), the others follow through the next-level
+    /// button. True when all were completed; otherwise failure() says where it stuck.
+    bool play(int levels, int firstLevel = 0);
+
+    /// Level indices completed so far, in order.
+    const std::vector<int>& completed() const { return completed_; }
+    const std::string& failure() const { return failure_; }
+    long framesRun() const { return frames_; }
+
+    // ---- Touch primitives (finger 0 is the primary pointer) ----
+    bool frame();
+    void frames(int n);
+    bool waitFor(const std::function<bool()>& done, int maxFrames);
+    bool waitScene(const std::string& name);
+    void tap(eng::Vec2 screen);
+    void back();
+
+    /// Taps a button where a player would: on its collider, if nothing covers it there.
+    bool tapButton(MButton* b, const std::string& what);
+    /// Taps a button and waits until `done`. When the tap does not take because the button moves
+    /// between the press and the release (the view under it flips from frame to frame), that is
+    /// logged and the button is tapped again with press and release in the same frame.
+    bool tapUntil(MButton* b, const std::string& what, const std::function<bool()>& done);
+    bool tapNamed(const std::string& name);
+
+    /// Heals every injury of the running level, then taps the next-level button (unless this
+    /// was the last level wanted) and waits for the level-finished popup.
+    bool playGameLevel(bool last);
+
+    /// Treats the injuries of the running level until the healed count reaches the total.
+    bool healLevel(Game& game);
+
+    /// Something over the scene that the bot must deal with before anything else: the
+    /// advertisement, the parental gate, or a popup that has not laid itself out yet.
+    static bool overlayUp();
+    bool dismissOverlay();
+
+    /// Drags the view with one finger until `o` is on the screen (a few strokes at most).
+    bool dragIntoView(const eng::GameObject& o);
+    /// One finger down at `from`, along `d` in 20 frames, and up.
+    void stroke(eng::Vec2 from, eng::Vec2 d);
+
+    /// One touch gesture of a player, in screen pixels (y up), for a driver that runs frames on its
+    /// own (the browser): a tap, a press that slides through `points`, the back key, or nothing yet.
+    struct Gesture {
+        enum Kind { Wait, Tap, Slide, Back } kind = Wait;
+        std::vector<eng::Vec2> points;
+        std::string what;
+    };
+    /// What the bot would do next from the state on the screen, without running any frame: the
+    /// same choices as play() makes for the first level and the next-level button, one at a time.
+    static Gesture nextGesture();
+
+  private:
+    static std::string scene();
+    /// Finger 0 of the touch screen, a frame of the bot's at a time.
+    Finger touch() {
+        return Finger(Finger::Kind::Touch, [this] { return frame(); });
+    }
+
+    /// A fault of the game that the bot could get round: logged as an error, play goes on.
+    void report(const std::string& what);
+
+    bool fail(const std::string& why);
+    static std::string progress(const Game& g, const std::string& what);
+
+    static eng::GameObject* toolObject(int k);
+
+    /// Puts instrument k in the hand through its tray button (switching the tray on first).
+    bool hold(Game& game, int k);
+
+    /// Zooms out (scroll) with empty hands, and drags the view once the zoom is at its widest,
+    /// until every injury to treat is on the screen.
+    bool makeVisible(Game& game, const std::vector<Target>& targets);
+
+    /// The screen point where the finger must be for the instrument's collider to sit on the
+    /// injury's collider (the game keeps the instrument at a fixed offset from the finger).
+    static eng::Vec2 fingerFor(const eng::GameObject& tool, const eng::GameObject& damage,
+                               eng::Vec2 fingerNow);
+
+    /// A point near `p` where a press lands on no button (a press on one would act on it).
+    static bool safeToPress(eng::Vec2 p);
+    static eng::Vec2 safePointNear(eng::Vec2 p);
+
+    /// One press: the finger goes down near the first injury and slides over each in turn.
+    bool sweep(Game& game, int k, std::vector<Target> targets);
+
+    std::function<bool()> frame_;
+    std::vector<int> completed_;
+    std::string failure_;
+    long frames_ = 0;
+    bool alive_ = true;
+    bool replayWanted_ = false;
+    eng::ObjectId reportedAd_ = 0;
+    int adDrags_ = 0;
+};
+
+/// The play bot for a loop that someone else runs (the browser's animation callback): step() once
+/// a frame performs the bot's next gesture a piece at a time, with no loop of its own, until
+/// `levels` levels were completed (true) or nothing moved on for a long time (false, logged).
+class GesturePlayer {
+  public:
+    explicit GesturePlayer(int levels) : levels_(levels) {}
+    /// One frame's part of the current gesture; false once the run is over.
+    bool step();
+    int completed() const { return completed_; }
+
+  private:
+    bool finish(int waitFrames);
+    bool idle();
+
+    int levels_;
+    int completed_ = 0;
+    PlayBot::Gesture gesture_;
+    Finger finger_{Finger::Kind::Touch, {}};
+    size_t next_ = 0;
+    int wait_ = 0;
+    int stalled_ = 0;
+    bool over_ = false;
+};
+
+/// The demo: plays `levels` levels in the runtime's window in real time, from the scene that is
+/// loaded. Returns the process exit status (0 when every level was completed).
+int runAutoplay(eng::Runtime& runtime, int levels);
+
+} // namespace bot

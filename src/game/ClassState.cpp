@@ -1,0 +1,25 @@
+#include "game/ClassState.h"
+
+#include "audio/MMusic.h"
+#include "audio/MSound.h"
+#include "core/MApplication.h"
+#include "core/MAssets.h"
+#include "data/Localization.h"
+#include "platform/ads/AdService.h"
+#include "platform/scene/Drawing.h"
+#include "scenes/MPopup.h"
+
+namespace game {
+
+void resetClassState() {
+    MApplication::resetForTests();
+    MAssets::resetForTests();
+    MSound::resetForTests();
+    MMusic::resetForTests();
+    data::Localization::resetForTests();
+    eng::drawing::textures().clear();
+    MPopup::shown = false;
+    eng::ads::setService(nullptr);
+}
+
+} // namespace game
