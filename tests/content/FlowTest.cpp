@@ -51,14 +51,12 @@ class FlowTest : public ::testing::Test {
     void SetUp() override {
         eng::log::setEcho(false);
         testsupport::resetGameState();
-        MPopup::shown = false;
         driver = std::make_unique<eng::Driver>(1280, 720);
         registerGameComponents();
     }
     void TearDown() override {
         driver.reset();
         testsupport::resetGameState();
-        MPopup::shown = false;
         eng::log::setEcho(true);
     }
 

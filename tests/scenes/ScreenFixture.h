@@ -49,10 +49,7 @@ class ScreenFixture : public ::testing::Test {
         resetGameState();
         eng::log::setEcho(true);
     }
-    static void resetGameState() {
-        testsupport::resetGameState();
-        MPopup::shown = false;
-    }
+    static void resetGameState() { testsupport::resetGameState(); }
 
     /// A w x h screen with stand-ins for the scenes named in `standIns` (camera only).
     void start(int w = 1280, int h = 720, std::vector<std::string> standIns = {"Game"}) {

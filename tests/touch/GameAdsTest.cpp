@@ -1,5 +1,7 @@
 #include "AdsFixture.h"
 
+#include "ads/HouseAd.h"
+#include "ads/HouseAdService.h"
 #include "game/Game.h"
 
 namespace {
@@ -25,7 +27,6 @@ TEST_F(GameAdsTest, TheGameSceneRunsTheScriptOnEveryThirdLevelFromSixOn) {
         ASSERT_NE(obj->getComponent<AdsScript>(), nullptr) << c.level;
         EXPECT_EQ(obj->activeSelf(), c.runs) << c.level;
         EXPECT_EQ(ads->shows.size(), c.runs ? 1u : 0u) << c.level;
-        MPopup::shown = false;
     }
     // Once per load: loading the level again starts it again.
     FakeAds* ads = installFake();
@@ -39,19 +40,25 @@ TEST_F(GameAdsTest, TheGameSceneRunsTheScriptOnEveryThirdLevelFromSixOn) {
 }
 
 TEST_F(GameAdsTest, BackKeyDuringAnAdvertisementOpensNoPausePopup) {
-    FakeAds* ads = installFake();
+    auto svc = std::make_unique<HouseAdService>();
+    HouseAdService* house = svc.get();
+    eng::ads::setService(std::move(svc));
     engine().prefs().setInt("CurLvl", 0);
     ASSERT_TRUE(driver->load("Game"));
     driver->frames(2);
-    ads->showing = true;
+    house->initialise(AdsScript::gameId(), false);
+    seconds(HouseAdService::kReadyDelay + 0.1f);
+    house->show(HouseAdService::kPlacement);
+    driver->frames(1);
+    ASSERT_NE(house->overlay(), nullptr);
     driver->back();
     driver->frames(1);
-    EXPECT_FALSE(MPopup::shown);
-    ads->showing = false;
+    EXPECT_FALSE(MPopup::shown());
+    house->overlay()->close();
+    driver->frames(1);
     driver->back();
     driver->frames(1);
-    EXPECT_TRUE(MPopup::shown);
-    MPopup::shown = false;
+    EXPECT_TRUE(MPopup::shown());
 }
 
 } // namespace

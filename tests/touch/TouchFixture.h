@@ -46,7 +46,6 @@ class TouchFixture : public ::testing::Test {
         MSound::resetForTests();
         MMusic::resetForTests();
         data::Localization::resetForTests();
-        MPopup::shown = false;
         eng::ads::setService(nullptr);
     }
 
