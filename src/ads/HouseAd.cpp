@@ -86,9 +86,7 @@ void HouseAd::Awake() {
     scenes::wireButton(closeBtn, "AdCloseBtn", [this] { close(); });
     if (labelText) labelText->text = data::Localization::getText("ad_label");
     placeTags();
-    overlay_ = gameObject().getComponent<eng::Overlay>();
-    if (!overlay_) overlay_ = gameObject().addComponent<eng::Overlay>();
-    overlay_->kind = kOverlayKind;
+    overlay_ = &eng::Overlay::on(gameObject(), kOverlayKind, kOverlayRank);
     overlay_->cover = dim ? dim->getComponent<eng::BoxCollider2D>() : nullptr;
     overlay_->onFit = [this](const eng::Rect& v) { fitToView(v); };
     overlay_->refit(true);

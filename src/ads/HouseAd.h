@@ -62,6 +62,8 @@ class HouseAd : public eng::Component {
     bool closeShown() const;
 
     static constexpr const char* kOverlayKind = "advertisement";
+    /// Over the popups, under the parental gate, as its pictures draw.
+    static constexpr int kOverlayRank = 10;
 
     void Awake() override;
     void Update() override;

@@ -49,9 +49,7 @@ void MPopup::InitGui() {
         eng::log::error("MPopup " + name() + ": the background needs an MSprite");
     if (!gameObject().getComponent<eng::BoxCollider2D>())
         eng::log::error("MPopup " + name() + ": no box collider on the popup");
-    overlay_ = gameObject().getComponent<eng::Overlay>();
-    if (!overlay_) overlay_ = gameObject().addComponent<eng::Overlay>();
-    overlay_->kind = kOverlayKind;
+    overlay_ = &eng::Overlay::on(gameObject(), kOverlayKind, kOverlayRank);
     overlay_->cover = gameObject().getComponent<eng::BoxCollider2D>();
     overlay_->onFit = [this](const eng::Rect& v) { fitToView(v); };
     overlay_->refit(true);

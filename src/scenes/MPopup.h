@@ -27,6 +27,8 @@ class MPopup : public MScene {
 
     /// The kind of overlay the popups are: one at a time.
     static constexpr const char* kOverlayKind = "popup";
+    /// Under the advertisement and the parental gate, as its pictures draw.
+    static constexpr int kOverlayRank = 0;
     /// True from a popup's InitGui until that popup is destroyed.
     static bool shown() { return !eng::Overlay::mayOpen(kOverlayKind); }
 

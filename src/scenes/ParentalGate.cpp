@@ -60,9 +60,7 @@ ParentalGate* ParentalGate::open(std::function<void()> onPassed) {
 }
 
 void ParentalGate::Awake() {
-    overlay_ = gameObject().getComponent<eng::Overlay>();
-    if (!overlay_) overlay_ = gameObject().addComponent<eng::Overlay>();
-    overlay_->kind = kOverlayKind;
+    overlay_ = &eng::Overlay::on(gameObject(), kOverlayKind, kOverlayRank);
     overlay_->cover = gameObject().getComponent<eng::BoxCollider2D>();
     overlay_->onFit = [this](const eng::Rect& v) { fitToView(v); };
     if (steps < 1 || steps > kMaxSteps) {

@@ -38,6 +38,8 @@ class ParentalGate : public eng::Component {
     static ParentalGate* open(std::function<void()> onPassed);
     /// The kind of overlay the gate is: one at a time, over anything else.
     static constexpr const char* kOverlayKind = "gate";
+    /// Over the popups and the advertisement, as its pictures draw.
+    static constexpr int kOverlayRank = 20;
     /// True while a gate is up.
     static bool isOpen() { return current() != nullptr; }
     static ParentalGate* current();

@@ -33,7 +33,7 @@
 struct AdCover {
     AdCover() {
         eng::GameObject* o = eng::engine().createObject("AdCover");
-        o->addComponent<eng::Overlay>()->kind = HouseAd::kOverlayKind;
+        o->addComponent<eng::Overlay>(HouseAd::kOverlayKind, HouseAd::kOverlayRank);
         id = o->id();
     }
     ~AdCover() {

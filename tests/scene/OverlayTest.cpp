@@ -50,10 +50,10 @@ class EngineOverlayTest : public ::testing::Test {
     }
     /// An overlay of `kind` without any collider of its own; `fill` adds to its tree before it
     /// comes up.
-    Overlay* overlay(const std::string& kind, const std::function<void(Transform&)>& fill = {}) {
+    Overlay* overlay(const std::string& kind, const std::function<void(Transform&)>& fill = {},
+                     int rank = 0) {
         GameObject* o = engine().createObject("Overlay " + kind, nullptr, true);
-        auto* ov = o->addComponent<Overlay>();
-        ov->kind = kind;
+        auto* ov = o->addComponent<Overlay>(kind, rank);
         if (fill) fill(o->transform());
         engine().wakeTree(*o);
         return ov;
@@ -108,14 +108,18 @@ TEST_F(EngineOverlayTest, WhileUpOnlyTheTopmostOverlaysTreeTakesPresses) {
     EXPECT_EQ(scene->clicks, 1);
 }
 
-TEST_F(EngineOverlayTest, OneOfEachKindAndTheNewestOnTop) {
+TEST_F(EngineOverlayTest, OneOfEachKindAndTheHighestRankThenTheNewestOnTop) {
     EXPECT_TRUE(Overlay::mayOpen("advertisement"));
-    Overlay* ad = overlay("advertisement");
+    Overlay* ad = overlay("advertisement", {}, 10);
     EXPECT_FALSE(Overlay::mayOpen("advertisement"));
+    // A popup of a lower rank that opens later goes under the advertisement.
+    Overlay* popup = overlay("popup");
+    EXPECT_EQ(Overlay::top(), ad);
     EXPECT_TRUE(Overlay::mayOpen("gate"));
-    Overlay* gate = overlay("gate");
+    Overlay* gate = overlay("gate", {}, 10);
     EXPECT_EQ(Overlay::top(), gate);
     EXPECT_EQ(Overlay::topOf("advertisement"), ad);
+    close(popup);
     // The older one goes first: the newer stays on top and its kind stays taken.
     close(ad);
     EXPECT_EQ(Overlay::top(), gate);

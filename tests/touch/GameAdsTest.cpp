@@ -3,10 +3,28 @@
 #include "ads/HouseAd.h"
 #include "ads/HouseAdService.h"
 #include "game/Game.h"
+#include "scenes/MFinishLvl.h"
+#include "ui/MButton.h"
 
 namespace {
 
-class GameAdsTest : public AdsFixture {};
+class GameAdsTest : public AdsFixture {
+  protected:
+    /// The first level with the house advertisement shown over it (its close button not yet).
+    HouseAdService* gameUnderAnAdvertisement() {
+        auto svc = std::make_unique<HouseAdService>();
+        HouseAdService* house = svc.get();
+        eng::ads::setService(std::move(svc));
+        engine().prefs().setInt("CurLvl", 0);
+        EXPECT_TRUE(driver->load("Game"));
+        driver->frames(2);
+        house->initialise(AdsScript::gameId(), false);
+        seconds(HouseAdService::kReadyDelay + 0.1f);
+        house->show(HouseAdService::kPlacement);
+        driver->frames(1);
+        return house;
+    }
+};
 
 // The game scene switches the advertisement's object on for level indices 6, 9, 12, ...
 TEST_F(GameAdsTest, TheGameSceneRunsTheScriptOnEveryThirdLevelFromSixOn) {
@@ -40,16 +58,7 @@ TEST_F(GameAdsTest, TheGameSceneRunsTheScriptOnEveryThirdLevelFromSixOn) {
 }
 
 TEST_F(GameAdsTest, BackKeyDuringAnAdvertisementOpensNoPausePopup) {
-    auto svc = std::make_unique<HouseAdService>();
-    HouseAdService* house = svc.get();
-    eng::ads::setService(std::move(svc));
-    engine().prefs().setInt("CurLvl", 0);
-    ASSERT_TRUE(driver->load("Game"));
-    driver->frames(2);
-    house->initialise(AdsScript::gameId(), false);
-    seconds(HouseAdService::kReadyDelay + 0.1f);
-    house->show(HouseAdService::kPlacement);
-    driver->frames(1);
+    HouseAdService* house = gameUnderAnAdvertisement();
     ASSERT_NE(house->overlay(), nullptr);
     driver->back();
     driver->frames(1);
@@ -59,6 +68,28 @@ TEST_F(GameAdsTest, BackKeyDuringAnAdvertisementOpensNoPausePopup) {
     driver->back();
     driver->frames(1);
     EXPECT_TRUE(MPopup::shown());
+}
+
+// A popup that opens while the advertisement is up lies under it, as it draws: the advertisement
+// keeps the touches until it is closed, then the popup has them.
+TEST_F(GameAdsTest, APopupThatOpensDuringAnAdvertisementWaitsUnderIt) {
+    HouseAdService* house = gameUnderAnAdvertisement();
+    HouseAd* ad = house->overlay();
+    ASSERT_NE(ad, nullptr);
+    Game::instance()->showFinishLvl();
+    driver->frames(2);
+    ASSERT_TRUE(MPopup::shown());
+    seconds(ad->closeDelay + 0.1f);
+    ASSERT_TRUE(ad->closeShown());
+    driver->tap(screenOf(ad->closeBtn->gameObject()));
+    driver->frames(1);
+    EXPECT_EQ(house->overlay(), nullptr) << "the close button under the popup took no tap";
+    auto* popup = engine().findObjectOfType<MFinishLvl>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->menuBtn, nullptr);
+    driver->tap(screenOf(popup->menuBtn->gameObject()));
+    driver->frames(1);
+    EXPECT_EQ(engine().sceneName(), "Menu");
 }
 
 } // namespace

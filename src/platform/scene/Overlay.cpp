@@ -12,7 +12,8 @@ namespace eng {
 
 namespace {
 // Overlays from their Awake until their OnDestroy (or their destructor, when an engine goes
-// down without a frame), oldest first. Each entry removes itself, so nothing needs resetting.
+// down without a frame), bottom first: by rank, then oldest first. Each entry removes itself, so
+// nothing needs resetting.
 std::vector<Overlay*>& opened() {
     static std::vector<Overlay*> list;
     return list;
@@ -48,7 +49,13 @@ Overlay::~Overlay() {
 
 void Overlay::reflect(Reflector& r) {
     r.field("kind", kind);
+    r.field("rank", rank);
     r.ref("cover", cover, "BoxCollider2D");
+}
+
+Overlay& Overlay::on(GameObject& o, std::string k, int r) {
+    if (auto* existing = o.getComponent<Overlay>()) return *existing;
+    return *o.addComponent<Overlay>(std::move(k), r);
 }
 
 Overlay* Overlay::top() {
@@ -72,7 +79,12 @@ bool Overlay::up() const {
 }
 
 void Overlay::Awake() {
-    if (!listed_) opened().push_back(this);
+    if (!listed_) {
+        auto& list = opened();
+        const auto above =
+            std::find_if(list.begin(), list.end(), [this](const Overlay* o) { return o->rank > rank; });
+        list.insert(above, this);
+    }
     listed_ = true;
     hideScreenTexts();
 }

@@ -2,9 +2,10 @@
 // Something drawn over the running scene that takes the player's whole attention (a popup, the
 // parental gate, an advertisement). The component on the overlay's root object:
 //
-// - registers the overlay as up from its Awake until its OnDestroy; the newest is on top. While
-//   one is up, pointer presses go only to colliders of the topmost overlay's object tree (the
-//   pointer delivery in Physics.cpp), so the scene under it gets none;
+// - registers the overlay as up from its Awake until its OnDestroy. The one on top is the one of
+//   the highest `rank`, the newest among equals: an overlay of a lower rank that opens later goes
+//   under (its pictures draw under the other's too). While one is up, pointer presses go only to colliders of
+//   the topmost overlay's object tree (the pointer delivery in Physics.cpp), so the scene under it gets none;
 // - at most one overlay of each `kind` is up at a time: `mayOpen(kind)` is what an opener asks;
 // - switches off the scene's screen-space texts (which draw over every picture) when it comes up
 //   and switches those same texts on again when it goes, scene loads included;
@@ -49,16 +50,24 @@ void coverView(BoxCollider2D& box, const Rect& view);
 
 class Overlay : public Component {
   public:
+    Overlay() = default;
+    Overlay(std::string ofKind, int atRank) : kind(std::move(ofKind)), rank(atRank) {}
     ~Overlay() override;
     const char* typeName() const override { return "Overlay"; }
     void reflect(Reflector& r) override;
 
     /// Overlays of one kind exclude each other; different kinds may stack.
     std::string kind;
+    /// Place in the stack: higher lies above lower whenever either opened.
+    int rank = 0;
     /// A collider on the overlay sized to the view at every fit (may be null).
     BoxCollider2D* cover = nullptr;
     /// Lays the overlay out for a view (world units); called before `cover` is sized.
     std::function<void(const Rect& view)> onFit;
+
+    /// The overlay on `o`: the one it has (set up in its template), or a new one of `kind` and
+    /// `rank`, which comes up at once on an awake object.
+    static Overlay& on(GameObject& o, std::string kind, int rank);
 
     /// The topmost overlay that is up, or null.
     static Overlay* top();
