@@ -15,8 +15,6 @@
 #include "ui/MLabel.h"
 #include "ui/MSprite.h"
 
-#include <algorithm>
-
 using eng::engine;
 
 namespace {
@@ -63,15 +61,7 @@ void MPopup::InitGui() {
 void MPopup::fitToView(const eng::Rect& v) {
     const eng::Vec3 centre{v.x + v.width * 0.5f, v.y + v.height * 0.5f, transform().position().z};
     transform().setPosition(centre);
-    if (MSprite* s = back ? back->getComponent<MSprite>() : nullptr) {
-        s->setScaleY(1);
-        s->setScaleX(1);
-        const float scale = std::max(v.width / s->width(), v.height / s->height());
-        s->setScaleY(scale);
-        s->setScaleX(scale);
-        s->setX(centre.x);
-        s->setY(centre.y);
-    }
+    if (MSprite* s = back ? back->getComponent<MSprite>() : nullptr) coverWith(*s, v);
 }
 
 // The scene base's re-layout has just fitted the background to the application's view area,

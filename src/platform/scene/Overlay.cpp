@@ -98,13 +98,9 @@ void Overlay::OnGUI() {
 }
 
 void Overlay::OnDestroy() {
-    leave();
-    restoreScreenTexts();
-}
-
-void Overlay::leave() {
     if (listed_) std::erase(opened(), this);
     listed_ = false;
+    restoreScreenTexts();
 }
 
 void Overlay::refit(bool force) {

@@ -77,7 +77,7 @@ class Overlay : public Component {
     /// False while an overlay of `kind` is up.
     static bool mayOpen(std::string_view kind) { return topOf(kind) == nullptr; }
 
-    /// Up: awake, not yet destroyed, and active and enabled.
+    /// Up: from its Awake until its OnDestroy, while enabled on an active object.
     bool up() const;
     /// Fits to the camera's view if it changed since the last fit (always with `force`).
     void refit(bool force = false);
@@ -92,7 +92,6 @@ class Overlay : public Component {
   private:
     void hideScreenTexts();
     void restoreScreenTexts();
-    void leave();
 
     ViewWatch view_;
     bool listed_ = false;
