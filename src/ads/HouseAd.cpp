@@ -4,6 +4,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Physics.h"
 #include "platform/scene/Renderers.h"
 #include "scenes/Menu.h"
 #include "scenes/ParentalGate.h"
@@ -85,31 +86,10 @@ void HouseAd::Awake() {
     scenes::wireButton(closeBtn, "AdCloseBtn", [this] { close(); });
     if (labelText) labelText->text = data::Localization::getText("ad_label");
     placeTags();
-    hideScreenTexts();
-    fitToView(true);
-}
-
-void HouseAd::OnDestroy() {
-    restoreScreenTexts();
-}
-
-void HouseAd::hideScreenTexts() {
-    for (eng::UIText* t : engine().findObjectsOfType<eng::UIText>()) {
-        if (!t->enabled()) continue;
-        t->setEnabled(false);
-        hiddenTexts_.emplace_back(t->gameObject().id(), t);
-    }
-}
-
-// Only the texts it switched off, and only those still there.
-void HouseAd::restoreScreenTexts() {
-    for (const auto& [id, text] : hiddenTexts_) {
-        eng::GameObject* o = engine().findById(id);
-        if (!o || o->isDestroyed()) continue;
-        for (const auto& c : o->components())
-            if (c.get() == text) c->setEnabled(true);
-    }
-    hiddenTexts_.clear();
+    overlay_ = &eng::Overlay::on(gameObject(), kOverlayKind, kOverlayRank);
+    overlay_->cover = dim ? dim->getComponent<eng::BoxCollider2D>() : nullptr;
+    overlay_->onFit = [this](const eng::Rect& v) { fitToView(v); };
+    overlay_->refit(true);
 }
 
 void HouseAd::Update() {
@@ -118,24 +98,19 @@ void HouseAd::Update() {
     shownFor_ += engine().unscaledDeltaTime();
     if (closeBtn && !closeShown() && shownFor_ >= closeDelay) {
         closeBtn->gameObject().setActive(true);
-        fitToView(true);
+        if (overlay_) overlay_->refit(true);
     }
-    // Whatever moves, zooms or reshapes the view under the advertisement, it keeps covering it.
-    fitToView();
+    // The berry hops where the fit for the view of this frame puts it.
+    if (overlay_) overlay_->refit();
     bounce();
 }
 
-// After the game's own screen-size check, which may zoom and move the camera in this frame.
-void HouseAd::OnGUI() {
-    if (!closed_) fitToView();
-}
-
-// The backdrop and its collider cover the whole view; the picture, keeping its proportions,
-// covers it too (cut at the sides or at the top and bottom, never shown with bars of the game
-// around it); the close button keeps to the view's top-right corner.
-void HouseAd::fitToView(bool force) {
-    if (!eng::Camera::main() || (!view_.changed() && !force)) return;
-    const eng::Rect v = view_.view();
+// The backdrop covers the whole view (the overlay grows its collider to take every touch); the
+// picture, keeping its proportions, covers it too (cut at the sides or at the top and bottom,
+// never shown with bars of the game around it); the close button keeps to the view's top-right
+// corner. Whatever moves, zooms or reshapes the view under the advertisement, the overlay calls
+// this again.
+void HouseAd::fitToView(const eng::Rect& v) {
     const float h = v.height, w = v.width;
     const eng::Vec3 c{v.x + w / 2, v.y + h / 2, 0};
     transform().setPosition({c.x, c.y, transform().position().z});

@@ -5,16 +5,19 @@
 // close button appears after closeDelay seconds; tapping the picture opens the parental gate,
 // and only an adult who passes it reaches the store page.
 //
+// It is an overlay of its own kind: the parental gate may come over it, and another advertisement
+// waits until it has gone.
+//
 // It says what it is: a dark pill in the view's top-left corner (away from the close button)
 // with the word for an advertisement in the game's language (text key "ad_label", drawn in that
 // language's face), and under it the advertised game's name.
 //
 // Its timers run in real time: the close button must come even when something below holds the
 // time scale at 0. Screen-space texts (UIText) draw over every picture, so the scene's are
-// hidden while it is up and shown again when it goes.
+// hidden while it is up and shown again when it goes (the overlay does that).
 #include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
-#include "scenes/ViewCover.h"
+#include "platform/scene/Overlay.h"
 
 #include <utility>
 #include <vector>
@@ -58,10 +61,12 @@ class HouseAd : public eng::Component {
     float shownFor() const { return shownFor_; }
     bool closeShown() const;
 
+    static constexpr const char* kOverlayKind = "advertisement";
+    /// Over the popups, under the parental gate, as its pictures draw.
+    static constexpr int kOverlayRank = 10;
+
     void Awake() override;
     void Update() override;
-    void OnGUI() override;
-    void OnDestroy() override;
 
     /// The picture's click: the store page, behind the parental gate.
     void openStore();
@@ -69,21 +74,17 @@ class HouseAd : public eng::Component {
     void close();
 
   private:
-    /// Refits when the view changed since the last fit (always with `force`).
-    void fitToView(bool force = false);
+    /// Lays the advertisement out for the view (the overlay calls it whenever that changed).
+    void fitToView(const eng::Rect& view);
     /// Keeps the label and the name in the view's top-left corner.
     void placeTags();
     void bounce();
-    void hideScreenTexts();
-    void restoreScreenTexts();
 
+    eng::Overlay* overlay_ = nullptr;
     float shownFor_ = 0;
-    scenes::ViewWatch view_;
-    scenes::ViewWatch tagsView_; // the view the tags were placed for
+    eng::ViewWatch tagsView_; // the view the tags were placed for
     eng::Vec3 berryRest_{}, berryScale_{1, 1, 1};
     /// Where the berry hops in this shape of the view: its rest, moved onto the shown part.
     eng::Vec3 berryAt_{};
     bool closed_ = false;
-    /// Screen texts this interstitial switched off: their object and the component.
-    std::vector<std::pair<eng::ObjectId, const eng::Component*>> hiddenTexts_;
 };

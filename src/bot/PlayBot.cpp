@@ -61,7 +61,7 @@ bool PlayBot::play(int levels, int firstLevel) {
             continue;
         }
         if (auto* p = eng::engine().findObjectOfType<MFinishLvl>()) {
-            if (!tapUntil(p->resumeBtn, "resume of the level-finished popup", [] { return !MPopup::shown; }))
+            if (!tapUntil(p->resumeBtn, "resume of the level-finished popup", [] { return !MPopup::shown(); }))
                 return false;
             continue;
         }
@@ -69,11 +69,11 @@ bool PlayBot::play(int levels, int firstLevel) {
             // Opened on purpose for a level without injuries: a replay draws the level anew.
             MButton* b = replayWanted_ ? p->replayBtn : p->resumeBtn;
             replayWanted_ = false;
-            if (!tapUntil(b, "button of the pause popup", [] { return !MPopup::shown; })) return false;
+            if (!tapUntil(b, "button of the pause popup", [] { return !MPopup::shown(); })) return false;
             continue;
         }
         if (auto* p = eng::engine().findObjectOfType<MFinish>()) {
-            if (!tapUntil(p->resumeBtn, "resume of the finish popup", [] { return !MPopup::shown; }))
+            if (!tapUntil(p->resumeBtn, "resume of the finish popup", [] { return !MPopup::shown(); }))
                 return false;
             waitScene("Levels");
             continue;
@@ -191,7 +191,7 @@ bool PlayBot::playGameLevel(bool last) {
         // Nothing to heal: such a level can only be left. Pause and replay it.
         replayWanted_ = true;
         back();
-        return waitFor([] { return MPopup::shown; }, 30) || fail("the back key opened no pause popup");
+        return waitFor([] { return MPopup::shown(); }, 30) || fail("the back key opened no pause popup");
     }
     const int level = game->currentLevel;
     if (!healLevel(*game)) return false;
@@ -200,7 +200,7 @@ bool PlayBot::playGameLevel(bool last) {
                    std::to_string(game->TotalCountHeal) + " points)");
     if (last) return true;
     MButton* next = game->NextBtn;
-    if (!waitFor([&] { return overlayUp() || MPopup::shown || (next && next->enable()); }, 150)) {
+    if (!waitFor([&] { return overlayUp() || MPopup::shown() || (next && next->enable()); }, 150)) {
         // The next-level button was pressed before (it switches itself off) but the
         // level-finished popup never came: a player can only leave through the pause button.
         report(
@@ -209,7 +209,7 @@ bool PlayBot::playGameLevel(bool last) {
     }
     // Whatever came up meanwhile (the next-level button was already pressed, an
     // advertisement) is the main loop's to handle.
-    if (overlayUp() || MPopup::shown) return true;
+    if (overlayUp() || MPopup::shown()) return true;
     if (!tapButton(next, "next level")) return false;
     return waitFor([] { return overlayUp() || eng::engine().findObjectOfType<MFinishLvl>() != nullptr; },
                    180) ||
@@ -222,12 +222,12 @@ bool PlayBot::healLevel(Game& game) {
     while (game.CurrentCountHeal < game.TotalCountHeal) {
         if (!alive_) return fail("the run was stopped");
         if (frames_ > deadline) return fail(progress(game, "healing took too long"));
-        if (overlayUp() || MPopup::shown) {
+        if (overlayUp() || MPopup::shown()) {
             // Nothing of the bot's opens one while healing; close whatever came up.
             if (overlayUp()) {
                 if (!dismissOverlay()) return false;
             } else if (auto* p = eng::engine().findObjectOfType<MPause>()) {
-                if (!tapUntil(p->resumeBtn, "resume of the pause popup", [] { return !MPopup::shown; }))
+                if (!tapUntil(p->resumeBtn, "resume of the pause popup", [] { return !MPopup::shown(); }))
                     return false;
             } else {
                 back();
@@ -256,7 +256,7 @@ bool PlayBot::healLevel(Game& game) {
 
 bool PlayBot::overlayUp() {
     return eng::engine().findObjectOfType<HouseAd>() || ParentalGate::isOpen() ||
-           (eng::engine().findObjectOfType<MPopup>() && !MPopup::shown);
+           (eng::engine().findObjectOfType<MPopup>() && !MPopup::shown());
 }
 
 bool PlayBot::dismissOverlay() {
@@ -319,7 +319,7 @@ PlayBot::Gesture PlayBot::nextGesture() {
     if (ParentalGate::isOpen()) return {Gesture::Back, {}, "close the gate"};
     if (auto* ad = e.findObjectOfType<HouseAd>())
         return ad->closeShown() ? tapAt(&ad->closeBtn->gameObject(), "close the advertisement") : Gesture{};
-    if (e.findObjectOfType<MPopup>() && !MPopup::shown) return {};
+    if (e.findObjectOfType<MPopup>() && !MPopup::shown()) return {};
     if (auto* p = e.findObjectOfType<MFinishLvl>())
         return tapAt(p->resumeBtn ? &p->resumeBtn->gameObject() : nullptr, "resume");
     if (auto* p = e.findObjectOfType<MPause>())

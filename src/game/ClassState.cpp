@@ -7,7 +7,6 @@
 #include "data/Localization.h"
 #include "platform/ads/AdService.h"
 #include "platform/scene/Drawing.h"
-#include "scenes/MPopup.h"
 
 namespace game {
 
@@ -18,7 +17,6 @@ void resetClassState() {
     MMusic::resetForTests();
     data::Localization::resetForTests();
     eng::drawing::textures().clear();
-    MPopup::shown = false;
     eng::ads::setService(nullptr);
 }
 

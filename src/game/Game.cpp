@@ -8,11 +8,11 @@
 #include "game/LevelSchedule.h"
 #include "game/OrientationLayout.h"
 #include "input/MoveCam.h"
-#include "platform/ads/AdService.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/scene/Overlay.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/Renderers.h"
 #include "platform/scene/Tweens.h"
@@ -105,7 +105,7 @@ void Game::Awake() {
     // another popup happens to be up at that moment: try again once that one has closed (the
     // delay runs in game time, which stands still while a popup is up).
     registerMethod("nextLevelPopup", [this] {
-        if (MPopup::shown)
+        if (MPopup::shown())
             Invoke("nextLevelPopup", 0.1f);
         else
             showFinishLvl();
@@ -287,9 +287,9 @@ void Game::wireButtons() {
 
 void Game::OnBackClick() {
     MScene::OnBackClick();
-    // A full-screen advertisement takes all input; the back key must not open the pause popup
-    // under it.
-    if (const eng::AdService* ads = eng::ads::service(); ads && ads->isShowing()) return;
+    // An overlay (a full-screen advertisement) takes all input; the back key must not open the
+    // pause popup under it.
+    if (eng::Overlay::anyUp()) return;
     if (!MApplication::instance().pause()) showPause();
 }
 
@@ -369,18 +369,18 @@ void Game::CanMoveGirl() {
 // ---------------------------------------------------------------- popups
 
 void Game::showPause() {
-    if (MPopup::shown || !pause) return;
+    if (MPopup::shown() || !pause) return;
     engine().instantiate(*pause);
 }
 
 void Game::showFinish(const std::string& text) {
-    if (MPopup::shown || !finish) return;
+    if (MPopup::shown() || !finish) return;
     GameObject* p = engine().instantiate(*finish);
     if (auto* f = p->getComponent<MFinish>(); f && f->label) f->label->setText(text);
 }
 
 void Game::showFinishLvl() {
-    if (MPopup::shown || !finishLvl) return;
+    if (MPopup::shown() || !finishLvl) return;
     GameObject* p = engine().instantiate(*finishLvl);
     auto* f = p->getComponent<MFinishLvl>();
     const std::string picture = "img/newart/scene" + std::to_string(eng::random::range(1, 5));
@@ -594,8 +594,7 @@ void Game::followPointer() {
     // has left the instrument by then, so the first move afterwards is a jump, not a stroke
     // across the characters.
     if (!instrument) return;
-    const eng::AdService* ads = eng::ads::service();
-    if (MApplication::instance().pause() || (ads && ads->isShowing())) {
+    if (MApplication::instance().pause() || eng::Overlay::anyUp()) {
         justTaken_ = true;
         return;
     }

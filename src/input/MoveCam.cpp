@@ -2,11 +2,10 @@
 
 #include "core/MApplication.h"
 #include "game/Game.h"
-#include "platform/ads/AdService.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/scene/Overlay.h"
 #include "platform/scene/Physics.h"
-#include "scenes/ViewCover.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,8 +117,7 @@ void MoveCam::Update() {
     // Under a popup, the parental gate or a full-screen advertisement (which takes the touches
     // without pausing the game) the view stays where it is: no pan, no zoom, no glide, no clamp
     // to another size of view. The overlay covers the view it found.
-    const eng::AdService* ads = eng::ads::service();
-    if ((ads && ads->isShowing()) || scenes::overlayUp()) return;
+    if (eng::Overlay::anyUp()) return;
     if (engine().timeScale() != 0 && GameObj && !GameObj->instrument) {
         CameraZoom();
         GameObj->resizeUpdate(ortografic);

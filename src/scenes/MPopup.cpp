@@ -11,12 +11,9 @@
 #include "scenes/MPause.h"
 #include "scenes/SceneButtons.h"
 #include "scenes/TextFit.h"
-#include "scenes/ViewCover.h"
 #include "ui/MButton.h"
 #include "ui/MLabel.h"
 #include "ui/MSprite.h"
-
-#include <algorithm>
 
 using eng::engine;
 
@@ -37,7 +34,6 @@ void MPopup::reflect(eng::Reflector& r) {
 }
 
 void MPopup::InitGui() {
-    shown = true;
     MApplication& app = MApplication::instance();
     app.setPause(true);
     scenes::wireButton(menuBtn, "menuBtn", [] { engine().loadScene("Menu"); });
@@ -51,53 +47,30 @@ void MPopup::InitGui() {
         eng::log::error("MPopup " + name() + ": the background needs an MSprite");
     if (!gameObject().getComponent<eng::BoxCollider2D>())
         eng::log::error("MPopup " + name() + ": no box collider on the popup");
-    view_ = {};
-    fitToView();
+    overlay_ = &eng::Overlay::on(gameObject(), kOverlayKind, kOverlayRank);
+    overlay_->cover = gameObject().getComponent<eng::BoxCollider2D>();
+    overlay_->onFit = [this](const eng::Rect& v) { fitToView(v); };
+    overlay_->refit(true);
     if (label) labelSize_ = label->textSize();
-    hideScreenTexts();
 }
 
 // The panel sits on the middle of what the camera shows (also when the game's camera has been
-// panned away from the origin), the background covers all of it, and the popup's collider takes
-// every touch on the screen. Redone whenever the view changes while the popup is up: a resize
-// lays the game out again and may move the camera under the popup.
-void MPopup::fitToView() {
-    if (!view_.changed()) return;
-    const eng::Rect v = view_.view();
+// panned away from the origin) and the background covers all of it. The overlay redoes it
+// whenever the view changes while the popup is up: a resize lays the game out again and may move
+// the camera under the popup.
+void MPopup::fitToView(const eng::Rect& v) {
     const eng::Vec3 centre{v.x + v.width * 0.5f, v.y + v.height * 0.5f, transform().position().z};
     transform().setPosition(centre);
-    if (MSprite* s = back ? back->getComponent<MSprite>() : nullptr) {
-        s->setScaleY(1);
-        s->setScaleX(1);
-        const float scale = std::max(v.width / s->width(), v.height / s->height());
-        s->setScaleY(scale);
-        s->setScaleX(scale);
-        s->setX(centre.x);
-        s->setY(centre.y);
-    }
-    if (auto* box = gameObject().getComponent<eng::BoxCollider2D>()) scenes::coverView(*box, v);
+    if (MSprite* s = back ? back->getComponent<MSprite>() : nullptr) coverWith(*s, v);
 }
 
+// The scene base's re-layout has just fitted the background to the application's view area,
+// which is not centred on a panned camera: the popup's own fit comes back.
 void MPopup::OnResize() {
-    fitToView();
-}
-
-void MPopup::OnGUI() {
-    MScene::OnGUI();
-    fitToView();
-}
-
-// Screen texts draw over every sprite, so the game's day counter would sit on the panel.
-void MPopup::hideScreenTexts() {
-    for (eng::UIText* t : engine().findObjectsOfType<eng::UIText>()) {
-        if (!t->enabled() || t->transform().isChildOf(&transform())) continue;
-        t->setEnabled(false);
-        hiddenTexts_.push_back(t->gameObject().id());
-    }
+    if (overlay_) overlay_->refit(true);
 }
 
 void MPopup::OnUpdate() {
-    fitToView();
     eng::TextMesh* t = label ? label->textMesh() : nullptr;
     if (!t || (fitted_ && t->text == fittedText_)) return;
     scenes::fitWidth(*t, labelSize_, labelWidth);
@@ -106,11 +79,6 @@ void MPopup::OnUpdate() {
 }
 
 void MPopup::OnDestroy() {
-    shown = false;
-    for (eng::ObjectId id : hiddenTexts_)
-        if (eng::GameObject* o = engine().findById(id))
-            if (auto* t = o->getComponent<eng::UIText>()) t->setEnabled(true);
-    hiddenTexts_.clear();
     if (MApplication::exists())
         MApplication::instance().setPause(false);
     else

@@ -1,13 +1,12 @@
 #pragma once
 // The base of the overlays that the game opens over itself (pause, finish, level finished).
-// While one exists the game is paused (time scale 0) and `shown` keeps a second one from
+// While one exists the game is paused (time scale 0) and `shown()` keeps a second one from
 // opening. Each covers the view with its background and offers a menu, a replay and a resume
 // button; what resume does depends on the popup.
+#include "platform/scene/Overlay.h"
 #include "scenes/MScene.h"
-#include "scenes/ViewCover.h"
 
 #include <string>
-#include <vector>
 
 class MButton;
 class MLabel;
@@ -26,34 +25,30 @@ class MPopup : public MScene {
     /// Room for the label's text in world units; a longer text shrinks to fit (0: no limit).
     float labelWidth = 0;
 
+    /// The kind of overlay the popups are: one at a time.
+    static constexpr const char* kOverlayKind = "popup";
+    /// Under the advertisement and the parental gate, as its pictures draw.
+    static constexpr int kOverlayRank = 0;
     /// True from a popup's InitGui until that popup is destroyed.
-    static inline bool shown = false;
+    static bool shown() { return !eng::Overlay::mayOpen(kOverlayKind); }
 
-    /// Pauses the game, wires the menu and replay buttons, puts the popup on the "popup" layer,
-    /// covers the view with the background, makes the popup take every touch and hides the
-    /// scene's screen-space texts.
+    /// Pauses the game, wires the menu and replay buttons, puts the popup on the "popup" layer
+    /// and puts it up as an overlay: it covers the view with the background, its collider takes
+    /// every touch and the scene's screen-space texts are hidden while it is up.
     void InitGui() override;
-    /// Clears `shown`, resumes the game (also when a scene load destroys the popup) and shows
-    /// the screen texts that the popup hid again.
+    /// Resumes the game (also when a scene load destroys the popup).
     void OnDestroy() override;
-    /// Fits the label into labelWidth whenever its text changed (the game sets the finish text),
-    /// and the popup to the view whenever that changed.
+    /// Fits the label into labelWidth whenever its text changed (the game sets the finish text).
     void OnUpdate() override;
     /// After the scene base's re-layout on a change of screen size: the popup refits.
     void OnResize() override;
-    /// The scene base's screen-size check, then a refit if the view changed in this frame.
-    void OnGUI() override;
 
   private:
-    void hideScreenTexts();
-    /// Centres the panel on the camera's view, covers that with the background and the collider.
-    void fitToView();
+    /// Centres the panel on the camera's view and covers that with the background.
+    void fitToView(const eng::Rect& view);
 
-    scenes::ViewWatch view_;
-
+    eng::Overlay* overlay_ = nullptr;
     float labelSize_ = 0;
-    /// Screen-space texts of the scene (the game's day counter) that would draw over the popup.
-    std::vector<eng::ObjectId> hiddenTexts_;
     std::string fittedText_;
     bool fitted_ = false;
 };

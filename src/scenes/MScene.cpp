@@ -91,15 +91,18 @@ void MScene::resizeBase(float orthographiS) {
         eng::log::error("MScene " + name() + ": the background " + back->name() + " has no MSprite");
         return;
     }
-    // Cover the whole view keeping the aspect; the excess is cut off on one axis.
-    s->setScaleY(1);
-    s->setScaleX(1);
-    const eng::Rect v = app.worldViewArea;
-    const float scale = std::max(v.width / s->width(), v.height / s->height());
-    s->setScaleY(scale);
-    s->setScaleX(scale);
-    s->setX(v.x + v.width * 0.5f);
-    s->setY(v.y + v.height * 0.5f);
+    coverWith(*s, app.worldViewArea);
+}
+
+// Keeping the aspect; the excess is cut off on one axis.
+void MScene::coverWith(MSprite& s, const eng::Rect& v) {
+    s.setScaleY(1);
+    s.setScaleX(1);
+    const float scale = std::max(v.width / s.width(), v.height / s.height());
+    s.setScaleY(scale);
+    s.setScaleX(scale);
+    s.setX(v.x + v.width * 0.5f);
+    s.setY(v.y + v.height * 0.5f);
 }
 
 void MScene::resizeGUI() {

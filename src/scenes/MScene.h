@@ -54,6 +54,8 @@ class MScene : public eng::Component {
     void resize(float orthographiS);
     /// Application geometry and camera size, screenSize, background fit.
     void resizeBase(float orthographiS);
+    /// Scales `s` to cover the rectangle `v` (world units) and centres it there.
+    static void coverWith(MSprite& s, const eng::Rect& v);
     /// OnResize of every active MUIComponent of the scene, in the engine's order.
     void resizeGUI();
     /// Destroys (at the end of the frame) every active descendant of the active object `name`

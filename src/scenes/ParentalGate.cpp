@@ -1,14 +1,12 @@
 #include "scenes/ParentalGate.h"
 
 #include "data/Localization.h"
-#include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/Renderers.h"
 #include "scenes/SceneButtons.h"
-#include "scenes/ViewCover.h"
 #include "ui/MButton.h"
 
 #include <algorithm>
@@ -37,8 +35,13 @@ void ParentalGate::reflect(eng::Reflector& r) {
     r.field("waitFill", waitFill);
 }
 
+ParentalGate* ParentalGate::current() {
+    eng::Overlay* o = eng::Overlay::topOf(kOverlayKind);
+    return o ? o->gameObject().getComponent<ParentalGate>() : nullptr;
+}
+
 ParentalGate* ParentalGate::open(std::function<void()> onPassed) {
-    if (current_) return nullptr;
+    if (!eng::Overlay::mayOpen(kOverlayKind)) return nullptr;
     eng::GameObject* tpl = engine().loadTemplate(kTemplate);
     if (!tpl) {
         eng::log::error(std::string("Parental gate: template ") + kTemplate + " not found");
@@ -57,7 +60,9 @@ ParentalGate* ParentalGate::open(std::function<void()> onPassed) {
 }
 
 void ParentalGate::Awake() {
-    current_ = this;
+    overlay_ = &eng::Overlay::on(gameObject(), kOverlayKind, kOverlayRank);
+    overlay_->cover = gameObject().getComponent<eng::BoxCollider2D>();
+    overlay_->onFit = [this](const eng::Rect& v) { fitToView(v); };
     if (steps < 1 || steps > kMaxSteps) {
         eng::log::error("Parental gate: steps " + std::to_string(steps) + " out of 1 to " +
                         std::to_string(kMaxSteps) + ", using " +
@@ -67,7 +72,7 @@ void ParentalGate::Awake() {
     buildKeys();
     buildMarks();
     restart();
-    fitToView();
+    overlay_->refit(true);
     scenes::wireButton(okBtn, "okBtn", [this] { submit(); });
     scenes::wireButton(closeBtn, "closeBtn", [this] { close(); });
 }
@@ -162,11 +167,9 @@ void ParentalGate::showControls() {
 }
 
 // The panel keeps to the middle of the camera's view and shrinks to fit a narrow (portrait)
-// screen; the dimmer covers the whole view, the collider takes every touch on the screen. Redone
-// whenever the view moves, zooms or changes shape while the gate is up.
-void ParentalGate::fitToView() {
-    if (!eng::Camera::main() || !view_.changed()) return;
-    const eng::Rect v = view_.view();
+// screen; the dimmer covers the whole view (the overlay sizes the collider to take every touch).
+// Redone whenever the view moves, zooms or changes shape while the gate is up.
+void ParentalGate::fitToView(const eng::Rect& v) {
     const float h = v.height, w = v.width;
     transform().setPosition({v.x + w / 2, v.y + h / 2, transform().position().z});
     float s = 1;
@@ -183,7 +186,6 @@ void ParentalGate::fitToView() {
         dim->transform().setLocalScale({cover, cover, 1});
         dim->transform().setLocalPosition({0, 0, 0});
     }
-    if (auto* box = gameObject().getComponent<eng::BoxCollider2D>()) scenes::coverView(*box, v);
 }
 
 void ParentalGate::Update() {
@@ -200,12 +202,6 @@ void ParentalGate::Update() {
         else
             restart();
     }
-    fitToView();
-}
-
-// After the game's own screen-size check, which may zoom and move the camera in this frame.
-void ParentalGate::OnGUI() {
-    if (!done_) fitToView();
 }
 
 void ParentalGate::type(int digit) {
@@ -235,8 +231,4 @@ void ParentalGate::close() {
     done_ = true;
     onPassed_ = nullptr;
     engine().destroy(gameObject());
-}
-
-void ParentalGate::OnDestroy() {
-    if (current_ == this) current_ = nullptr;
 }

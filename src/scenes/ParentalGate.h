@@ -17,7 +17,7 @@
 // (inactive) are copied once per digit and once per step.
 #include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
-#include "scenes/ViewCover.h"
+#include "platform/scene/Overlay.h"
 
 #include <functional>
 #include <string>
@@ -36,9 +36,13 @@ class ParentalGate : public eng::Component {
     /// Opens the gate over the running scene; `onPassed` runs only after every step is right.
     /// Returns the open gate, or null when one is already up or the template is missing.
     static ParentalGate* open(std::function<void()> onPassed);
+    /// The kind of overlay the gate is: one at a time, over anything else.
+    static constexpr const char* kOverlayKind = "gate";
+    /// Over the popups and the advertisement, as its pictures draw.
+    static constexpr int kOverlayRank = 20;
     /// True while a gate is up.
-    static bool isOpen() { return current_ != nullptr; }
-    static ParentalGate* current() { return current_; }
+    static bool isOpen() { return current() != nullptr; }
+    static ParentalGate* current();
 
     static constexpr const char* kTemplate = "templates/parental_gate";
     /// Longest answer that can be typed (9 x 9 = 81).
@@ -88,8 +92,6 @@ class ParentalGate : public eng::Component {
     /// The title's text, once the texts are loaded.
     void Start() override;
     void Update() override;
-    void OnGUI() override;
-    void OnDestroy() override;
 
     /// A digit key: appends the digit (up to kMaxDigits).
     void type(int digit);
@@ -109,7 +111,7 @@ class ParentalGate : public eng::Component {
     void showQuestion();
     /// Greys out and switches off what cannot act now; everything else is lit and live.
     void showControls();
-    void fitToView();
+    void fitToView(const eng::Rect& view);
 
     std::function<void()> onPassed_;
     bool done_ = false;
@@ -118,6 +120,5 @@ class ParentalGate : public eng::Component {
     std::vector<MButton*> keys_;
     std::vector<eng::GameObject*> marks_;
     eng::SpriteRef stepOpen_;
-    scenes::ViewWatch view_;
-    static inline ParentalGate* current_ = nullptr;
+    eng::Overlay* overlay_ = nullptr;
 };

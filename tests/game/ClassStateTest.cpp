@@ -1,17 +1,28 @@
-// The game's reset of its class-wide state: after a game with a popup up and an ad service
-// installed, nothing of it reaches the next game started in the process.
+// The game's reset of its class-wide state: after a game with an ad service installed, nothing of
+// it reaches the next game started in the process.
 #include "game/ClassState.h"
 #include "GameFixture.h"
+#include "platform/ads/AdService.h"
 #include "platform/scene/Drawing.h"
+
+#include <memory>
+#include <string>
 
 namespace {
 
 class ClassStateTest : public GameFixture {};
 
+struct NoAds : eng::AdService {
+    void initialise(const std::string&, bool) override {}
+    bool isInitialized() const override { return true; }
+    bool isShowing() const override { return false; }
+    bool isReady(const std::string&) const override { return false; }
+    void show(const std::string&) override {}
+};
+
 TEST_F(ClassStateTest, AGameLeavesNothingBehindForTheNext) {
     startLevel(0);
-    AdCover ad;
-    MPopup::shown = true;
+    eng::ads::setService(std::make_unique<NoAds>());
     // Everything the reset is for must be held here, or the test shows nothing.
     ASSERT_TRUE(MApplication::exists());
     ASSERT_NE(MSound::registry(), nullptr);
@@ -27,7 +38,6 @@ TEST_F(ClassStateTest, AGameLeavesNothingBehindForTheNext) {
     EXPECT_EQ(MMusic::registry(), nullptr);
     EXPECT_FALSE(data::Localization::dictionary().has_value());
     EXPECT_EQ(eng::drawing::textures().size(), 0u);
-    EXPECT_FALSE(MPopup::shown);
     EXPECT_EQ(eng::ads::service(), nullptr);
 }
 

@@ -82,7 +82,7 @@ TEST_F(ControlsTest, BackKeyOpensAndClosesThePausePopup) {
     driver->back();
     frames(1); // the popup sets itself up before its first frame
     ASSERT_EQ(count<MPause>(), 1);
-    EXPECT_TRUE(MPopup::shown);
+    EXPECT_TRUE(MPopup::shown());
     EXPECT_EQ(engine().timeScale(), 0.f);
     frames(30);
     EXPECT_EQ(engine().timeScale(), 0.f) << "exactly 0 while shown";

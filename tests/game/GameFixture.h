@@ -2,6 +2,7 @@
 // A headless game on the real scene "Game": class-wide state reset, a fresh preference folder,
 // the level chosen through "CurLvl", and helpers that act as the player does: taps, presses and
 // drags at screen points, through the engine's pointer input.
+#include "ads/HouseAd.h"
 #include "audio/MMusic.h"
 #include "audio/MSound.h"
 #include "bot/Touch.h"
@@ -17,6 +18,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Driver.h"
+#include "platform/scene/Overlay.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/Renderers.h"
 #include "scenes/MPopup.h"
@@ -28,27 +30,23 @@
 #include <string>
 #include <vector>
 
-/// A full-screen advertisement over the game, as far as the game can tell: a service that only
-/// reports whether one is showing. Installed while the object lives; the one before comes back.
+/// A full-screen advertisement over the game, as far as the game can tell: an overlay with nothing
+/// on it, which takes the touches without pausing the game. Up while it lives and `show` says so.
 struct AdCover {
-    struct Service : eng::AdService {
-        bool showing = true;
-        void initialise(const std::string&, bool) override {}
-        bool isInitialized() const override { return true; }
-        bool isShowing() const override { return showing; }
-        bool isReady(const std::string&) const override { return false; }
-        void show(const std::string&) override {}
-    };
     AdCover() {
-        auto s = std::make_unique<Service>();
-        service = s.get();
-        before = eng::ads::setService(std::move(s));
+        eng::GameObject* o = eng::engine().createObject("AdCover");
+        o->addComponent<eng::Overlay>(HouseAd::kOverlayKind, HouseAd::kOverlayRank);
+        id = o->id();
     }
-    ~AdCover() { eng::ads::setService(std::move(before)); }
+    ~AdCover() {
+        if (eng::GameObject* o = eng::engine().findById(id)) eng::engine().destroy(*o);
+    }
     AdCover(const AdCover&) = delete;
     AdCover& operator=(const AdCover&) = delete;
-    Service* service = nullptr;
-    std::unique_ptr<eng::AdService> before;
+    void show(bool on) {
+        if (eng::GameObject* o = eng::engine().findById(id)) o->setActive(on);
+    }
+    eng::ObjectId id = 0;
 };
 
 class GameFixture : public ::testing::Test {

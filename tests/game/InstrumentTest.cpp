@@ -277,7 +277,7 @@ TEST_F(InstrumentTest, WhileAPopupIsUpTheHeldInstrumentStaysPut) {
     const eng::Vec3 held = tool(0)->transform().position();
     driver->back(); // the pause popup
     frames(1);
-    ASSERT_TRUE(MPopup::shown);
+    ASSERT_TRUE(MPopup::shown());
     driver->drag(pointerFor(0, dotPos(kForearmR) + eng::Vec3{0, -0.9f, 0}), pointerFor(0, dotPos(kForearmR)),
                  4);
     EXPECT_EQ(tool(0)->transform().position(), held);
@@ -287,19 +287,19 @@ TEST_F(InstrumentTest, WhileAPopupIsUpTheHeldInstrumentStaysPut) {
 TEST_F(InstrumentTest, WhileAnAdvertisementIsShownTheHeldInstrumentStaysPut) {
     // An advertisement covers the game without pausing it.
     AdCover cover;
-    cover.service->showing = false;
+    cover.show(false);
     game()->TotalCountHeal = 100;
     place(0, kForearmR, 1);
     takeTool(0);
     frames(1);
     const eng::Vec3 held = tool(0)->transform().position();
     const eng::Vec3 d = dotPos(kForearmR);
-    cover.service->showing = true;
+    cover.show(true);
     driver->drag(pointerFor(0, d + eng::Vec3{0, -0.9f, 0}), pointerFor(0, d), 4);
     EXPECT_EQ(tool(0)->transform().position(), held);
     EXPECT_EQ(game()->CurrentCountHeal, 0) << "no heal under the advertisement";
     // Once it is gone the finger takes the instrument up again where it now is.
-    cover.service->showing = false;
+    cover.show(false);
     frames(1);
     EXPECT_EQ(game()->CurrentCountHeal, 1);
 }
@@ -324,7 +324,7 @@ TEST_F(InstrumentTest, AfterAPopupTheHeldInstrumentJumpsToTheFinger) {
         eng::Camera::main()->screenToWorldPoint({resume.x, resume.y, 0}) + tipOffset(0);
     driver->back();
     frames(2);
-    ASSERT_FALSE(MPopup::shown);
+    ASSERT_FALSE(MPopup::shown());
     const eng::Vec3 d = dotPos(kForearmR);
     const eng::Vec3 away = eng::Vec3{d.x - resumeTip.x, d.y - resumeTip.y, 0};
     tap(pointerFor(0, d + away * (1.2f / away.length())));
@@ -334,7 +334,7 @@ TEST_F(InstrumentTest, AfterAPopupTheHeldInstrumentJumpsToTheFinger) {
     ASSERT_NE(popup, nullptr);
     tap(resume);
     frames(2);
-    ASSERT_FALSE(MPopup::shown);
+    ASSERT_FALSE(MPopup::shown());
     EXPECT_EQ(game()->instrument, tool(0));
     EXPECT_EQ(game()->CurrentCountHeal, 0) << "the finger landed on the popup, it did not stroke";
 }

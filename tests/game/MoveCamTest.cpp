@@ -1,6 +1,6 @@
 // Camera pan and zoom in the game scene, driven by pointer presses, touches and the scroll wheel.
 #include "GameFixture.h"
-#include "scenes/ViewCover.h"
+#include "platform/scene/Overlay.h"
 
 #include <cmath>
 
@@ -89,7 +89,7 @@ TEST_F(MoveCamTest, ZoomButtonsStepUntilJustPastTheirBounds) {
     EXPECT_EQ(moveCam()->ortografic, out);
     driver->release(screenOf("CamRem"));
     frames(2);
-    const eng::Rect v = scenes::cameraView();
+    const eng::Rect v = eng::cameraView();
     EXPECT_NEAR(v.x, game()->PointLD.x, 1e-3f);
     EXPECT_NEAR(v.xMax(), game()->PointRU.x, 1e-3f);
 }
@@ -137,7 +137,7 @@ TEST_F(MoveCamTest, WidestZoomShowsNoMoreThanTheRoomCentredOnEveryShape) {
             frames(1);
         }
         seconds(1.f); // the glide settles
-        const eng::Rect v = scenes::cameraView();
+        const eng::Rect v = eng::cameraView();
         const eng::Vec3 ld = game()->PointLD, ru = game()->PointRU;
         // Centred on the rectangle, and inside it: in portrait the characters' minimum width
         // needs a view a little taller than the room, which then stands out equally at both ends.
@@ -284,7 +284,7 @@ TEST_F(MoveCamTest, PanningStopsAtEachEdgeOfTheAllowedRectangle) {
             in.touchUp(0, c.to);
             frames(2);
         }
-        const eng::Rect v = scenes::cameraView();
+        const eng::Rect v = eng::cameraView();
         const eng::Vec3 ld = game()->PointLD, ru = game()->PointRU;
         const std::string edge = c.edge;
         EXPECT_NEAR(edge == "left"     ? v.x

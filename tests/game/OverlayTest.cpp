@@ -7,8 +7,8 @@
 #include "ads/AdsScript.h"
 #include "ads/HouseAd.h"
 #include "ads/HouseAdService.h"
+#include "platform/scene/Overlay.h"
 #include "scenes/ParentalGate.h"
-#include "scenes/ViewCover.h"
 
 #include <functional>
 
@@ -151,7 +151,7 @@ class OverlayTest : public GameFixture {
         const auto* r = dim->getComponent<eng::RenderComponent>();
         ASSERT_NE(r, nullptr);
         const eng::Bounds b = r->bounds();
-        const eng::Rect v = scenes::cameraView();
+        const eng::Rect v = eng::cameraView();
         EXPECT_LE(b.min.x, v.x + 1e-3f);
         EXPECT_LE(b.min.y, v.y + 1e-3f);
         EXPECT_GE(b.max.x, v.xMax() - 1e-3f);
@@ -187,9 +187,9 @@ TEST_F(OverlayTest, EveryOverlayCoversTheViewAndTakesEveryTouchOnEveryShape) {
                 const eng::GameObject* dim = open(o);
                 ASSERT_NE(dim, nullptr);
                 // Nothing moves the view under the overlay.
-                const eng::Rect before = scenes::cameraView();
+                const eng::Rect before = eng::cameraView();
                 frames(30);
-                EXPECT_EQ(scenes::cameraView(), before);
+                EXPECT_EQ(eng::cameraView(), before);
                 if (sit == Situation::ResizedWhileUp) {
                     driver->resize(s.w, s.h);
                     frames(1);

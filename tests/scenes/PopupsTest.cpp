@@ -1,6 +1,6 @@
 #include "ScreenFixture.h"
+#include "platform/scene/Overlay.h"
 #include "platform/scene/Physics.h"
-#include "scenes/ViewCover.h"
 #include "ui/MButton.h"
 #include "ui/MLabel.h"
 
@@ -27,7 +27,7 @@ class PopupsTest : public ScreenFixture {
         ASSERT_TRUE(driver->load("Host"));
         on<MButton>("HostBtn")->onDown = [this](MButton&) { ++hostPresses; };
         probe([this] {
-            if (MPopup::shown) scales.push_back(driver->engine().timeScale());
+            if (MPopup::shown()) scales.push_back(driver->engine().timeScale());
         });
     }
     MPopup* open(const std::string& templateName) {
@@ -67,7 +67,7 @@ TEST_F(PopupsTest, EachButtonAndTheBackKeyEndThePopupAsItsKindWants) {
         startHost();
         MPopup* popup = open(c.popup);
         ASSERT_TRUE(popup);
-        EXPECT_TRUE(MPopup::shown);
+        EXPECT_TRUE(MPopup::shown());
         EXPECT_EQ(driver->engine().timeScale(), 0.f);
         EXPECT_FALSE(textShown()); // the screen text would draw over the panel
 
@@ -97,7 +97,7 @@ TEST_F(PopupsTest, EachButtonAndTheBackKeyEndThePopupAsItsKindWants) {
         driver->frames(1);
         EXPECT_EQ(scene(), c.scene);
         EXPECT_EQ(upPlayed, c.act != Act::Back);
-        EXPECT_FALSE(MPopup::shown);
+        EXPECT_FALSE(MPopup::shown());
         EXPECT_EQ(driver->engine().timeScale(), 1.f);
         ASSERT_FALSE(scales.empty());
         // Exactly 0 in every frame with the popup up; only the finish popup's resume sets 1 in
@@ -122,10 +122,10 @@ TEST_F(PopupsTest, AfterTheBackKeyClosedThePauseAFreshOneOpens) {
     ASSERT_TRUE(open("popup_pause"));
     driver->back();
     driver->frames(1);
-    EXPECT_FALSE(MPopup::shown);
+    EXPECT_FALSE(MPopup::shown());
     MPopup* again = open("popup_pause");
     ASSERT_TRUE(again);
-    EXPECT_TRUE(MPopup::shown);
+    EXPECT_TRUE(MPopup::shown());
     EXPECT_EQ(driver->engine().timeScale(), 0.f);
     EXPECT_EQ(driver->engine().findObjectsOfType<MPopup>().size(), 1u);
 }
@@ -172,7 +172,7 @@ TEST_F(PopupsTest, ThePanelSitsOnTheViewsMiddleAndTheBackgroundCoversItAfterAPan
             for (const eng::Vec3 at : {eng::Vec3{3, -2, -10}, eng::Vec3{-4.5f, 1.5f, -10}}) {
                 cam->transform().setPosition(at);
                 driver->frames(1);
-                const eng::Rect v = scenes::cameraView();
+                const eng::Rect v = eng::cameraView();
                 const eng::Vec3 p = popup->transform().position();
                 EXPECT_NEAR(p.x, at.x, 1e-4f);
                 EXPECT_NEAR(p.y, at.y, 1e-4f);

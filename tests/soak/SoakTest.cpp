@@ -98,11 +98,11 @@ class SoakRun : public soak::GameFixture {
         eng::Engine& e = driver->engine();
         const int popups = static_cast<int>(e.findObjectsOfType<MPopup>().size());
         if (popups > 1) FAIL() << "frame " << frame << ": " << popups << " popups at once in " << context();
-        if (!MPopup::shown && !ParentalGate::isOpen() && e.timeScale() != 1.f)
+        if (!MPopup::shown() && !ParentalGate::isOpen() && e.timeScale() != 1.f)
             FAIL() << "frame " << frame << ": time scale " << e.timeScale() << " with no popup up in "
                    << context();
         // An overlay that is up takes every touch: the corners and the middle of the screen.
-        if (MPopup::shown || ParentalGate::isOpen() || e.findObjectOfType<HouseAd>()) {
+        if (MPopup::shown() || ParentalGate::isOpen() || e.findObjectOfType<HouseAd>()) {
             const float w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
             // As a press does: the colliders first follow what moved since the physics step.
             if (eng::PhysicsHost* host = eng::PhysicsHost::current()) host->syncAll();

@@ -1,10 +1,30 @@
 #include "AdsFixture.h"
 
+#include "ads/HouseAd.h"
+#include "ads/HouseAdService.h"
 #include "game/Game.h"
+#include "scenes/MFinishLvl.h"
+#include "ui/MButton.h"
 
 namespace {
 
-class GameAdsTest : public AdsFixture {};
+class GameAdsTest : public AdsFixture {
+  protected:
+    /// The first level with the house advertisement shown over it (its close button not yet).
+    HouseAdService* gameUnderAnAdvertisement() {
+        auto svc = std::make_unique<HouseAdService>();
+        HouseAdService* house = svc.get();
+        eng::ads::setService(std::move(svc));
+        engine().prefs().setInt("CurLvl", 0);
+        EXPECT_TRUE(driver->load("Game"));
+        driver->frames(2);
+        house->initialise(AdsScript::gameId(), false);
+        seconds(HouseAdService::kReadyDelay + 0.1f);
+        house->show(HouseAdService::kPlacement);
+        driver->frames(1);
+        return house;
+    }
+};
 
 // The game scene switches the advertisement's object on for level indices 6, 9, 12, ...
 TEST_F(GameAdsTest, TheGameSceneRunsTheScriptOnEveryThirdLevelFromSixOn) {
@@ -25,7 +45,6 @@ TEST_F(GameAdsTest, TheGameSceneRunsTheScriptOnEveryThirdLevelFromSixOn) {
         ASSERT_NE(obj->getComponent<AdsScript>(), nullptr) << c.level;
         EXPECT_EQ(obj->activeSelf(), c.runs) << c.level;
         EXPECT_EQ(ads->shows.size(), c.runs ? 1u : 0u) << c.level;
-        MPopup::shown = false;
     }
     // Once per load: loading the level again starts it again.
     FakeAds* ads = installFake();
@@ -39,19 +58,38 @@ TEST_F(GameAdsTest, TheGameSceneRunsTheScriptOnEveryThirdLevelFromSixOn) {
 }
 
 TEST_F(GameAdsTest, BackKeyDuringAnAdvertisementOpensNoPausePopup) {
-    FakeAds* ads = installFake();
-    engine().prefs().setInt("CurLvl", 0);
-    ASSERT_TRUE(driver->load("Game"));
+    HouseAdService* house = gameUnderAnAdvertisement();
+    ASSERT_NE(house->overlay(), nullptr);
+    driver->back();
+    driver->frames(1);
+    EXPECT_FALSE(MPopup::shown());
+    house->overlay()->close();
+    driver->frames(1);
+    driver->back();
+    driver->frames(1);
+    EXPECT_TRUE(MPopup::shown());
+}
+
+// A popup that opens while the advertisement is up lies under it, as it draws: the advertisement
+// keeps the touches until it is closed, then the popup has them.
+TEST_F(GameAdsTest, APopupThatOpensDuringAnAdvertisementWaitsUnderIt) {
+    HouseAdService* house = gameUnderAnAdvertisement();
+    HouseAd* ad = house->overlay();
+    ASSERT_NE(ad, nullptr);
+    Game::instance()->showFinishLvl();
     driver->frames(2);
-    ads->showing = true;
-    driver->back();
+    ASSERT_TRUE(MPopup::shown());
+    seconds(ad->closeDelay + 0.1f);
+    ASSERT_TRUE(ad->closeShown());
+    driver->tap(screenOf(ad->closeBtn->gameObject()));
     driver->frames(1);
-    EXPECT_FALSE(MPopup::shown);
-    ads->showing = false;
-    driver->back();
+    EXPECT_EQ(house->overlay(), nullptr) << "the close button under the popup took no tap";
+    auto* popup = engine().findObjectOfType<MFinishLvl>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->menuBtn, nullptr);
+    driver->tap(screenOf(popup->menuBtn->gameObject()));
     driver->frames(1);
-    EXPECT_TRUE(MPopup::shown);
-    MPopup::shown = false;
+    EXPECT_EQ(engine().sceneName(), "Menu");
 }
 
 } // namespace

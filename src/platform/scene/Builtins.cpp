@@ -3,6 +3,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/SceneFile.h"
 #include "platform/scene/AudioSourceComponent.h"
+#include "platform/scene/Overlay.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/Renderers.h"
 
@@ -15,5 +16,6 @@ void registerBuiltinComponents() {
     ComponentRegistry::add<BoxCollider2D>("BoxCollider2D");
     ComponentRegistry::add<CircleCollider2D>("CircleCollider2D");
     ComponentRegistry::add<AudioSourceComponent>("AudioSource");
+    ComponentRegistry::add<Overlay>("Overlay");
 }
 } // namespace eng

@@ -1,6 +1,7 @@
 #include "platform/scene/Physics.h"
 
 #include "platform/core/Camera.h"
+#include "platform/scene/Overlay.h"
 #include "platform/scene/Renderers.h"
 
 #include <algorithm>
@@ -172,9 +173,12 @@ void PhysicsHost::deliverPointer() {
         GameObject* o = Engine::instance().findById(pressedObject_);
         return o && !o->isDestroyed() ? o : nullptr;
     };
+    // While an overlay is up only its own object tree can be pressed, whatever lies under it.
+    const Overlay* overlay = Overlay::top();
+    const Transform* scope = overlay ? &overlay->transform() : nullptr;
     if (in.getMouseButtonDown(0)) {
         syncAll();
-        pressed_ = physics2d::topmostAtScreen(in.mousePosition().xy());
+        pressed_ = physics2d::topmostAtScreen(in.mousePosition().xy(), scope);
         if (pressed_) {
             pressedObject_ = pressed_->gameObject().id();
             send(pressed_->gameObject(), &Component::OnMouseDown);
@@ -186,7 +190,7 @@ void PhysicsHost::deliverPointer() {
             Collider2D* pressed = pressed_;
             send(*o, &Component::OnMouseUp);
             syncAll();
-            if (pressedAlive() && physics2d::topmostAtScreen(in.mousePosition().xy()) == pressed)
+            if (pressedAlive() && physics2d::topmostAtScreen(in.mousePosition().xy(), scope) == pressed)
                 send(*o, &Component::OnMouseUpAsButton);
         }
         pressed_ = nullptr;
@@ -218,7 +222,7 @@ std::vector<Collider2D*> overlapPointAll(Vec2 p) {
     return out;
 }
 
-Collider2D* topmostAtScreen(Vec2 screen) {
+Collider2D* topmostAtScreen(Vec2 screen, const Transform* within) {
     Camera* cam = Camera::main();
     if (!cam || !g_host) return nullptr;
     Vec3 w = cam->screenToWorldPoint({screen.x, screen.y, 0});
@@ -226,6 +230,7 @@ Collider2D* topmostAtScreen(Vec2 screen) {
     DrawKey bestKey;
     for (const ColliderRef& r : g_host->world().queryPoint(w.xy())) {
         Collider2D* c = fromUserData(r.userData);
+        if (within && !c->transform().isChildOf(within)) continue;
         DrawKey k = keyOf(c->gameObject());
         // Later hits are newer colliders: ">=" lets the newest win among equals.
         if (!best || k.layer > bestKey.layer || (k.layer == bestKey.layer && k.order > bestKey.order) ||

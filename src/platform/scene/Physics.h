@@ -10,7 +10,8 @@
 // renderer) draws last — higher sorting layer, then higher sorting order, then nearer depth —
 // and among equals the one created last. Its object's components get OnMouseDown, then
 // OnMouseDrag every frame while held, OnMouseUp at the release wherever it happens, and
-// OnMouseUpAsButton when the release is over that same collider.
+// OnMouseUpAsButton when the release is over that same collider. While an overlay is up
+// (Overlay.h) presses and clicks consider only the colliders of the topmost overlay's tree.
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -83,8 +84,9 @@ std::vector<Collider2D*> overlapPointAll(Vec2 p);
 /// Colliders hit by a ray (a zero direction makes it a point query at the origin).
 std::vector<Collider2D*> raycastAll(Vec2 origin, Vec2 direction, float distance = 1e4f);
 Collider2D* raycast(Vec2 origin, Vec2 direction, float distance = 1e4f);
-/// The topmost collider under a screen point (the pointer-event rule above).
-Collider2D* topmostAtScreen(Vec2 screen);
+/// The topmost collider under a screen point (the pointer-event rule above); with `within`, the
+/// topmost of those on that object or its descendants.
+Collider2D* topmostAtScreen(Vec2 screen, const Transform* within = nullptr);
 } // namespace physics2d
 
 } // namespace eng
