@@ -603,7 +603,7 @@ void Game::completeGame() {
 // ---------------------------------------------------------------- instruments
 
 void Game::placeWithoutStroke(GameObject& o) {
-    eng::PhysicsHost* host = eng::PhysicsHost::current();
+    eng::PhysicsHost* host = eng::Engine::instance().system<eng::PhysicsHost>();
     if (!host) return;
     eng::PhysicsWorld& w = host->world();
     const eng::Transform& t = o.transform();
