@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up (Debian packages), builds with warnings as errors into build/ and runs every test,
-# then builds again under AddressSanitizer and UndefinedBehaviorSanitizer and runs them once more.
+# then builds again with clang under AddressSanitizer and UndefinedBehaviorSanitizer and runs them
+# once more.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup-deps.sh --dev
@@ -26,8 +27,15 @@ if ! grep -q '\[  PASSED  \] 1 test' <<<"$noads_out"; then
 fi
 
 if [ "${GAME_SKIP_SANITIZE:-0}" != "1" ]; then
-  cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DGAME_WERROR=ON -DGAME_SANITIZE=ON >/dev/null
-  cmake --build build/sanitize -j"$jobs"
+  # The second compiler: the sanitizer build is the clang one, with warnings as errors too. A
+  # folder configured with another compiler starts afresh (CMake keeps the first compiler).
+  san=build/sanitize
+  if [ -f "$san/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$san/CMakeCache.txt"; then
+    rm -rf "$san"
+  fi
+  cmake -S . -B "$san" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DGAME_WERROR=ON \
+    -DGAME_SANITIZE=ON >/dev/null
+  cmake --build "$san" -j"$jobs"
   # SDL unloads the GL and sound libraries it opened when it quits; what they keep in their own
   # globals then looks leaked. Keeping them loaded for the whole process lets the leak checker
   # see that memory as reachable.
@@ -39,7 +47,7 @@ if [ "${GAME_SKIP_SANITIZE:-0}" != "1" ]; then
   LD_PRELOAD="$keep" \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build/sanitize --output-on-failure -j"$jobs"
+    ctest --test-dir "$san" --output-on-failure -j"$jobs"
 fi
 # The web version: built with emscripten (its libraries once into a cache outside the clone) and
 # tested in headless Chromium against the desktop build above.

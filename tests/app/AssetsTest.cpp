@@ -81,8 +81,9 @@ TEST_F(AssetsTest, EveryNamedAndReferencedPictureAndSoundLoads) {
         auto tex = eng::drawing::textures().get(p);
         ASSERT_NE(tex, nullptr) << "picture " << p;
     }
-    auto* audio = eng::AudioHost::current();
-    ASSERT_NE(audio, nullptr);
+    auto* host = eng::Engine::instance().system<eng::AudioHost>();
+    ASSERT_NE(host, nullptr);
+    eng::AudioSystem* audio = &host->audio();
     for (const std::string& s : sounds) {
         auto clip = audio->clip(s);
         ASSERT_NE(clip, nullptr) << "sound " << s;

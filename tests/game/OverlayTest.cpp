@@ -140,7 +140,8 @@ class OverlayTest : public GameFixture {
     }
 
     void expectCovered(const eng::GameObject* dim, const std::vector<eng::Vec2>& points) {
-        if (eng::PhysicsHost* host = eng::PhysicsHost::current()) host->syncAll(); // as a press does
+        if (eng::PhysicsHost* host = eng::Engine::instance().system<eng::PhysicsHost>())
+            host->syncAll(); // as a press does
         for (eng::Vec2 p : points) {
             const eng::Collider2D* c = eng::physics2d::topmostAtScreen(p);
             EXPECT_TRUE(onOverlay(c)) << "a touch at " << p.x << ", " << p.y << " reaches "

@@ -199,4 +199,49 @@ TEST_F(SceneLayerTest, TweenChainRunsInGameTimeAndEndsWithItsObject) {
     EXPECT_FALSE(called);
 }
 
+// The scene's services belong to the engine that runs: after one runtime ends, queries and
+// tweens reach nothing until the next one, and then only what that one holds.
+TEST(EngineLifetimes, PhysicsAndTweensFollowTheRunningEngine) {
+    log::setEcho(false);
+    auto scene = [](Driver& d, const char* name, Vec3 at) {
+        d.engine().registerSceneBuilder("Cam", [] {
+            auto* cam = Engine::instance().createObject("Main Camera");
+            cam->transform().setLocalPosition({0, 0, -10});
+            cam->addComponent<Camera>()->orthographicSize = 3.6f;
+        });
+        d.load("Cam");
+        GameObject* o = d.engine().createObject(name);
+        o->transform().setLocalPosition(at);
+        o->addComponent<CircleCollider2D>()->radius = 0.5f;
+        return o;
+    };
+    auto names = [](Vec2 p) {
+        std::vector<std::string> out;
+        for (Collider2D* c : physics2d::overlapPointAll(p))
+            out.push_back(c->name());
+        return out;
+    };
+    {
+        Driver first;
+        GameObject* a = scene(first, "a", {0, 0, 0});
+        ASSERT_NE(tween::move(*a, {1, 0, 0}, 10.f), 0u);
+        EXPECT_TRUE(tween::isTweening(*a));
+        EXPECT_EQ(names({0, 0}), (std::vector<std::string>{"a"}));
+    }
+    GameObject* between = Engine::instance().createObject("between");
+    EXPECT_EQ(tween::move(*between, {1, 0, 0}, 1.f), 0u); // no runtime: no tweens
+    EXPECT_TRUE(names({0, 0}).empty());
+    {
+        Driver second;
+        GameObject* b = scene(second, "b", {2, 0, 0});
+        EXPECT_TRUE(names({0, 0}).empty()); // the first engine's collider is gone with it
+        EXPECT_EQ(names({2, 0}), (std::vector<std::string>{"b"}));
+        EXPECT_FALSE(tween::isTweening(*b));
+        tween::move(*b, {2, 1, 0}, 0.1f);
+        second.frames(10);
+        EXPECT_NEAR(b->transform().position().y, 1.f, 1e-4);
+    }
+    log::setEcho(true);
+}
+
 } // namespace

@@ -105,7 +105,7 @@ class SoakRun : public soak::GameFixture {
         if (MPopup::shown() || ParentalGate::isOpen() || e.findObjectOfType<HouseAd>()) {
             const float w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
             // As a press does: the colliders first follow what moved since the physics step.
-            if (eng::PhysicsHost* host = eng::PhysicsHost::current()) host->syncAll();
+            if (eng::PhysicsHost* host = eng::Engine::instance().system<eng::PhysicsHost>()) host->syncAll();
             for (eng::Vec2 p : {eng::Vec2{1, 1}, eng::Vec2{w - 1, 1}, eng::Vec2{1, h - 1},
                                 eng::Vec2{w - 1, h - 1}, eng::Vec2{w / 2, h / 2}})
                 if (const eng::Collider2D* c = eng::physics2d::topmostAtScreen(p); !onOverlay(c))

@@ -5,27 +5,26 @@
 namespace eng {
 
 namespace {
-AudioHost* g_host = nullptr;
+// The audio output of the engine that is running now (none outside of a runtime).
+AudioSystem* output() {
+    AudioHost* h = Engine::instance().system<AudioHost>();
+    return h ? &h->audio() : nullptr;
 }
+} // namespace
 
 AudioHost::AudioHost(bool headless) {
     if (headless)
         audio_.initHeadless();
     else
         audio_.init();
-    g_host = this;
     ClipRef::setLoader([](const std::string& path) -> std::shared_ptr<AudioClip> {
-        return g_host ? g_host->audio_.clip(path) : nullptr;
+        AudioSystem* a = output();
+        return a ? a->clip(path) : nullptr;
     });
 }
 
 AudioHost::~AudioHost() {
-    if (g_host == this) g_host = nullptr;
     ClipRef::setLoader(nullptr);
-}
-
-AudioSystem* AudioHost::current() {
-    return g_host ? &g_host->audio_ : nullptr;
 }
 
 void AudioHost::afterUpdate() {
@@ -43,7 +42,7 @@ void AudioSourceComponent::reflect(Reflector& r) {
 
 AudioSource* AudioSourceComponent::source() {
     if (!source_) {
-        AudioSystem* sys = AudioHost::current();
+        AudioSystem* sys = output();
         if (!sys) return nullptr;
         source_ = std::make_unique<AudioSource>(*sys);
         source_->setClip(clip_.clip);

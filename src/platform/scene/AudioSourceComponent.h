@@ -15,7 +15,6 @@ class AudioHost : public System {
     ~AudioHost() override;
     void afterUpdate() override;
     AudioSystem& audio() { return audio_; }
-    static AudioSystem* current();
 
   private:
     AudioSystem audio_;

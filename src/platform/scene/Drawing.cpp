@@ -9,7 +9,11 @@
 namespace eng {
 
 namespace {
-Renderer* g_renderer = nullptr;
+// The window renderer of the engine that is running now (none headless or outside of a runtime).
+Renderer* target() {
+    RenderHost* h = Engine::instance().system<RenderHost>();
+    return h ? h->renderer() : nullptr;
+}
 std::vector<GuiDraw> g_gui, g_lastGui;
 
 // Screen pixels per world unit of the main camera (0 without a camera).
@@ -54,21 +58,23 @@ std::shared_ptr<const Sprite> loadSprite(const std::string& path) {
 }
 
 void sprite(const Sprite& s, const Transform& t, Color tint) {
-    if (!g_renderer) return;
+    Renderer* r = target();
+    if (!r) return;
     Camera* cam = Camera::main();
     if (!cam) return;
-    g_renderer->drawQuad(s, toGui(t, s.localCorners(), *cam), tint);
+    r->drawQuad(s, toGui(t, s.localCorners(), *cam), tint);
 }
 
 void text(const std::string& str, const std::string& lang, float characterSize, const Transform& t,
           const std::array<Vec2, 4>& localQuad, Color tint) {
-    if (!g_renderer) return;
+    Renderer* r = target();
+    if (!r) return;
     Camera* cam = Camera::main();
     if (!cam) return;
     const float ppu = pixelsPerUnit() * std::abs(t.lossyScale().y);
     const int px = std::clamp(static_cast<int>(std::lround(characterSize * ppu)), 6, 256);
     auto img = fonts().render(str, lang, px, Color::white());
-    if (img) g_renderer->drawText(*img, toGui(t, localQuad, *cam), tint);
+    if (img) r->drawText(*img, toGui(t, localQuad, *cam), tint);
 }
 
 void guiTexture(const std::string& path, Rect guiRect) {
@@ -81,12 +87,10 @@ const std::vector<GuiDraw>& lastGuiDraws() {
 } // namespace drawing
 
 RenderHost::RenderHost(std::unique_ptr<Renderer> renderer) : renderer_(std::move(renderer)) {
-    g_renderer = renderer_.get();
     SpriteRef::setLoader([](const std::string& path) { return drawing::loadSprite(path); });
 }
 
 RenderHost::~RenderHost() {
-    if (g_renderer == renderer_.get()) g_renderer = nullptr;
     SpriteRef::setLoader(nullptr);
 }
 

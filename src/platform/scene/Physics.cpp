@@ -10,7 +10,10 @@
 namespace eng {
 
 namespace {
-PhysicsHost* g_host = nullptr;
+// The physics of the engine that is running now (none outside of a runtime).
+PhysicsHost* host() {
+    return Engine::instance().system<PhysicsHost>();
+}
 
 Collider2D* fromUserData(std::uint64_t ud) {
     return reinterpret_cast<Collider2D*>(static_cast<std::uintptr_t>(ud));
@@ -91,17 +94,11 @@ void CircleCollider2D::sync(PhysicsWorld& w) {
     pose(w, handle_, transform(), fresh);
 }
 
-PhysicsHost::PhysicsHost() {
-    g_host = this;
-}
+PhysicsHost::PhysicsHost() = default;
 PhysicsHost::~PhysicsHost() {
     // Colliders may outlive the host inside a dying engine: they must not touch the world.
     for (Collider2D* c : Engine::instance().findObjectsOfType<Collider2D>(true))
         c->releaseHandle();
-    if (g_host == this) g_host = nullptr;
-}
-PhysicsHost* PhysicsHost::current() {
-    return g_host;
 }
 
 void PhysicsHost::onComponentDestroyed(Component& c) {
@@ -201,9 +198,10 @@ namespace physics2d {
 
 std::vector<Collider2D*> raycastAll(Vec2 origin, Vec2 direction, float distance) {
     std::vector<Collider2D*> out;
-    if (!g_host) return out;
-    g_host->syncAll();
-    for (const RayHit& h : g_host->world().queryRay(origin, direction, distance))
+    PhysicsHost* ph = host();
+    if (!ph) return out;
+    ph->syncAll();
+    for (const RayHit& h : ph->world().queryRay(origin, direction, distance))
         out.push_back(fromUserData(h.collider.userData));
     return out;
 }
@@ -215,20 +213,22 @@ Collider2D* raycast(Vec2 origin, Vec2 direction, float distance) {
 
 std::vector<Collider2D*> overlapPointAll(Vec2 p) {
     std::vector<Collider2D*> out;
-    if (!g_host) return out;
-    g_host->syncAll();
-    for (const ColliderRef& r : g_host->world().queryPoint(p))
+    PhysicsHost* ph = host();
+    if (!ph) return out;
+    ph->syncAll();
+    for (const ColliderRef& r : ph->world().queryPoint(p))
         out.push_back(fromUserData(r.userData));
     return out;
 }
 
 Collider2D* topmostAtScreen(Vec2 screen, const Transform* within) {
     Camera* cam = Camera::main();
-    if (!cam || !g_host) return nullptr;
+    PhysicsHost* ph = host();
+    if (!cam || !ph) return nullptr;
     Vec3 w = cam->screenToWorldPoint({screen.x, screen.y, 0});
     Collider2D* best = nullptr;
     DrawKey bestKey;
-    for (const ColliderRef& r : g_host->world().queryPoint(w.xy())) {
+    for (const ColliderRef& r : ph->world().queryPoint(w.xy())) {
         Collider2D* c = fromUserData(r.userData);
         if (within && !c->transform().isChildOf(within)) continue;
         DrawKey k = keyOf(c->gameObject());

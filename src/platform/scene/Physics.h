@@ -66,7 +66,6 @@ class PhysicsHost : public System {
     void onComponentDestroyed(Component& c) override;
     void onSceneLoaded() override;
     PhysicsWorld& world() { return world_; }
-    static PhysicsHost* current();
 
     /// Brings every collider up to date with its object (queries call it themselves).
     void syncAll();

@@ -8,7 +8,10 @@
 namespace eng {
 
 namespace {
-TweenHost* g_host = nullptr;
+// The engine that is running now owns the tweens (none outside of a runtime).
+TweenHost* host() {
+    return Engine::instance().system<TweenHost>();
+}
 
 float lerp(float a, float b, float t) {
     return a + (b - a) * t;
@@ -37,7 +40,8 @@ struct ColorFade {
 };
 
 TweenId add(GameObject& o, float duration, const tween::Options& opt, std::function<void(float)> apply) {
-    if (!g_host) return 0;
+    TweenHost* h = host();
+    if (!h) return 0;
     TweenSpec spec;
     spec.owner = o.id();
     spec.duration = duration;
@@ -45,19 +49,12 @@ TweenId add(GameObject& o, float duration, const tween::Options& opt, std::funct
     spec.ease = opt.ease;
     spec.apply = std::move(apply);
     spec.onComplete = opt.onComplete;
-    return g_host->tweener().add(std::move(spec));
+    return h->tweener().add(std::move(spec));
 }
 } // namespace
 
-TweenHost::TweenHost() {
-    g_host = this;
-}
-TweenHost::~TweenHost() {
-    if (g_host == this) g_host = nullptr;
-}
-TweenHost* TweenHost::current() {
-    return g_host;
-}
+TweenHost::TweenHost() = default;
+TweenHost::~TweenHost() = default;
 void TweenHost::afterUpdate() {
     tweener_.update(Engine::instance().deltaTime());
 }
@@ -102,11 +99,12 @@ TweenId scale(GameObject& o, Vec3 to, float duration, Options opt) {
 }
 
 void cancel(GameObject& o) {
-    if (g_host) g_host->tweener().cancelOwner(o.id());
+    if (TweenHost* h = host()) h->tweener().cancelOwner(o.id());
 }
 
 bool isTweening(const GameObject& o) {
-    return g_host && g_host->tweener().hasOwner(o.id());
+    TweenHost* h = host();
+    return h && h->tweener().hasOwner(o.id());
 }
 
 void setColorNow(GameObject& o, Color c) {

@@ -15,7 +15,6 @@ class TweenHost : public System {
     void afterUpdate() override;
     void onObjectDestroyed(GameObject& o) override;
     Tweener& tweener() { return tweener_; }
-    static TweenHost* current();
 
   private:
     Tweener tweener_;
