@@ -136,6 +136,10 @@ TEST_F(SceneLayerTest, SpriteBoundsIncludeRotationAndScaleAndStayWhenSwitchedOff
     tm->characterSize = 1;
     Bounds tb = tm->bounds();
     EXPECT_GT(tb.size().x, tb.size().y); // a word is wider than it is high
+    tm->text = "Hello, world";           // sizes are remembered per text: a new one is measured
+    EXPECT_GT(tm->bounds().size().x, tb.size().x * 1.5f);
+    tm->text = "Hello";
+    EXPECT_FLOAT_EQ(tm->bounds().size().x, tb.size().x);
     t->transform().setLocalRotation(90);
     tm->setEnabled(false);
     Bounds rb = tm->bounds();
