@@ -88,17 +88,19 @@ std::vector<Quad> stopRecording() {
     return std::move(g_quads);
 }
 
-void drawQuads(SDL_Renderer* renderer, const std::vector<Quad>& quads) {
-    for (const Quad& q : quads)
-        realGeometry()(renderer, q.texture, q.corners.data(), 4, kQuadIndices, 6);
-}
-
 void replayCalls(SDL_Renderer* renderer, const std::vector<Quad>& quads) {
     for (const Quad& q : quads) {
         if (!q.copy) {
             realGeometry()(renderer, q.texture, q.corners.data(), 4, kQuadIndices, 6);
             continue;
         }
+        // The queries the game's copy path makes before it copies.
+        if (q.angle != 0) {
+            int ow = 0, oh = 0;
+            SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        }
+        int tw = 0, th = 0;
+        SDL_QueryTexture(q.texture, nullptr, nullptr, &tw, &th);
         const SDL_Color c = q.corners[0].color;
         SDL_SetTextureColorMod(q.texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(q.texture, c.a);

@@ -27,9 +27,8 @@ void startRecording();
 /// Stops recording and returns the quads drawn since startRecording().
 std::vector<Quad> stopRecording();
 
-/// Draws the quads with SDL_RenderGeometry alone, each with two triangles.
-void drawQuads(SDL_Renderer* renderer, const std::vector<Quad>& quads);
-/// Makes the same SDL calls the game made for the quads (copies as copies).
+/// Makes the same SDL calls the game's renderer made for the quads (copies as copies, with the
+/// same colour modulation; geometry as geometry).
 void replayCalls(SDL_Renderer* renderer, const std::vector<Quad>& quads);
 
 } // namespace bench

@@ -9,6 +9,7 @@
 #include "game/Game.h"
 #include "game/Registration.h"
 #include "platform/ads/AdService.h"
+#include "platform/core/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
@@ -20,8 +21,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -170,6 +173,56 @@ inline std::uint32_t heaviestSeed(int level, int tries, int* damages = nullptr) 
     if (damages) *damages = most;
     return best;
 }
+
+/// Templates whose first stage the wound instrument does not heal.
+inline std::vector<eng::GameObject*> kindsTheWoundInstrumentLeaves(const Game& g) {
+    std::vector<eng::GameObject*> out;
+    for (eng::GameObject* t : g.TypeDamage) {
+        if (!t) continue;
+        const bool staged = t->getComponent<DamageScript>() != nullptr;
+        const bool woundFirst = staged ? (!t->name().empty() && t->name()[0] == 'w') : t->compareTag("Wound");
+        if (!woundFirst) out.push_back(t);
+    }
+    return out;
+}
+
+/// Replaces the level's damages by `n` damages on `n` anchors, of kinds the wound instrument
+/// does not heal, so that an instrument swept over them changes nothing. Returns "" or why not.
+inline std::string placeDamages(Game& game, int n, const std::function<void()>& frame) {
+    game.HideDamage();
+    eng::engine().flushDestroyed();
+    game.TotalCountHeal = game.CurrentCountHeal = 0;
+    game.countDots = static_cast<int>(game.AllDots.size());
+    if (n > game.countDots) return "more damages than anchors";
+    const std::vector<eng::GameObject*> kinds = kindsTheWoundInstrumentLeaves(game);
+    if (kinds.empty()) return "no kind of damage the instrument leaves";
+    for (int i = 0; i < n; ++i)
+        game.CreateDamage(kinds[static_cast<size_t>(i) % kinds.size()], 1);
+    frame();
+    return damageCount(game) == n ? "" : "the damages were not placed";
+}
+
+/// A finger sweeping to and fro over the screen box of the anchors (step i).
+class AnchorSweep {
+  public:
+    explicit AnchorSweep(const Game& game) {
+        eng::Camera* cam = eng::Camera::main();
+        for (eng::GameObject* a : game.AllDots) {
+            if (!cam || !a) continue;
+            const eng::Vec2 p = cam->worldToScreenPoint(a->transform().position()).xy();
+            lo_ = {std::min(lo_.x, p.x), std::min(lo_.y, p.y)};
+            hi_ = {std::max(hi_.x, p.x), std::max(hi_.y, p.y)};
+        }
+    }
+    eng::Vec2 at(int i) const {
+        const float t = static_cast<float>(i);
+        return {lo_.x + (hi_.x - lo_.x) * (0.5f + 0.5f * std::sin(t * 0.031f)),
+                lo_.y + (hi_.y - lo_.y) * (0.5f + 0.5f * std::sin(t * 0.0173f))};
+    }
+
+  private:
+    eng::Vec2 lo_{1e9f, 1e9f}, hi_{-1e9f, -1e9f};
+};
 
 /// The finger's place at step i of a sweep: a circle of `radius` pixels around `centre`.
 inline eng::Vec2 sweepPoint(int i, eng::Vec2 centre, float radius) {

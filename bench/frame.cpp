@@ -1,15 +1,19 @@
-// Frame cost: the heaviest game frame against raw SDL drawing of the same quads.
+// Frame cost: the game frame against the same quads drawn by the same SDL calls.
 //
-// The game scene at level index 30 with the seed that places the most damages (both characters
-// are up from level index 17), an instrument taken through the tray and swept in a circle by a
-// held finger, at 1280 x 720 in a window of the chosen renderer. One frame's textured quads are
-// recorded (corners, colours, texture coordinates, textures); the floor draws exactly those quads
-// from the same textures with SDL_RenderGeometry, on the same renderer. Using the game's own
-// textures keeps their contents too, which the software renderer's cost depends on.
-// Game frames and floor frames run in alternating blocks; each frame ends with a one-pixel
-// read-back so that deferred GPU work is inside the measured time. The figure is the ratio of
-// the medians. A second floor replays the very SDL calls the game made (the software renderer
-// draws rectangles through its copy path, which is far cheaper there than geometry).
+// The game scene at level index 30 (both characters are up from level index 17): first with the
+// seed that places the most damages, then with the level's damages replaced by 10, 20, 40, 80
+// and 100 damages on as many anchors (kinds the wound instrument does not heal). The wound
+// instrument is taken through the tray and swept by a held finger: in a circle away from the
+// injuries for the level's own damages, to and fro over the anchors for the others, so that
+// every frame has contacts and the scene stays the same. 1280 x 720, in a window of the chosen
+// renderer.
+// One frame's draw calls are recorded (DrawRecorder stands in for the two SDL calls the game's
+// renderer draws with); the floor replays exactly those calls — the same quads, textures,
+// colour modulation, copies as copies and geometry as geometry — on the same renderer. Game
+// frames and floor frames run in alternating blocks; each ends with a one-pixel read-back so
+// that deferred GPU work is inside the measured time. The figure is the ratio of the medians.
+// The drawing pass alone (the render system of the engine, up to the read-back) is timed too,
+// and a least-squares line through its medians against the number of quads says how it grows.
 //   bench_frame [--software] [--frames N] [--seeds N] [--png FILE]
 // Environment: SDL_VIDEODRIVER (default offscreen), SDL_AUDIODRIVER (default dummy).
 #include "DrawRecorder.h"
@@ -23,6 +27,8 @@
 
 namespace {
 
+constexpr int kLevel = 30;
+
 long texels(const std::set<SDL_Texture*>& textures) {
     long sum = 0;
     for (SDL_Texture* t : textures) {
@@ -32,18 +38,106 @@ long texels(const std::set<SDL_Texture*>& textures) {
     return sum;
 }
 
-double quadPixels(const std::vector<bench::Quad>& quads) {
-    double sum = 0;
-    for (const bench::Quad& q : quads) {
-        // Shoelace area of the quad on the screen.
-        double a = 0;
-        for (size_t i = 0; i < 4; ++i) {
-            const SDL_FPoint p = q.corners[i].position, n = q.corners[(i + 1) % 4].position;
-            a += static_cast<double>(p.x) * n.y - static_cast<double>(n.x) * p.y;
-        }
-        sum += std::abs(a) / 2;
+struct Row {
+    int damages = 0;
+    size_t quads = 0;
+    int copies = 0;
+    double game = 0, floor = 0, pass = 0, gameMin = 0, floorMin = 0;
+    bool steady = false;
+};
+
+// One scene: `finger(i)` is the held finger's place at step i.
+Row measure(bench::GameRun& run, Game& game, int damages, const std::function<eng::Vec2(int)>& finger,
+            int frames, const std::string& png) {
+    eng::Input& in = eng::engine().input();
+    int step = 0;
+    in.touchDown(0, finger(0));
+    auto gameFrame = [&] {
+        in.touchMove(0, finger(++step));
+        run.frame();
+    };
+    for (int i = 0; i < 120; ++i)
+        gameFrame();
+    const int healedBefore = game.CurrentCountHeal;
+
+    bench::startRecording();
+    gameFrame();
+    const std::vector<bench::Quad> quads = bench::stopRecording();
+    if (!png.empty()) run.runtime().screenshot(png);
+
+    SDL_Renderer* sdl = run.sdl();
+    auto floorFrame = [&] {
+        SDL_SetRenderDrawColor(sdl, 143, 211, 255, 255);
+        SDL_RenderClear(sdl);
+        bench::replayCalls(sdl, quads);
+        SDL_RenderPresent(sdl);
+        run.sync();
+    };
+    eng::RenderHost* host = eng::engine().system<eng::RenderHost>();
+    auto passOnly = [&] {
+        host->render();
+        run.sync();
+    };
+    for (int i = 0; i < 20; ++i) {
+        floorFrame();
+        passOnly();
     }
-    return sum;
+
+    std::vector<double> gameMs, floorMs, passMs;
+    auto timed = [](std::vector<double>& into, const std::function<void()>& f) {
+        for (int i = 0; i < 10; ++i) {
+            const auto t0 = bench::nowNs();
+            f();
+            into.push_back(static_cast<double>(bench::nowNs() - t0) / 1e6);
+        }
+    };
+    for (int done = 0; done < frames; done += 10) {
+        timed(gameMs, gameFrame);
+        timed(floorMs, floorFrame);
+        timed(passMs, passOnly);
+    }
+    in.touchUp(0, finger(step));
+    run.frame();
+
+    Row r;
+    r.damages = damages;
+    r.quads = quads.size();
+    for (const bench::Quad& q : quads)
+        r.copies += q.copy ? 1 : 0;
+    r.game = bench::median(gameMs);
+    r.floor = bench::median(floorMs);
+    r.pass = bench::median(passMs);
+    r.gameMin = bench::minimum(gameMs);
+    r.floorMin = bench::minimum(floorMs);
+    r.steady = game.CurrentCountHeal == healedBefore;
+    std::set<SDL_Texture*> used;
+    for (const bench::Quad& q : quads)
+        used.insert(q.texture);
+    std::printf("%3d damages: %3zu quads (%3d copies) from %2zu textures (%7ld texels); floor %7.3f ms "
+                "(min %7.3f), game %7.3f ms (min %7.3f), drawing pass %7.3f ms; ratio %.2f%s\n",
+                r.damages, r.quads, r.copies, used.size(), texels(used), r.floor, r.floorMin, r.game,
+                r.gameMin, r.pass, r.game / r.floor, r.steady ? "" : " (a heal happened: the scene changed)");
+    std::fflush(stdout);
+    return r;
+}
+
+// Least-squares line y = a + b x; the largest relative distance of a point from it.
+void fit(const std::vector<Row>& rows, double Row::*y, const char* what) {
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    const double n = static_cast<double>(rows.size());
+    for (const Row& r : rows) {
+        const double x = static_cast<double>(r.quads);
+        sx += x;
+        sy += r.*y;
+        sxx += x * x;
+        sxy += x * (r.*y);
+    }
+    const double b = (n * sxy - sx * sy) / (n * sxx - sx * sx), a = (sy - b * sx) / n;
+    double worst = 0;
+    for (const Row& r : rows)
+        worst = std::max(worst, std::abs(r.*y - (a + b * static_cast<double>(r.quads))) / (r.*y));
+    std::printf("%s: %.3f ms + %.4f ms x quads, every point within %.1f %% of the line\n", what, a, b,
+                100 * worst);
 }
 
 } // namespace
@@ -68,10 +162,9 @@ int main(int argc, char** argv) {
     }
     bench::defaultEnv("SDL_VIDEODRIVER", "offscreen");
     bench::defaultEnv("SDL_AUDIODRIVER", "dummy");
-    constexpr int kLevel = 30;
 
-    int damages = 0;
-    const std::uint32_t seed = bench::heaviestSeed(kLevel, seeds, &damages);
+    int most = 0;
+    const std::uint32_t seed = bench::heaviestSeed(kLevel, seeds, &most);
 
     bench::GameRun run(false, software);
     eng::Renderer* renderer = run.runtime().renderer();
@@ -79,102 +172,60 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no window renderer\n");
         return 1;
     }
-    Game* game = run.loadGame(kLevel, seed);
-    if (!game || bench::damageCount(*game) != damages) {
+    // The wound instrument in hand, through the tray.
+    auto start = [&](std::uint32_t s) -> Game* {
+        Game* game = run.loadGame(kLevel, s);
+        bot::PlayBot player = run.player();
+        if (!game || !player.tapNamed("moveBtn") ||
+            !player.tapButton(game->btns[0]->getComponent<MButton>(), "tray button 0")) {
+            std::fprintf(stderr, "could not take an instrument: %s\n", player.failure().c_str());
+            return nullptr;
+        }
+        return game;
+    };
+    std::printf("renderer %s, %d x %d, level index %d; floor: the same SDL calls as the game's frame\n",
+                renderer->driverName().c_str(), eng::engine().screenWidth(), eng::engine().screenHeight(),
+                kLevel);
+
+    Game* game = start(seed);
+    if (!game || bench::damageCount(*game) != most) {
         std::fprintf(stderr, "the game scene did not place the damages it placed headless\n");
         return 1;
     }
-    // The wound instrument in hand, through the tray, and a finger held down on the right of
-    // the view, away from the injuries and the buttons, so that the scene stays the same.
-    bot::PlayBot player = run.player();
-    if (!player.tapNamed("moveBtn") ||
-        !player.tapButton(game->btns[0]->getComponent<MButton>(), "tray button 0")) {
-        std::fprintf(stderr, "could not take an instrument: %s\n", player.failure().c_str());
-        return 1;
-    }
+    std::printf(
+        "the level's own damages (seed %u), both characters %s, the finger circling away from them:\n", seed,
+        game->Girl2 && game->Girl2->activeInHierarchy() ? "up" : "NOT up");
     const eng::Vec2 centre{1280 * 0.78f, 720 * 0.45f};
-    const float radius = 70;
-    eng::Input& in = eng::engine().input();
-    in.touchDown(0, bench::sweepPoint(0, centre, radius));
-    int step = 0;
-    auto gameFrame = [&] {
-        in.touchMove(0, bench::sweepPoint(++step, centre, radius));
-        run.frame();
-    };
-    for (int i = 0; i < 120; ++i)
-        gameFrame();
-    const int healedBefore = game->CurrentCountHeal;
+    std::vector<Row> all;
+    all.push_back(measure(
+        run, *game, most, [&](int i) { return bench::sweepPoint(i, centre, 70); }, frames, png));
 
-    bench::startRecording();
-    gameFrame();
-    const std::vector<bench::Quad> quads = bench::stopRecording();
-    if (!png.empty()) {
-        run.runtime().frame(1.f / 60.f);
-        run.runtime().screenshot(png);
-    }
-    std::set<SDL_Texture*> used;
-    for (const bench::Quad& q : quads)
-        used.insert(q.texture);
-
-    SDL_Renderer* sdl = run.sdl();
-    auto floorFrame = [&] {
-        SDL_SetRenderDrawColor(sdl, 143, 211, 255, 255);
-        SDL_RenderClear(sdl);
-        bench::drawQuads(sdl, quads);
-        SDL_RenderPresent(sdl);
-        run.sync();
-    };
-    auto callsFrame = [&] {
-        SDL_SetRenderDrawColor(sdl, 143, 211, 255, 255);
-        SDL_RenderClear(sdl);
-        bench::replayCalls(sdl, quads);
-        SDL_RenderPresent(sdl);
-        run.sync();
-    };
-    for (int i = 0; i < 20; ++i) {
-        floorFrame();
-        callsFrame();
-    }
-
-    std::vector<double> gameMs, floorMs, callsMs;
-    for (int done = 0; done < frames; done += 10) {
-        for (int i = 0; i < 10; ++i) {
-            const auto t0 = bench::nowNs();
-            gameFrame();
-            gameMs.push_back(static_cast<double>(bench::nowNs() - t0) / 1e6);
+    std::printf("damages placed on the anchors, the finger sweeping over them:\n");
+    std::vector<Row> sized;
+    for (int n : {10, 20, 40, 80, 100}) {
+        game = start(1);
+        if (!game) return 1;
+        const std::string why = bench::placeDamages(*game, n, [&] { run.frame(); });
+        if (!why.empty()) {
+            std::fprintf(stderr, "%d damages: %s\n", n, why.c_str());
+            return 1;
         }
-        for (int i = 0; i < 10; ++i) {
-            const auto t0 = bench::nowNs();
-            floorFrame();
-            floorMs.push_back(static_cast<double>(bench::nowNs() - t0) / 1e6);
-        }
-        for (int i = 0; i < 10; ++i) {
-            const auto t0 = bench::nowNs();
-            callsFrame();
-            callsMs.push_back(static_cast<double>(bench::nowNs() - t0) / 1e6);
-        }
+        const bench::AnchorSweep sweep(*game);
+        sized.push_back(measure(
+            run, *game, n, [&](int i) { return sweep.at(i); }, frames, ""));
+        all.push_back(sized.back());
     }
-    const bool steady = game->CurrentCountHeal == healedBefore;
-
-    const double g = bench::median(gameMs), f = bench::median(floorMs);
-    std::printf("renderer %s, %d x %d, level index %d, seed %u: %d damages, both characters %s\n",
-                renderer->driverName().c_str(), eng::engine().screenWidth(), eng::engine().screenHeight(),
-                kLevel, seed, damages, game->Girl2 && game->Girl2->activeInHierarchy() ? "up" : "NOT up");
-    std::printf("one frame draws %zu textured quads (%.0f screen pixels) from %zu textures (%ld texels)\n",
-                quads.size(), quadPixels(quads), used.size(), texels(used));
-    std::printf("scene unchanged during the measurement: %s\n", steady ? "yes" : "NO (a heal happened)");
-    std::printf("floor (SDL_RenderGeometry, same quads): median %.3f ms, min %.3f ms, %zu frames\n", f,
-                bench::minimum(floorMs), floorMs.size());
-    std::printf("game frame:                             median %.3f ms, min %.3f ms, %zu frames\n", g,
-                bench::minimum(gameMs), gameMs.size());
-    const double c = bench::median(callsMs);
-    int copies = 0;
-    for (const bench::Quad& q : quads)
-        copies += q.copy ? 1 : 0;
-    std::printf("the same SDL calls (%d copies, %zu geometry): median %.3f ms, min %.3f ms\n", copies,
-                quads.size() - static_cast<size_t>(copies), c, bench::minimum(callsMs));
-    std::printf("ratio to the geometry floor %.2f (target at most 1.50): %s\n", g / f,
-                g / f <= 1.5 ? "met" : "MISSED");
-    std::printf("ratio to the same calls     %.2f\n", g / c);
+    fit(sized, &Row::pass, "drawing pass");
+    fit(sized, &Row::game, "game frame  ");
+    fit(sized, &Row::floor, "floor       ");
+    double worst = 0;
+    bool steady = true;
+    for (const Row& r : all) {
+        worst = std::max(worst, r.game / r.floor);
+        steady = steady && r.steady;
+    }
+    std::printf("scene unchanged during every measurement: %s\n", steady ? "yes" : "NO");
+    std::printf("largest ratio to the floor %.2f (target at most 1.10): %s\n", worst,
+                worst <= 1.1 ? "met" : "MISSED");
     return 0;
 }

@@ -2,7 +2,7 @@
 // and contacts, GUI pass; no drawing) with an instrument held and swept by a finger.
 //   BM_HeaviestLevel     level index 30 with the seed that places the most damages (the scene of
 //                        bench_frame); the finger circles away from the injuries
-//   BM_Damages/N         the same scene with N damages (4 to 100) placed on the anchors, of the
+//   BM_Damages/N         the same scene with N damages (10 to 100) placed on the anchors, of the
 //                        kinds the wound instrument does not heal, and the finger sweeping over
 //                        the characters: every frame has contacts, none of them heals, so the
 //                        scene stays the same; the complexity fit says how the cost grows
@@ -71,55 +71,21 @@ void BM_HeaviestLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_HeaviestLevel)->Unit(benchmark::kMicrosecond);
 
-// Templates whose first stage the wound instrument does not heal.
-std::vector<eng::GameObject*> kindsTheWoundInstrumentLeaves(const Game& g) {
-    std::vector<eng::GameObject*> out;
-    for (eng::GameObject* t : g.TypeDamage) {
-        if (!t) continue;
-        const bool staged = t->getComponent<DamageScript>() != nullptr;
-        const bool woundFirst = staged ? (!t->name().empty() && t->name()[0] == 'w') : t->compareTag("Wound");
-        if (!woundFirst) out.push_back(t);
-    }
-    return out;
-}
-
 void BM_Damages(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Game* game = loadWithInstrument(state, 1);
     if (!game) return;
     // The level's own damages go; n damages take their place, one per anchor.
-    game->HideDamage();
-    eng::engine().flushDestroyed();
-    game->TotalCountHeal = game->CurrentCountHeal = 0;
-    game->countDots = static_cast<int>(game->AllDots.size());
-    if (n > game->countDots) {
-        state.SkipWithError("more damages than anchors");
+    const std::string why = bench::placeDamages(*game, n, [] { run().runtime().frame(1.f / 60.f); });
+    if (!why.empty()) {
+        state.SkipWithError(why.c_str());
         return;
     }
-    const std::vector<eng::GameObject*> kinds = kindsTheWoundInstrumentLeaves(*game);
-    for (int i = 0; i < n; ++i)
-        game->CreateDamage(kinds[static_cast<size_t>(i) % kinds.size()], 1);
-    run().runtime().frame(1.f / 60.f);
-    if (bench::damageCount(*game) != n) {
-        state.SkipWithError("the damages were not placed");
-        return;
-    }
-
     // The finger sweeps to and fro over the box of the anchors, on the screen.
-    eng::Camera* cam = eng::Camera::main();
-    eng::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
-    for (eng::GameObject* a : game->AllDots) {
-        const eng::Vec2 p = cam->worldToScreenPoint(a->transform().position()).xy();
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-    }
+    const bench::AnchorSweep sweep(*game);
     eng::Input& in = eng::engine().input();
     int step = 0;
-    auto finger = [&](int i) {
-        const float t = static_cast<float>(i);
-        return eng::Vec2{lo.x + (hi.x - lo.x) * (0.5f + 0.5f * std::sin(t * 0.031f)),
-                         lo.y + (hi.y - lo.y) * (0.5f + 0.5f * std::sin(t * 0.0173f))};
-    };
+    auto finger = [&](int i) { return sweep.at(i); };
     in.touchDown(0, finger(0));
     for (int i = 0; i < 30; ++i) {
         in.touchMove(0, finger(++step));
@@ -135,11 +101,10 @@ void BM_Damages(benchmark::State& state) {
     if (game->CurrentCountHeal != 0) state.SkipWithError("a heal happened: the scene changed");
 }
 BENCHMARK(BM_Damages)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(16)
-    ->Arg(32)
-    ->Arg(64)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(40)
+    ->Arg(80)
     ->Arg(100)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity();

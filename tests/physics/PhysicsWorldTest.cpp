@@ -99,7 +99,7 @@ TEST_F(Physics, BeginCarriesBothHandlesOlderFirst) {
 }
 
 TEST_F(Physics, IdleCollidersStillMeetAfterManySteps) {
-    // Bodies must not fall asleep: a sleeping body ignores the poses written to it.
+    // Unchanged bodies sleep through the steps: a pose written to one must wake it.
     const ColliderId target = world.createCircle(0.5f);
     const ColliderId mover = world.createCircle(0.2f);
     world.setPose(mover, {3, 0}, 0, kOne);

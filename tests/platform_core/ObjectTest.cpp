@@ -1,3 +1,4 @@
+#include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/SceneFile.h"
@@ -121,6 +122,59 @@ TEST_F(ObjectTest, ComponentLookupsOnObjectDescendantsAndScene) {
     EXPECT_TRUE(e().findObjectsOfType<Probe>().empty());
     EXPECT_EQ(e().findObjectsOfType<Probe>(true), (std::vector<Probe*>{p2, p1}));
     EXPECT_EQ(e().find("leaf"), nullptr); // find sees active objects only
+}
+
+// The engine keeps lookups by type and the hierarchy's active flags as objects change: a stale
+// list or flag shows here as the wrong camera or a component found while its branch is off.
+TEST_F(ObjectTest, LookupsFollowActivationReparentingAndDestruction) {
+    GameObject* first = e().createObject("first");
+    Camera* c1 = first->addComponent<Camera>();
+    ASSERT_EQ(Camera::main(), c1);
+    GameObject* second = e().createObject("second");
+    Camera* c2 = second->addComponent<Camera>();
+    EXPECT_EQ(Camera::main(), c1); // the first in creation order
+    first->setActive(false);
+    EXPECT_EQ(Camera::main(), c2);
+    first->setActive(true);
+    EXPECT_EQ(Camera::main(), c1);
+    e().destroy(*first);
+    EXPECT_EQ(Camera::main(), c2); // flagged objects are not found
+    e().flushDestroyed();
+    EXPECT_EQ(Camera::main(), c2);
+    e().destroy(*c2);
+    e().flushDestroyed();
+    EXPECT_EQ(Camera::main(), nullptr);
+    Camera* c3 = second->addComponent<Camera>();
+    EXPECT_EQ(Camera::main(), c3);
+
+    // A component added under an inactive parent, then the parent switched on and off, and the
+    // branch moved under an inactive object and back.
+    GameObject* parent = e().createObject("parent");
+    GameObject* child = e().createObject("child", &parent->transform());
+    GameObject* leaf = e().createObject("leaf", &child->transform());
+    parent->setActive(false);
+    Probe* late = leaf->addComponent<Probe>();
+    Probe* early = e().createObject("early")->addComponent<Probe>();
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    EXPECT_EQ(e().findObjectsOfType<Probe>(), (std::vector<Probe*>{early}));
+    EXPECT_EQ(e().findObjectsOfType<Probe>(true), (std::vector<Probe*>{late, early})); // object order
+    parent->setActive(true);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    EXPECT_EQ(e().findObjectsOfType<Probe>(), (std::vector<Probe*>{late, early}));
+    GameObject* off = e().createObject("off");
+    off->setActive(false);
+    child->transform().setParent(&off->transform());
+    EXPECT_FALSE(leaf->activeInHierarchy());
+    EXPECT_EQ(e().findObjectOfType<Probe>(), early);
+    child->transform().setParent(nullptr);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    EXPECT_EQ(e().findObjectOfType<Probe>(), late);
+    // A component added later to an older object takes its object's place.
+    Probe* onOld = second->addComponent<Probe>();
+    EXPECT_EQ(e().findObjectsOfType<Probe>(), (std::vector<Probe*>{onOld, late, early}));
+    // A kept object's components come after the loaded scene's.
+    e().dontDestroyOnLoad(*leaf); // its root since the move: "child"
+    EXPECT_EQ(e().findObjectsOfType<Probe>(), (std::vector<Probe*>{onOld, early, late}));
 }
 
 TEST_F(ObjectTest, DestroyTakesEffectAtTheEndOfTheFrameWithChildren) {

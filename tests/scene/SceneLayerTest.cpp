@@ -1,4 +1,5 @@
 #include "platform/core/Camera.h"
+#include "platform/scene/Drawing.h"
 #include "platform/scene/Driver.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/Renderers.h"
@@ -161,11 +162,49 @@ TEST_F(SceneLayerTest, SpriteBoundsIncludeRotationAndScaleAndStayWhenSwitchedOff
     tm->characterSize = 1;
     Bounds tb = tm->bounds();
     EXPECT_GT(tb.size().x, tb.size().y); // a word is wider than it is high
+    tm->text = "Hello, world";           // sizes are remembered per text: a new one is measured
+    EXPECT_GT(tm->bounds().size().x, tb.size().x * 1.5f);
+    tm->text = "Hello";
+    EXPECT_FLOAT_EQ(tm->bounds().size().x, tb.size().x);
     t->transform().setLocalRotation(90);
     tm->setEnabled(false);
     Bounds rb = tm->bounds();
     EXPECT_NEAR(rb.size().x, tb.size().y, 1e-4); // turned a quarter: width and height swap
     EXPECT_NEAR(rb.size().y, tb.size().x, 1e-4);
+}
+
+TEST_F(SceneLayerTest, DrawOrderFollowsLayerOrderDepthThenCreation) {
+    auto sprite = [&](const std::string& name, const char* layer, int order, float z) {
+        GameObject* o = driver->engine().createObject(name);
+        o->transform().setLocalPosition({0, 0, z});
+        auto* sr = o->addComponent<SpriteRenderer>();
+        sr->setSortingLayerName(layer);
+        sr->sortingOrder = order;
+        return sr;
+    };
+    auto names = [] {
+        std::vector<std::string> out;
+        for (RenderComponent* r : RenderHost::drawOrder())
+            out.push_back(r->name());
+        return out;
+    };
+    SpriteRenderer* a = sprite("a", "main", 0, 0);
+    sprite("b", "main", 0, 0);
+    SpriteRenderer* c = sprite("c", "back", 5, 0);
+    sprite("d", "main", 0, 2); // farther: before its equals
+    GameObject* holder = driver->engine().createObject("holder");
+    holder->transform().setLocalPosition({0, 0, 3});
+    SpriteRenderer* e = sprite("e", "main", 0, 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"c", "d", "a", "b", "e"}));
+    a->sortingOrder = 1;
+    c->setSortingLayerName("ui");
+    EXPECT_EQ(names(), (std::vector<std::string>{"d", "b", "e", "a", "c"}));
+    // Depth is the world depth: moving the parent moves the child's place.
+    e->transform().setParent(&holder->transform(), false);
+    EXPECT_EQ(names(), (std::vector<std::string>{"e", "d", "b", "a", "c"}));
+    a->setEnabled(false);
+    holder->setActive(false);
+    EXPECT_EQ(names(), (std::vector<std::string>{"d", "b", "c"}));
 }
 
 TEST_F(SceneLayerTest, TweenChainRunsInGameTimeAndEndsWithItsObject) {

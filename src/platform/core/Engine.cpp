@@ -30,6 +30,7 @@ void Engine::reset() {
         // Kept objects go too: a fresh engine starts empty.
         for (auto& o : s->objects_)
             o->persistent_ = false;
+        s->orderChanged();
         s->unloadScene();
     }
     s.reset(new Engine());
@@ -40,7 +41,9 @@ Engine::Engine() : sceneObj_(std::make_unique<Scene>("")) {
 }
 
 Engine::~Engine() {
-    // Systems may hold resources that components refer to: free objects first.
+    // Systems may hold resources that components refer to: free objects first. The per-type
+    // lists go before them, so that nothing asked for while they die sees a freed component.
+    typeLists_.clear();
     objects_.clear();
     templates_.clear();
     systems_.clear();
@@ -65,16 +68,92 @@ GameObject* Engine::adopt(std::unique_ptr<GameObject> obj, bool asTemplate) {
     GameObject* raw = obj.get();
     raw->isTemplate_ = asTemplate;
     raw->scene_ = asTemplate ? nullptr : scene_;
+    raw->order_ = ++objectOrder_;
     if (asTemplate)
         templates_.push_back(std::move(obj));
     else
         objects_.push_back(std::move(obj));
+    raw->listed_ = !asTemplate;
+    if (raw->listed_)
+        for (auto& c : raw->components_)
+            onAttached(*c);
     return raw;
+}
+
+// ---------------------------------------------------------------- per-type lists
+
+namespace {
+std::uint64_t g_componentOrder = 0;
+} // namespace
+
+std::size_t Engine::newTypeSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+
+namespace {
+// findObjectsOfType's order: loaded scene before kept objects, then object creation, then
+// component attach order.
+struct ListKey {
+    bool kept;
+    std::uint64_t object, component;
+    auto operator<=>(const ListKey&) const = default;
+};
+} // namespace
+
+void Engine::onAttached(Component& c) {
+    c.order_ = ++g_componentOrder;
+    GameObject& o = *c.owner_;
+    if (!o.listed_) return;
+    auto key = [](const Component* x) {
+        return ListKey{x->owner_->persistent_, x->owner_->order_, x->order_};
+    };
+    for (auto& list : typeLists_) {
+        if (!list || !list->is(c)) continue;
+        auto& v = list->items;
+        if (list->unsorted || v.empty() || key(v.back()) < key(&c)) {
+            v.push_back(&c);
+            continue;
+        }
+        v.insert(std::upper_bound(v.begin(), v.end(), &c,
+                                  [&](const Component* a, const Component* b) { return key(a) < key(b); }),
+                 &c);
+    }
+}
+
+void Engine::unlist(Component& c) {
+    for (auto& list : typeLists_)
+        if (list && list->is(c)) std::erase(list->items, &c);
+}
+
+void Engine::orderChanged() {
+    for (auto& list : typeLists_)
+        if (list) list->unsorted = true;
+}
+
+const std::vector<Component*>& Engine::typeList(std::size_t slot, bool (*is)(const Component&)) const {
+    if (slot >= typeLists_.size()) typeLists_.resize(slot + 1);
+    auto& list = typeLists_[slot];
+    if (!list) {
+        list = std::make_unique<TypeList>();
+        list->is = is;
+        for (GameObject* o : allObjects())
+            for (auto& c : o->components_)
+                if (is(*c)) list->items.push_back(c.get());
+    } else if (list->unsorted) {
+        std::stable_sort(list->items.begin(), list->items.end(), [](const Component* a, const Component* b) {
+            return ListKey{a->owner_->persistent_, a->owner_->order_, a->order_} <
+                   ListKey{b->owner_->persistent_, b->owner_->order_, b->order_};
+        });
+        list->unsorted = false;
+    }
+    return list->items;
 }
 
 GameObject* Engine::createObject(const std::string& name, Transform* parent, bool deferWake) {
     GameObject* o = adopt(std::make_unique<GameObject>(name), false);
     if (parent) {
+        if (o->persistent_ != parent->gameObject().persistent_) orderChanged();
         o->persistent_ = parent->gameObject().persistent_;
         o->transform().setParent(parent, false);
     }
@@ -111,6 +190,7 @@ GameObject* Engine::instantiateAt(const GameObject& original, Transform* parent,
     if (!copy) return nullptr;
     copy->setName(original.name() + "(Clone)");
     if (parent) {
+        if (copy->persistent_ != parent->gameObject().persistent_) orderChanged();
         copy->persistent_ = parent->gameObject().persistent_;
         copy->transform().setParent(parent, false);
     }
@@ -152,6 +232,7 @@ void Engine::onReparented(GameObject& obj) {
     if (!p) return;
     bool persistent = p->gameObject().persistent_;
     if (persistent != obj.persistent_) {
+        orderChanged();
         obj.visit(true, [&](const GameObject& o) {
             const_cast<GameObject&>(o).persistent_ = persistent;
             return true;
@@ -163,6 +244,7 @@ void Engine::dontDestroyOnLoad(GameObject& obj) {
     Transform* t = &obj.transform();
     while (t->parent())
         t = t->parent();
+    orderChanged();
     t->gameObject().visit(true, [](const GameObject& o) {
         auto& m = const_cast<GameObject&>(o);
         m.persistent_ = true;
@@ -243,6 +325,7 @@ void Engine::flushDestroyed() {
             if (c->awoken_) c->OnDestroy();
             for (auto& s : systems_)
                 s->onComponentDestroyed(*c);
+            unlist(*c);
             std::erase_if(owner->components_,
                           [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
@@ -268,6 +351,9 @@ void Engine::flushDestroyed() {
             Transform* p = o->transform().parent();
             if (p && !set.count(&p->gameObject())) std::erase(p->children_, &o->transform());
         }
+        if (!doomed.empty())
+            for (auto& list : typeLists_)
+                if (list) std::erase_if(list->items, [&](Component* c) { return set.count(c->owner_) != 0; });
         std::erase_if(objects_,
                       [&](const std::unique_ptr<GameObject>& p) { return set.count(p.get()) != 0; });
         std::erase_if(templates_,

@@ -124,18 +124,20 @@ class Engine {
     GameObject* findById(ObjectId id) const;
     /// Live objects in creation order (loaded scene first, then kept objects).
     std::vector<GameObject*> allObjects() const;
+    /// Components of type T on live objects (active ones unless asked), in creation order of
+    /// their objects (loaded scene first, then kept objects), then of the components.
     template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        const std::vector<Component*>& list = componentsOf<T>();
         std::vector<T*> out;
-        for (GameObject* o : allObjects()) {
-            if (o->isDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
-            for (T* t : o->getComponents<T>())
-                out.push_back(t);
-        }
+        out.reserve(list.size());
+        for (Component* c : list)
+            if (wanted(*c, includeInactive)) out.push_back(static_cast<T*>(c));
         return out;
     }
     template <class T> T* findObjectOfType(bool includeInactive = false) const {
-        auto v = findObjectsOfType<T>(includeInactive);
-        return v.empty() ? nullptr : v.front();
+        for (Component* c : componentsOf<T>())
+            if (wanted(*c, includeInactive)) return static_cast<T*>(c);
+        return nullptr;
     }
 
     /// A template object by resource path (a template file under assets/); cached.
@@ -166,8 +168,33 @@ class Engine {
     bool isInvoking(const Component& c, const std::string& method) const;
     /// Takes ownership of an object built by the loader (not yet awake).
     GameObject* adopt(std::unique_ptr<GameObject> obj, bool asTemplate);
+    void onAttached(Component& c);
 
   private:
+    // Every component of a type the game asks for, kept up to date as components come and go,
+    // so that lookups (the main camera, the renderers, the colliders) do not walk the scene.
+    struct TypeList {
+        bool (*is)(const Component&) = nullptr;
+        std::vector<Component*> items; // in the order findObjectsOfType gives
+        bool unsorted = false;         // an object changed between loaded and kept
+    };
+    static std::size_t newTypeSlot();
+    template <class T> static std::size_t typeSlot() {
+        static const std::size_t slot = newTypeSlot();
+        return slot;
+    }
+    template <class T> const std::vector<Component*>& componentsOf() const {
+        return typeList(typeSlot<T>(),
+                        [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+    }
+    const std::vector<Component*>& typeList(std::size_t slot, bool (*is)(const Component&)) const;
+    static bool wanted(const Component& c, bool includeInactive) {
+        const GameObject& o = *c.owner_;
+        return !o.destroyed_ && (includeInactive || o.activeInHierarchy_);
+    }
+    void unlist(Component& c);
+    void orderChanged();
+
     Engine();
     GameObject* instantiateAt(const GameObject& original, Transform* parent, const Vec3* position,
                               float rotation);
@@ -188,6 +215,8 @@ class Engine {
         ObjectId id;
     };
 
+    mutable std::vector<std::unique_ptr<TypeList>> typeLists_; // by type slot; null until asked for
+    std::uint64_t objectOrder_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;   // loaded scene and kept objects
     std::vector<std::unique_ptr<GameObject>> templates_; // never awake, not in any scene
     std::unordered_map<std::string, GameObject*> templateByPath_;

@@ -90,6 +90,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    owner_.refreshActive();
     Engine::instance().onReparented(owner_);
     if (worldPositionStays) {
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3{1, 1, 1};
@@ -110,15 +111,20 @@ GameObject::GameObject(std::string name) : id_(g_nextId++), name_(std::move(name
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().active_) return false;
-    return true;
+void GameObject::refreshActive() {
+    const Transform* p = transform_.parent();
+    const bool now = active_ && (!p || p->gameObject().activeInHierarchy_);
+    // Descendants of an object whose flag did not change keep theirs.
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (Transform* k : transform_.children())
+        k->gameObject().refreshActive();
 }
 
 void GameObject::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    refreshActive();
     if (active && !isTemplate_ && activeInHierarchy()) Engine::instance().wakeTree(*this);
 }
 
@@ -126,6 +132,7 @@ Component* GameObject::attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    Engine::instance().onAttached(*raw);
     if (awake_ && !isTemplate_ && activeInHierarchy()) Engine::instance().wakeComponent(*raw);
     return raw;
 }

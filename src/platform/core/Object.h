@@ -96,8 +96,9 @@ class GameObject {
     const Transform& transform() const { return transform_; }
 
     bool activeSelf() const { return active_; }
-    /// True when this object and all its parents are active.
-    bool activeInHierarchy() const;
+    /// True when this object and all its parents are active (kept up to date by setActive and
+    /// re-parenting, so asking costs nothing).
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     /// Activating an object for the first time wakes its components (Awake).
     void setActive(bool active);
 
@@ -154,12 +155,20 @@ class GameObject {
   private:
     friend class Engine;
     friend class Scene;
+    friend class Transform;
     void wake();
+    /// Recomputes the cached hierarchy flag of this object and its descendants.
+    void refreshActive();
 
     ObjectId id_;
     std::string name_;
     std::string tag_;
     bool active_ = true;
+    bool activeInHierarchy_ = true;
+    // Set while the engine keeps the object's components in its per-type lists (adopted into a
+    // scene, not a template); `order_` is its place in the engine's creation order.
+    bool listed_ = false;
+    std::uint64_t order_ = 0;
     bool destroyed_ = false;
     bool awake_ = false;
     bool isTemplate_ = false;
@@ -231,6 +240,7 @@ class Component {
     friend class GameObject;
     friend class Engine;
     GameObject* owner_ = nullptr;
+    std::uint64_t order_ = 0; // attach order, for the engine's per-type lists
     bool enabled_ = true;
     bool started_ = false;
     bool awoken_ = false;

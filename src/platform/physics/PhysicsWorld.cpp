@@ -12,9 +12,11 @@
 #include <utility>
 
 // How contacts are found. Every collider is a sensor fixture on a dynamic body of its own (a contact needs a
-// dynamic body), gravity scale 0, never asleep (a sleeping body ignores SetTransform). step() runs Box2D with
-// a zero time step: the broad phase and the sensor overlap tests run, nothing is integrated, so poses stay
-// exactly as written.
+// dynamic body), gravity scale 0. step() runs Box2D with a zero time step: the broad phase and the sensor
+// overlap tests run, nothing is integrated, so poses stay exactly as written. Only bodies that were created,
+// placed, reshaped or re-enabled since the last step are awake during it; the others are put to sleep after
+// each step, so that Box2D does not test again the overlap of two colliders of which neither changed (a
+// pair of sleeping bodies keeps its touching state).
 //
 // A discrete overlap test misses a collider that jumps across another in one frame. So before the Box2D step,
 // every collider whose shape moved more than kSweepFraction of its smallest extent since the last step is
@@ -130,6 +132,7 @@ struct PhysicsWorld::Impl {
     std::uint64_t nextSerial = 1;
     std::uint64_t frame = 0; // number of steps run
     std::vector<ColliderId> moved;
+    std::vector<std::uint32_t> awake; // slots whose body is awake for the next step
     std::vector<ContactBegin> events;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> swept;
     std::unordered_set<std::uint64_t> sweptKeys;
@@ -196,7 +199,17 @@ struct PhysicsWorld::Impl {
     }
 
     // Re-syncs the broad phase after a shape change or places the body; flags new contacts for the next step.
-    void place(Slot& s, b2Vec2 position, float angle) { s.body->SetTransform(position, angle); }
+    void place(Slot& s, b2Vec2 position, float angle) {
+        s.body->SetTransform(position, angle);
+        wake(s);
+    }
+
+    // Awake for the next step only (see the top of the file).
+    void wake(Slot& s) {
+        if (s.body->IsAwake()) return;
+        s.body->SetAwake(true);
+        awake.push_back(static_cast<std::uint32_t>(&s - slots.data()));
+    }
 
     ColliderId create(ColliderShape kind, Vec2 size, float radius, Vec2 offset, std::uint64_t userData) {
         if (!finite(size) || !finite(radius) || !finite(offset)) {
@@ -248,6 +261,7 @@ struct PhysicsWorld::Impl {
             fd.shape = &circle;
         }
         s.fixture = s.body->CreateFixture(&fd);
+        awake.push_back(index);
         ++live;
         return {index, generation};
     }
@@ -359,6 +373,9 @@ struct PhysicsWorld::Impl {
         sweptKeys.clear();
         findSweptPairs();
         world.Step(0.f, 1, 1);
+        for (std::uint32_t i : awake)
+            if (slots[i].body) slots[i].body->SetAwake(false);
+        awake.clear();
         for (auto [a, b] : listener.begun)
             addEvent(a, b);
         for (auto [a, b] : swept)
@@ -488,7 +505,10 @@ bool PhysicsWorld::setEnabled(ColliderId id, bool enabled) {
     // Disabling ends the contacts inside this call; re-enabled colliders begin afresh at the next step, and
     // the move since the last step is not swept (the collider was not there).
     s->body->SetEnabled(enabled);
-    if (enabled) s->appearedAt = impl_->frame;
+    if (enabled) {
+        s->appearedAt = impl_->frame;
+        impl_->wake(*s);
+    }
     return true;
 }
 

@@ -5,23 +5,53 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 namespace eng {
 
 namespace {
+// The renderer and the main camera of the drawing pass under way (found once per pass, not once
+// per quad).
+Renderer* g_passRenderer = nullptr;
+Camera* g_passCamera = nullptr;
+
 // The window renderer of the engine that is running now (none headless or outside of a runtime).
 Renderer* target() {
+    if (g_passRenderer) return g_passRenderer;
     RenderHost* h = Engine::instance().system<RenderHost>();
     return h ? h->renderer() : nullptr;
 }
 std::vector<GuiDraw> g_gui, g_lastGui;
 
-// Screen pixels per world unit of the main camera (0 without a camera).
-float pixelsPerUnit() {
-    Camera* cam = Camera::main();
+Camera* passCamera() {
+    return g_passCamera ? g_passCamera : Camera::main();
+}
+
+// Screen pixels per world unit of the camera (0 without a camera).
+float pixelsPerUnit(const Camera* cam) {
     if (!cam || cam->orthographicSize <= 0) return 0;
     return static_cast<float>(Engine::instance().screenHeight()) / (2 * cam->orthographicSize);
 }
+
+// Text sizes by face, pixel size and text: layout asks for them every frame, and the text
+// engine would lay the glyphs out again each time.
+struct MeasureKey {
+    int face = 0, size = 0;
+    std::string text;
+    bool operator==(const MeasureKey&) const = default;
+};
+struct MeasureHash {
+    std::size_t operator()(const MeasureKey& k) const {
+        return std::hash<std::string>{}(k.text) ^ (static_cast<std::size_t>(k.face) * 0x9e3779b97f4a7c15ull) ^
+               (static_cast<std::size_t>(k.size) << 20);
+    }
+};
+std::unordered_map<MeasureKey, PixelSize, MeasureHash>& measured() {
+    static std::unordered_map<MeasureKey, PixelSize, MeasureHash> cache;
+    return cache;
+}
+constexpr std::size_t kMeasureLimit = 4096;
 
 std::array<Vec2, 4> toGui(const Transform& t, const std::array<Vec2, 4>& local, const Camera& cam) {
     const float h = static_cast<float>(Engine::instance().screenHeight());
@@ -48,7 +78,13 @@ FontSet& fonts() {
 }
 
 PixelSize measureText(const std::string& text, const std::string& lang, int sizePx) {
-    return fonts().measure(text, lang, sizePx);
+    MeasureKey key{static_cast<int>(FontSet::faceFor(lang)), sizePx, text};
+    auto& cache = measured();
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    const PixelSize size = fonts().measure(text, lang, sizePx);
+    if (cache.size() >= kMeasureLimit) cache.clear(); // texts that come and go (counters)
+    cache.emplace(std::move(key), size);
+    return size;
 }
 
 std::shared_ptr<const Sprite> loadSprite(const std::string& path) {
@@ -60,7 +96,7 @@ std::shared_ptr<const Sprite> loadSprite(const std::string& path) {
 void sprite(const Sprite& s, const Transform& t, Color tint) {
     Renderer* r = target();
     if (!r) return;
-    Camera* cam = Camera::main();
+    Camera* cam = passCamera();
     if (!cam) return;
     r->drawQuad(s, toGui(t, s.localCorners(), *cam), tint);
 }
@@ -69,9 +105,9 @@ void text(const std::string& str, const std::string& lang, float characterSize, 
           const std::array<Vec2, 4>& localQuad, Color tint) {
     Renderer* r = target();
     if (!r) return;
-    Camera* cam = Camera::main();
+    Camera* cam = passCamera();
     if (!cam) return;
-    const float ppu = pixelsPerUnit() * std::abs(t.lossyScale().y);
+    const float ppu = pixelsPerUnit(cam) * std::abs(t.lossyScale().y);
     const int px = std::clamp(static_cast<int>(std::lround(characterSize * ppu)), 6, 256);
     auto img = fonts().render(str, lang, px, Color::white());
     if (img) r->drawText(*img, toGui(t, localQuad, *cam), tint);
@@ -99,14 +135,32 @@ void RenderHost::beforeUpdate() {
 }
 
 std::vector<RenderComponent*> RenderHost::drawOrder() {
-    std::vector<RenderComponent*> list = Engine::instance().findObjectsOfType<RenderComponent>();
-    std::erase_if(list, [](RenderComponent* r) { return !r->enabled(); });
-    std::stable_sort(list.begin(), list.end(), [](RenderComponent* a, RenderComponent* b) {
-        int ra = sortinglayers::rank(a->sortingLayerID()), rb = sortinglayers::rank(b->sortingLayerID());
-        if (ra != rb) return ra < rb;
-        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-        return a->transform().position().z > b->transform().position().z; // farther first
+    // The keys are computed once per renderer (a world depth walks the parents), then sorted;
+    // the list's index keeps creation order among equals.
+    struct Keyed {
+        int layer, order;
+        float z;
+        std::size_t index;
+        RenderComponent* r;
+    };
+    std::vector<Keyed> keyed;
+    const std::vector<RenderComponent*> all = Engine::instance().findObjectsOfType<RenderComponent>();
+    keyed.reserve(all.size());
+    for (RenderComponent* r : all)
+        if (r->enabled())
+            keyed.push_back({sortinglayers::rank(r->sortingLayerID()), r->sortingOrder,
+                             r->transform().position().z, keyed.size(), r});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.z > b.z) return true; // farther first
+        if (b.z > a.z) return false;
+        return a.index < b.index;
     });
+    std::vector<RenderComponent*> list;
+    list.reserve(keyed.size());
+    for (const Keyed& k : keyed)
+        list.push_back(k.r);
     return list;
 }
 
@@ -116,7 +170,7 @@ void RenderHost::render() {
     Camera* cam = Camera::main();
     // Pictures are rasterised for the screen's scale, in steps so that zooming does not
     // rasterise them again every frame.
-    float want = pixelsPerUnit() / 100.f;
+    float want = pixelsPerUnit(cam) / 100.f;
     const float steps[] = {0.5f, 0.75f, 1.f, 1.5f, 2.f, 3.f, 4.f};
     float scale = 4.f;
     for (float s : steps)
@@ -127,9 +181,14 @@ void RenderHost::render() {
     if (scale != drawing::textures().rasterScale()) drawing::textures().setRasterScale(scale);
 
     renderer_->begin(cam ? cam->backgroundColor : Color{0, 0, 0, 1});
-    if (cam)
+    if (cam) {
+        g_passCamera = cam;
+        g_passRenderer = renderer_;
         for (RenderComponent* r : drawOrder())
             r->draw();
+        g_passCamera = nullptr;
+        g_passRenderer = nullptr;
+    }
     // Screen-space texts over the world.
     const float sh = static_cast<float>(Engine::instance().screenHeight());
     const float sw = static_cast<float>(Engine::instance().screenWidth());
