@@ -183,7 +183,7 @@ void RenderHost::render() {
     renderer_->begin(cam ? cam->backgroundColor : Color{0, 0, 0, 1});
     if (cam) {
         g_passCamera = cam;
-        g_passRenderer = renderer_;
+        g_passRenderer = renderer_.get();
         for (RenderComponent* r : drawOrder())
             r->draw();
         g_passCamera = nullptr;
