@@ -6,6 +6,7 @@
 #include "bot/PlayBot.h"
 
 #include "core/MApplication.h"
+#include "game/DamageScript.h"
 #include "game/Game.h"
 #include "game/Registration.h"
 #include "platform/ads/AdService.h"
