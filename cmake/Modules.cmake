@@ -9,7 +9,7 @@ game_module(eng_scene src/platform/scene eng_core eng_render eng_audio eng_physi
 game_module(eng_ads src/platform/ads eng_core)
 
 # Game code.
-game_module(game_data src/data eng_core eng_xml SDL2::SDL2)
+game_module(game_data src/data eng_core eng_xml eng_render)
 game_module(game_audio src/audio eng_scene)
 game_module(game_core src/core game_data game_audio eng_scene)
 game_module(game_ui src/ui game_core)

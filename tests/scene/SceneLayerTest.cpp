@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace eng;
 
 namespace {
@@ -140,6 +142,24 @@ TEST_F(SceneLayerTest, SpriteBoundsIncludeRotationAndScaleAndStayWhenSwitchedOff
     Bounds rb = tm->bounds();
     EXPECT_NEAR(rb.size().x, tb.size().y, 1e-4); // turned a quarter: width and height swap
     EXPECT_NEAR(rb.size().y, tb.size().x, 1e-4);
+}
+
+// A text without a face of its own is laid out in the game's face of the moment; one that names
+// its face keeps it.
+TEST_F(SceneLayerTest, TextMeshUsesTheGamesFaceUnlessItNamesItsOwn) {
+    auto* game = driver->engine().createObject("game")->addComponent<TextMesh>();
+    auto* own = driver->engine().createObject("own")->addComponent<TextMesh>();
+    game->text = own->text = "Hello, doctor";
+    own->face = FontFace::Latin;
+    const Vec3 latin = game->bounds().size();
+    ASSERT_GT(latin.y, 0);
+    setTextFace(FontFace::Japanese);
+    const Vec3 japanese = game->bounds().size();
+    const Vec3 kept = own->bounds().size();
+    setTextFace(FontFace::Latin);
+    // The faces' line heights differ by far more than a rounding.
+    EXPECT_GT(std::abs(japanese.y - latin.y), 0.05f * latin.y) << "the game's face did not reach the text";
+    EXPECT_EQ(kept, latin);
 }
 
 TEST_F(SceneLayerTest, TweenChainRunsInGameTimeAndEndsWithItsObject) {

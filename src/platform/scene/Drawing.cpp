@@ -43,8 +43,8 @@ FontSet& fonts() {
     return set;
 }
 
-PixelSize measureText(const std::string& text, const std::string& lang, int sizePx) {
-    return fonts().measure(text, lang, sizePx);
+PixelSize measureText(const std::string& text, FontFace face, int sizePx) {
+    return fonts().measure(text, face, sizePx);
 }
 
 std::shared_ptr<const Sprite> loadSprite(const std::string& path) {
@@ -60,14 +60,14 @@ void sprite(const Sprite& s, const Transform& t, Color tint) {
     g_renderer->drawQuad(s, toGui(t, s.localCorners(), *cam), tint);
 }
 
-void text(const std::string& str, const std::string& lang, float characterSize, const Transform& t,
+void text(const std::string& str, FontFace face, float characterSize, const Transform& t,
           const std::array<Vec2, 4>& localQuad, Color tint) {
     if (!g_renderer) return;
     Camera* cam = Camera::main();
     if (!cam) return;
     const float ppu = pixelsPerUnit() * std::abs(t.lossyScale().y);
     const int px = std::clamp(static_cast<int>(std::lround(characterSize * ppu)), 6, 256);
-    auto img = fonts().render(str, lang, px, Color::white());
+    auto img = fonts().render(str, face, px, Color::white());
     if (img) g_renderer->drawText(*img, toGui(t, localQuad, *cam), tint);
 }
 
@@ -133,7 +133,7 @@ void RenderHost::render() {
     for (UIText* t : Engine::instance().findObjectsOfType<UIText>()) {
         if (!t->enabled() || t->text.empty()) continue;
         const int px = std::max(6, static_cast<int>(std::lround(t->fontSize * uiScale)));
-        auto img = drawing::fonts().render(t->text, TextMesh::gameLanguage(), px, Color::white());
+        auto img = drawing::fonts().render(t->text, textFace(), px, Color::white());
         if (!img) continue;
         const float cx = t->anchor.x * sw + t->offset.x * uiScale;
         const float cy = sh - (t->anchor.y * sh + t->offset.y * uiScale);
