@@ -35,8 +35,8 @@ class Localization {
 
     /// The current language; null until one is chosen.
     static const Language* language() { return instance()._language; }
-    /// Makes `lang` the current language: texts come from its column, and every text that
-    /// names no face of its own is drawn with the language's face.
+    /// Makes `lang`, a row of languages(), the current language: texts come from its column, and
+    /// every text that names no face of its own is drawn with the language's face.
     static void use(const Language& lang);
     /// The same by code ("ru", "jp", ...); an unknown code is an error line and changes nothing.
     static bool use(std::string_view code);
@@ -46,7 +46,8 @@ class Localization {
     static void setSystemLanguageProvider(std::function<std::string()> provider);
     static std::string systemLanguage();
 
-    /// Back to the state before start-up: no table, a fresh instance, the default provider.
+    /// Back to the state before start-up: no table, no language (the engine's face back to
+    /// Latin), the default provider.
     static void resetForTests();
 
     /// The text of `key` in the current language, or `key` itself.
