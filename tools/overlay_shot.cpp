@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     registerGameComponents();
     if (!eng::Engine::instance().loadSceneNow("Menu")) return 1;
     MApplication::instance();
-    if (!lang.empty() && !MApplication::useLanguageCode(lang)) return 2;
+    if (!lang.empty() && !data::Localization::use(lang)) return 2;
     for (int i = 0; i < 5; ++i)
         runtime.frame();
     if (what == "gate") {

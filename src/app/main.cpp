@@ -17,8 +17,6 @@
 #include "platform/scene/Renderers.h"
 #include "platform/scene/Runtime.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 #include <cstdio>
@@ -74,6 +72,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* game_next_gesture() {
 int main(int argc, char** argv) {
     eng::RuntimeOptions options;
     options.headless = false;
+    options.title = "Doctor";
+    options.appFolder = {"brenvolk", "doctor"};
     std::string screenshot, scene = "Menu", lang;
     int frames = 30;
     int autoplay = 0;
@@ -119,14 +119,13 @@ int main(int argc, char** argv) {
     }
     if (!screenshot.empty()) {
         options.hiddenWindow = true;
-        // Screenshots need no display.
-        if (!std::getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        options.offscreen = true; // screenshots need no display
     }
     eng::Runtime runtime(options);
     registerGameComponents();
     if (!eng::Engine::instance().loadSceneNow(scene)) return 1;
     MApplication::instance();
-    if (!lang.empty() && !MApplication::useLanguageCode(lang)) return 2;
+    if (!lang.empty() && !data::Localization::use(lang)) return 2;
     if (!screenshot.empty()) {
         for (int i = 0; i < frames; ++i)
             runtime.frame(1.f / 60.f);
@@ -140,9 +139,7 @@ int main(int argc, char** argv) {
         runtime.frame(1.f / 60.f);
         const char* driver = "none";
         if (eng::Renderer* r = runtime.renderer()) {
-            Uint32 pixel = 0;
-            SDL_Rect one{0, 0, 1, 1};
-            SDL_RenderReadPixels(r->sdlRenderer(), &one, SDL_PIXELFORMAT_ARGB8888, &pixel, sizeof pixel);
+            r->waitUntilDrawn();
             driver = r->driverName().c_str();
         }
         timespec ts{};

@@ -7,7 +7,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
-#include "platform/scene/Renderers.h"
 
 #include <algorithm>
 #include <cctype>
@@ -45,9 +44,6 @@ MApplication::MApplication()
     MMusic::setVolume(profile.musicVolume());
     data::Localization::setDictionary("xml/localisation");
     data::Localization::setLanguage("language");
-    // Text meshes draw with the font made for the chosen language.
-    const int lang = data::Localization::instance().lang();
-    eng::TextMesh::setLanguage(std::string(data::Localization::langMap[static_cast<size_t>(lang)]));
     Engine::instance().setSleepTimeout(-1); // never dim the screen while the game runs
 }
 
@@ -137,16 +133,4 @@ bool MApplication::isDesktop() const {
     default:
         return false;
     }
-}
-
-bool MApplication::useLanguageCode(const std::string& code) {
-    const auto& codes = data::Localization::langMap;
-    auto it = std::find(codes.begin() + 1, codes.end(), code);
-    if (it == codes.end()) {
-        eng::log::error("Unknown language code \"" + code + "\"");
-        return false;
-    }
-    data::Localization::instance().setLang(static_cast<int>(it - codes.begin()));
-    eng::TextMesh::setLanguage(code);
-    return true;
 }

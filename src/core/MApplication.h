@@ -49,9 +49,6 @@ class MApplication {
     void setPause(bool p);
     /// Stores `name` under "LoadScene" and loads the scene "dummy".
     void LoadScene(const std::string& name);
-    /// Shows the texts in the language of `code` ("ru", "jp", ...) with its font face; an unknown
-    /// code is an error line and changes nothing.
-    static bool useLanguageCode(const std::string& code);
     /// The level list's entry at currentLevel, or null outside the list.
     const data::LevelInfo* currentLevelInfo() const;
     bool isDesktop() const;

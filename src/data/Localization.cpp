@@ -4,8 +4,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 
-#include <algorithm>
-
 namespace data {
 
 std::optional<Table> Localization::_dictionary;
@@ -31,41 +29,43 @@ void Localization::setLanguage(const std::string& assetName) {
     if (!text) {
         // The build always ships the resource; without it the game still runs, in English.
         eng::log::error("File " + assetName + " not found");
-        instance()._lang = EN;
+        use(fallbackLanguage());
         return;
     }
     // Lower-cased but not trimmed: "ru\n" is no code.
     std::string code = *text;
     for (char& c : code)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (code == "ko") code = "kr";
-    if (code == "ch") code = "cn";
-
-    int lang = EN;
     if (code == "multi") {
-        lang = langBySystemName(systemLanguage());
-    } else {
-        auto it = std::find(langMap.begin(), langMap.end(), code);
-        if (it != langMap.end() && it != langMap.begin()) lang = static_cast<int>(it - langMap.begin());
+        use(languageForSystemName(systemLanguage()));
+        return;
     }
-    instance()._lang = lang;
+    const Language* lang = languageByCode(code);
+    use(lang ? *lang : fallbackLanguage());
 }
 
 void Localization::determineSystemLanguage() {
-    instance()._lang = EN;
+    use(fallbackLanguage());
 }
 
-int Localization::langBySystemName(std::string_view name) {
-    struct Entry {
-        std::string_view name;
-        int lang;
-    };
-    static constexpr Entry table[] = {{"Russian", RU},  {"Korean", KR}, {"Chinese", CN}, {"Italian", IT},
-                                      {"German", DE},   {"Polish", PL}, {"French", FR},  {"Portuguese", BR},
-                                      {"Japanese", JP}, {"Spanish", ES}};
-    for (const Entry& e : table)
-        if (e.name == name) return e.lang;
-    return EN;
+const Language& Localization::languageForSystemName(std::string_view name) {
+    const Language* lang = languageBySystemName(name);
+    return lang ? *lang : fallbackLanguage();
+}
+
+void Localization::use(const Language& lang) {
+    instance()._language = &lang;
+    eng::setTextFace(lang.face);
+}
+
+bool Localization::use(std::string_view code) {
+    const Language* lang = languageByCode(code);
+    if (!lang) {
+        eng::log::error("Unknown language code \"" + std::string(code) + "\"");
+        return false;
+    }
+    use(*lang);
+    return true;
 }
 
 void Localization::setSystemLanguageProvider(std::function<std::string()> provider) {
@@ -80,6 +80,7 @@ void Localization::resetForTests() {
     _dictionary.reset();
     _instance.reset();
     _systemLanguageProvider = nullptr;
+    eng::setTextFace(eng::FontFace::Latin);
 }
 
 std::string Localization::getText(const std::string& key) {
@@ -88,27 +89,13 @@ std::string Localization::getText(const std::string& key) {
 
 std::string Localization::getTextByKey(const std::string& key) {
     const Row* cached = lastFound ? &*lastFound : nullptr;
-    if (checkFound(cached, key)) return (*cached)[static_cast<std::size_t>(_lang)];
+    if (checkFound(cached, key)) return (*cached)[column()];
     const Row* row = find(key);
-    if (row && row->size() > static_cast<std::size_t>(_lang)) return (*row)[static_cast<std::size_t>(_lang)];
-    return key;
-}
-
-std::string Localization::getLangNameById(int id) {
-    static constexpr std::array<std::string_view, 14> names{"EN", "РУС", "EN", "IT", "ES", "PO", "JP",
-                                                            "CN", "DE",  "FR", "KR", "BR", "PL", "TW"};
-    if (id < 1 || id > 13) return "EN";
-    return std::string(names[static_cast<std::size_t>(id)]);
-}
-
-int Localization::getLangIndexById(int id) {
-    auto it = std::find(langs.begin(), langs.end(), id);
-    return it == langs.end() ? -1 : static_cast<int>(it - langs.begin());
+    return row ? (*row)[column()] : key;
 }
 
 bool Localization::checkFound(const Row* item, std::string_view text) const {
-    // A negative column has no cell in any row.
-    return item && _lang >= 0 && item->size() > static_cast<std::size_t>(_lang) && item->front() == text;
+    return item && item->size() > column() && item->front() == text;
 }
 
 const Row* Localization::find(std::string_view text) {

@@ -1,8 +1,9 @@
 #include "data/SystemLanguage.h"
 
-#include <SDL.h>
+#include "platform/core/Locale.h"
 
 #include <cctype>
+#include <vector>
 
 namespace data {
 
@@ -58,13 +59,9 @@ std::string systemLanguageName(std::string_view language, std::string_view count
 }
 
 std::string deviceLanguageName() {
-    SDL_Locale* locales = SDL_GetPreferredLocales();
-    if (!locales) return "Unknown";
-    std::string name = "Unknown";
-    if (locales[0].language)
-        name = systemLanguageName(locales[0].language, locales[0].country ? locales[0].country : "");
-    SDL_free(locales);
-    return name;
+    // "pt_BR": the country rides in the language field as a qualifier, which reads the same.
+    const std::vector<std::string> locales = eng::preferredLocales();
+    return locales.empty() ? "Unknown" : systemLanguageName(locales.front(), "");
 }
 
 } // namespace data

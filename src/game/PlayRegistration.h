@@ -1,4 +1,4 @@
 #pragma once
 /// Registers the treatment game's components (game controller, damages, instruments, camera,
-/// touch components, carousel, advertisement).
+/// orientation layout).
 void registerPlayComponents();

@@ -1,5 +1,6 @@
 #include "game/Registration.h"
 
+#include "ads/AdsRegistration.h"
 #include "audio/MMusic.h"
 #include "audio/MSound.h"
 #include "core/SceneLoader.h"
@@ -20,4 +21,5 @@ void registerGameComponents() {
     registerSceneComponents();
     registerPlayComponents();
     registerInputComponents();
+    registerAdsComponents();
 }

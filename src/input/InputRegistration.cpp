@@ -1,7 +1,5 @@
 #include "input/InputRegistration.h"
 
-#include "ads/AdsScript.h"
-#include "ads/HouseAd.h"
 #include "input/DragScroller.h"
 #include "input/MultiTouch.h"
 #include "input/TapScript.h"
@@ -12,6 +10,4 @@ void registerInputComponents() {
     ComponentRegistry::add<MultiTouch>("MultiTouch");
     ComponentRegistry::add<TapScript>("TapScript");
     ComponentRegistry::add<DragScroller>("DragScroller");
-    ComponentRegistry::add<AdsScript>("AdsScript");
-    ComponentRegistry::add<HouseAd>("HouseAd");
 }

@@ -1,3 +1,3 @@
 #pragma once
-// Registers the touch components, the carousel and the advertisement components for scene files.
+// Registers the touch components and the carousel for scene files.
 void registerInputComponents();

@@ -28,7 +28,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using data::Localization;
 
 const fs::path kAssets = GAME_ASSETS_DIR;
 const fs::path kSources = kAssets.parent_path() / "src";
@@ -97,17 +96,20 @@ TEST_F(ContentTest, EveryTextInEveryLanguageHasItsGlyphs) {
     eng::FontSet& fonts = eng::drawing::fonts();
     for (const data::Row& row : rows) {
         if (row.empty() || row[0].empty()) continue; // the file's last line ends the table
-        for (size_t col = 1; col < Localization::langMap.size() && col < row.size(); ++col)
-            EXPECT_TRUE(fonts.covers(row[col], Localization::langMap[col]))
-                << row[0] << " in " << Localization::langMap[col] << ": " << row[col];
+        for (const data::Language& lang : data::languages()) {
+            const auto col = static_cast<size_t>(lang.column);
+            if (col < row.size()) {
+                EXPECT_TRUE(fonts.covers(row[col], lang.face))
+                    << row[0] << " in " << lang.code << ": " << row[col];
+            }
+        }
     }
     // Texts the code puts together from digits and signs: the parental gate's question and the
     // game's day counter.
-    for (std::string_view code : Localization::langMap)
-        if (!code.empty()) {
-            EXPECT_TRUE(fonts.covers("0123456789 \u00D7 = ?", code)) << code;
-            EXPECT_TRUE(fonts.covers(": 0123456789", code)) << code;
-        }
+    for (const data::Language& lang : data::languages()) {
+        EXPECT_TRUE(fonts.covers("0123456789 \u00D7 = ?", lang.face)) << lang.code;
+        EXPECT_TRUE(fonts.covers(": 0123456789", lang.face)) << lang.code;
+    }
 }
 
 // The keys the code asks for (string literals inside getText calls) and the scenes' and
@@ -153,9 +155,11 @@ TEST_F(ContentTest, EveryKeyInUseHasATextInEveryLanguage) {
                 break;
             }
         ASSERT_TRUE(found) << "no row";
-        ASSERT_GE(found->size(), Localization::langMap.size());
-        for (size_t col = 1; col < Localization::langMap.size(); ++col)
-            EXPECT_FALSE((*found)[col].empty()) << Localization::langMap[col];
+        for (const data::Language& lang : data::languages()) {
+            const auto col = static_cast<size_t>(lang.column);
+            ASSERT_LT(col, found->size()) << lang.code;
+            EXPECT_FALSE((*found)[col].empty()) << lang.code;
+        }
     }
 }
 

@@ -24,37 +24,46 @@ class LocalizationTest : public ::testing::Test {
         Localization::resetForTests();
         eng::log::setEcho(true);
     }
-    // Chooses the language from a "language" resource holding `text`.
-    int chooseFrom(const std::string& text) {
+    // Chooses the language from a "language" resource holding `text`; its code.
+    std::string chooseFrom(const std::string& text) {
         assets.write("language.txt", text);
         Localization::setLanguage("language");
-        return Localization::instance().lang();
+        return current();
+    }
+    static std::string current() {
+        const data::Language* lang = Localization::language();
+        return lang ? std::string(lang->code) : "(none)";
     }
     TempAssets assets;
 };
 
 TEST_F(LocalizationTest, LanguageCodeChoosesTheColumn) {
-    const std::pair<const char*, int> cases[] = {
-        {"RU", Localization::RU},   {"ru", Localization::RU},  {"ko", Localization::KR},
-        {"KO", Localization::KR},   {"ch", Localization::CN},  {"", Localization::EN},
-        {"ru\n", Localization::EN}, {" ru", Localization::EN}, {"en", Localization::EN},
-        {"po", Localization::PO},   {"tw", Localization::TW},  {"br", Localization::BR},
-        {"kr", Localization::KR},   {"kor", Localization::EN}, {"xx", Localization::EN},
-        {"jp", Localization::JP},
+    const std::pair<const char*, const char*> cases[] = {
+        {"RU", "ru"},   {"ru", "ru"},  {"ko", "kr"}, {"KO", "kr"}, {"ch", "cn"}, {"", "en"},
+        {"ru\n", "en"}, {" ru", "en"}, {"en", "en"}, {"po", "po"}, {"tw", "tw"}, {"br", "br"},
+        {"kr", "kr"},   {"kor", "en"}, {"xx", "en"}, {"jp", "jp"},
     };
     for (auto [text, lang] : cases)
         EXPECT_EQ(chooseFrom(text), lang) << '"' << text << '"';
 }
 
 TEST_F(LocalizationTest, MultiFollowsTheDeviceLanguageByExactName) {
-    const std::pair<const char*, int> cases[] = {
-        {"Portuguese", Localization::BR}, {"Ukrainian", Localization::EN},
-        {"Russian", Localization::RU},    {"Korean", Localization::KR},
-        {"Chinese", Localization::CN},    {"ChineseSimplified", Localization::EN},
-        {"Japanese", Localization::JP},   {"Spanish", Localization::ES},
-        {"Italian", Localization::IT},    {"German", Localization::DE},
-        {"French", Localization::FR},     {"Polish", Localization::PL},
-        {"russian", Localization::EN},    {"", Localization::EN},
+    const std::pair<const char*, const char*> cases[] = {
+        {"Portuguese", "br"},
+        {"Ukrainian", "en"},
+        {"Russian", "ru"},
+        {"Korean", "kr"},
+        {"Chinese", "cn"},
+        {"English", "en"},
+        {"ChineseSimplified", "en"},
+        {"Japanese", "jp"},
+        {"Spanish", "es"},
+        {"Italian", "it"},
+        {"German", "de"},
+        {"French", "fr"},
+        {"Polish", "pl"},
+        {"russian", "en"},
+        {"", "en"},
     };
     for (auto [name, lang] : cases) {
         std::string device = name;
@@ -67,7 +76,7 @@ TEST_F(LocalizationTest, MultiFollowsTheDeviceLanguageByExactName) {
 TEST_F(LocalizationTest, MissingLanguageResourceFallsBackToEnglishWithAnError) {
     eng::log::Capture capture;
     Localization::setLanguage("nowhere");
-    EXPECT_EQ(Localization::instance().lang(), Localization::EN);
+    EXPECT_EQ(current(), "en");
     EXPECT_EQ(capture.count(eng::LogLevel::Error), 1);
     EXPECT_TRUE(capture.contains("nowhere"));
 }
@@ -82,18 +91,18 @@ TEST_F(LocalizationTest, LookupsByKeyAndColumn) {
         {"empty", "", ""},
     });
     struct Case {
-        int lang;
+        const char* lang;
         const char* key;
         const char* text;
     };
     const Case cases[] = {
-        {2, "hello", "Hello"},  {3, "hello", "hello"}, {1, "hello", "Привет"},    {0, "hello", "hello"},
-        {2, "dup", "first"},    {3, "dup", "terzo"},   {2, "missing", "missing"}, {2, "empty", ""},
-        {2, "short", "short"},  {2, "HELLO", "HELLO"}, {2, "KEY", "EN"},          {99, "hello", "hello"},
-        {-1, "hello", "hello"}, {2, "", ""},
+        {"en", "hello", "Hello"}, {"it", "hello", "hello"}, {"ru", "hello", "Привет"},
+        {"en", "dup", "first"},   {"it", "dup", "terzo"},   {"en", "missing", "missing"},
+        {"en", "empty", ""},      {"en", "short", "short"}, {"en", "HELLO", "HELLO"},
+        {"en", "KEY", "EN"},      {"en", "", ""},           {"tw", "hello", "hello"},
     };
     for (const Case& c : cases) {
-        Localization::instance().setLang(c.lang);
+        ASSERT_TRUE(Localization::use(c.lang));
         EXPECT_EQ(Localization::getText(c.key), c.text) << c.lang << " " << c.key;
     }
 }
@@ -101,12 +110,12 @@ TEST_F(LocalizationTest, LookupsByKeyAndColumn) {
 TEST_F(LocalizationTest, LastFoundRowAnswersWithoutAScan) {
     Localization::setDictionary(Table{{"hello", "Привет", "Hello"}});
     Localization& loc = Localization::instance();
-    loc.setLang(Localization::EN);
+    Localization::use("en");
     EXPECT_EQ(loc.getTextByKey("hello"), "Hello");
     // The cached row still answers after the table is gone.
     Localization::setDictionary(std::nullopt);
     EXPECT_EQ(loc.getTextByKey("hello"), "Hello");
-    loc.setLang(Localization::RU);
+    Localization::use("ru");
     EXPECT_EQ(loc.getTextByKey("hello"), "Привет");
     EXPECT_EQ(loc.getTextByKey("other"), "other");
     EXPECT_EQ(loc.find("hello"), nullptr);
@@ -117,7 +126,7 @@ TEST_F(LocalizationTest, WithoutATableEveryKeyComesBackSilently) {
     Localization::setDictionary("xml/localisation");
     EXPECT_FALSE(Localization::dictionary());
     Localization::determineSystemLanguage();
-    EXPECT_EQ(Localization::instance().lang(), Localization::EN);
+    EXPECT_EQ(current(), "en");
     EXPECT_EQ(Localization::getText("play"), "play");
     EXPECT_TRUE(capture.lines().empty());
 }
@@ -127,39 +136,28 @@ TEST_F(LocalizationTest, TableFromAResourceWithCrLfRows) {
                                          "hint\t\tTap\\nhere\r\n");
     Localization::setDictionary("xml/localisation");
     ASSERT_TRUE(Localization::dictionary());
-    EXPECT_EQ(chooseFrom("en"), Localization::EN);
+    EXPECT_EQ(chooseFrom("en"), "en");
     EXPECT_EQ(Localization::getText("play"), "Play");
     EXPECT_EQ(Localization::getText("hint"), "Tap\nhere");
-    EXPECT_EQ(chooseFrom("ru"), Localization::RU);
+    EXPECT_EQ(chooseFrom("ru"), "ru");
     EXPECT_EQ(Localization::getText("play"), "Играть");
     EXPECT_EQ(Localization::getText("hint"), "");
 }
 
 // An editor's byte-order mark is neither part of the language code nor of the table's first key.
 TEST_F(LocalizationTest, ByteOrderMarkIsNoPartOfTheCodeOrTheFirstKey) {
-    EXPECT_EQ(chooseFrom("\xEF\xBB\xBFru"), Localization::RU);
+    EXPECT_EQ(chooseFrom("\xEF\xBB\xBFru"), "ru");
     assets.write("xml/localisation.txt", "\xEF\xBB\xBFplay\tP\tPlay\nquit\tQ\tQuit");
     Localization::setDictionary("xml/localisation");
-    EXPECT_EQ(chooseFrom("en"), Localization::EN);
+    EXPECT_EQ(chooseFrom("en"), "en");
     EXPECT_EQ(Localization::getText("play"), "Play");
     EXPECT_EQ(Localization::getText("quit"), "Quit");
 }
 
 TEST_F(LocalizationTest, BeforeALanguageIsChosenKeysAnswerThemselves) {
     Localization::setDictionary(Table{{"hello", "Привет", "Hello"}});
-    EXPECT_EQ(Localization::instance().lang(), Localization::KEY);
+    EXPECT_EQ(Localization::language(), nullptr);
     EXPECT_EQ(Localization::getText("hello"), "hello");
-}
-
-TEST_F(LocalizationTest, LanguageNamesAndIndices) {
-    const std::pair<int, const char*> names[] = {
-        {0, "EN"}, {1, "РУС"}, {2, "EN"},  {3, "IT"},  {4, "ES"},  {5, "PO"},  {6, "JP"},  {7, "CN"},
-        {8, "DE"}, {9, "FR"},  {10, "KR"}, {11, "BR"}, {12, "PL"}, {13, "TW"}, {14, "EN"}, {-1, "EN"}};
-    for (auto [id, name] : names)
-        EXPECT_EQ(Localization::getLangNameById(id), name) << id;
-    const std::pair<int, int> indices[] = {{1, 0}, {7, 6}, {13, 12}, {0, -1}, {14, -1}, {-3, -1}};
-    for (auto [id, index] : indices)
-        EXPECT_EQ(Localization::getLangIndexById(id), index) << id;
 }
 
 TEST(SystemLanguage, LocaleCodesGiveLanguageNames) {
@@ -211,16 +209,16 @@ TEST_F(LocalizationTest, DefaultProviderAsksTheSystemLocale) {
     {
         EnvVar lang("LANG", "ru_RU.UTF-8");
         EXPECT_EQ(data::deviceLanguageName(), "Russian");
-        EXPECT_EQ(chooseFrom("multi"), Localization::RU);
+        EXPECT_EQ(chooseFrom("multi"), "ru");
     }
     {
         EnvVar lang("LANG", "zh_CN.UTF-8");
-        EXPECT_EQ(chooseFrom("multi"), Localization::EN);
+        EXPECT_EQ(chooseFrom("multi"), "en");
     }
     {
         EnvVar lang("LANG", "C");
         EXPECT_EQ(data::deviceLanguageName(), "Unknown");
-        EXPECT_EQ(chooseFrom("multi"), Localization::EN);
+        EXPECT_EQ(chooseFrom("multi"), "en");
     }
 }
 

@@ -65,7 +65,7 @@ TEST_P(Drawing, TintedRotatedQuadsBlendOverTheClearColour) {
     EXPECT_EQ(renderer->isSoftware(), GetParam()) << renderer->driverName();
     EXPECT_EQ(renderer->outputSize(), (PixelSize{320, 200}));
     FontSet fonts;
-    auto label = fonts.render("Hi", "en", 32, {0, 0, 0, 1});
+    auto label = fonts.render("Hi", FontFace::Latin, 32, {0, 0, 0, 1});
     ASSERT_NE(label, nullptr);
 
     renderer->begin(Color::white());
@@ -137,7 +137,7 @@ TEST_P(Drawing, VectorPicturesFollowTheRasterScaleOnNextUse) {
 
 TEST_P(Drawing, TexturesOutliveTheirRenderer) {
     auto tex = store.get("img/white");
-    auto text = FontSet().render("x", "en", 20, {0, 0, 0, 1});
+    auto text = FontSet().render("x", FontFace::Latin, 20, {0, 0, 0, 1});
     ASSERT_TRUE(tex && text);
     renderer->begin(Color::white());
     renderer->drawGuiTexture(*tex, {0, 0, 32, 32});

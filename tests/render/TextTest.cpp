@@ -17,28 +17,6 @@ FontSet& fonts() {
     return set;
 }
 
-TEST(Fonts, LanguageCodesChooseTheirFace) {
-    const std::pair<const char*, FontFace> cases[] = {
-        {"ru", FontFace::Latin},
-        {"en", FontFace::Latin},
-        {"it", FontFace::Latin},
-        {"es", FontFace::Latin},
-        {"po", FontFace::Latin},
-        {"de", FontFace::Latin},
-        {"fr", FontFace::Latin},
-        {"br", FontFace::Latin},
-        {"pl", FontFace::Latin},
-        {"jp", FontFace::Japanese},
-        {"kr", FontFace::Korean},
-        {"cn", FontFace::SimplifiedChinese},
-        {"tw", FontFace::TraditionalChinese},
-        {"", FontFace::Latin},
-        {"xx", FontFace::Latin},
-    };
-    for (auto [code, face] : cases)
-        EXPECT_EQ(FontSet::faceFor(code), face) << code;
-}
-
 TEST(Fonts, CollectionFacesAreChosenByName) {
     ASSERT_TRUE(fonts().complete()) << "fonts-sil-andika and fonts-noto-cjk must be installed";
     const std::pair<FontFace, const char*> cases[] = {{FontFace::Japanese, "Noto Sans CJK JP"},
@@ -50,48 +28,48 @@ TEST(Fonts, CollectionFacesAreChosenByName) {
     EXPECT_FALSE(fonts().familyName(FontFace::Latin).empty());
 }
 
-TEST(Fonts, SampleSentencesAreCoveredByTheirLanguagesFace) {
+TEST(Fonts, SampleSentencesAreCoveredByTheirScriptsFace) {
     ASSERT_TRUE(fonts().complete());
-    const std::pair<const char*, const char*> cases[] = {
-        {"ru", "Привет! Давай лечить зверят. Ёжик, щётка."},
-        {"en", "Hello! Let's help the doctor, 100%."},
-        {"it", "Ciao! Perché non giochiamo? Più così."},
-        {"es", "¡Hola! ¿Jugamos al médico? Niño, corazón."},
-        {"po", "Olá! Vamos brincar de médico? Coração, lições."},
-        {"jp", "こんにちは！お医者さんごっこをしよう。ケガを治そう"},
-        {"cn", "你好！我们来当医生吧。伤口，绷带。"},
-        {"de", "Hallo! Spielen wir Ärztin? Größe, Übung."},
-        {"fr", "Bonjour ! Jouons au médecin ? Garçon, élève, cœur."},
-        {"kr", "안녕하세요! 의사 놀이를 해요. 상처를 치료해요."},
-        {"br", "Olá! Vamos brincar de médico? Ação, você."},
-        {"pl", "Cześć! Zażółć gęślą jaźń. Źdźbło, łóżko."},
-        {"tw", "你好！我們來當醫生吧。傷口，繃帶。"},
+    const std::pair<FontFace, const char*> cases[] = {
+        {FontFace::Latin, "Привет! Давай лечить зверят. Ёжик, щётка."},
+        {FontFace::Latin, "Hello! Let's help the doctor, 100%."},
+        {FontFace::Latin, "Ciao! Perché non giochiamo? Più così."},
+        {FontFace::Latin, "¡Hola! ¿Jugamos al médico? Niño, corazón."},
+        {FontFace::Latin, "Olá! Vamos brincar de médico? Coração, lições."},
+        {FontFace::Japanese, "こんにちは！お医者さんごっこをしよう。ケガを治そう"},
+        {FontFace::SimplifiedChinese, "你好！我们来当医生吧。伤口，绷带。"},
+        {FontFace::Latin, "Hallo! Spielen wir Ärztin? Größe, Übung."},
+        {FontFace::Latin, "Bonjour ! Jouons au médecin ? Garçon, élève, cœur."},
+        {FontFace::Korean, "안녕하세요! 의사 놀이를 해요. 상처를 치료해요."},
+        {FontFace::Latin, "Olá! Vamos brincar de médico? Ação, você."},
+        {FontFace::Latin, "Cześć! Zażółć gęślą jaźń. Źdźbło, łóżko."},
+        {FontFace::TraditionalChinese, "你好！我們來當醫生吧。傷口，繃帶。"},
     };
-    for (auto [lang, text] : cases)
-        EXPECT_TRUE(fonts().covers(std::string(text) + "\nline two\r\n", lang)) << lang;
+    for (auto [face, text] : cases)
+        EXPECT_TRUE(fonts().covers(std::string(text) + "\nline two\r\n", face)) << text;
 }
 
 TEST(Fonts, CoverageFailsForGlyphsTheFaceLacks) {
     ASSERT_TRUE(fonts().complete());
-    const std::pair<const char*, const char*> cases[] = {
-        {"en", "你好"},              // ideographs in the Latin face
-        {"pl", "Lekarz 医生"},       // one ideograph is enough
-        {"jp", "Zażółć gęślą jaźń"}, // the CJK collection has no Polish letters
-        {"en", "\xC3"},              // truncated sequence
-        {"en", "\xC0\xAF"},          // overlong '/'
-        {"en", "\xED\xA0\x80"},      // surrogate
+    const std::pair<FontFace, const char*> cases[] = {
+        {FontFace::Latin, "你好"},                 // ideographs in the Latin face
+        {FontFace::Latin, "Lekarz 医生"},          // one ideograph is enough
+        {FontFace::Japanese, "Zażółć gęślą jaźń"}, // the CJK collection has no Polish letters
+        {FontFace::Latin, "\xC3"},                 // truncated sequence
+        {FontFace::Latin, "\xC0\xAF"},             // overlong '/'
+        {FontFace::Latin, "\xED\xA0\x80"},         // surrogate
     };
-    for (auto [lang, text] : cases)
-        EXPECT_FALSE(fonts().covers(text, lang)) << lang << ": " << text;
-    EXPECT_TRUE(fonts().covers("", "en"));
-    EXPECT_TRUE(fonts().covers(" \n\t", "jp"));
+    for (auto [face, text] : cases)
+        EXPECT_FALSE(fonts().covers(text, face)) << static_cast<int>(face) << ": " << text;
+    EXPECT_TRUE(fonts().covers("", FontFace::Latin));
+    EXPECT_TRUE(fonts().covers(" \n\t", FontFace::Japanese));
 }
 
 // The same ideograph has different forms per language: the faces must really differ.
 TEST(Fonts, JapaneseAndChineseFacesDrawDifferentForms) {
     ASSERT_TRUE(fonts().complete());
-    auto jp = fonts().render("直", "jp", 64, {0, 0, 0, 1});
-    auto cn = fonts().render("直", "cn", 64, {0, 0, 0, 1});
+    auto jp = fonts().render("直", FontFace::Japanese, 64, {0, 0, 0, 1});
+    auto cn = fonts().render("直", FontFace::SimplifiedChinese, 64, {0, 0, 0, 1});
     ASSERT_TRUE(jp && cn && jp->surface() && cn->surface());
     ASSERT_EQ(jp->size(), cn->size());
     int differing = 0;
@@ -105,35 +83,40 @@ TEST(Fonts, JapaneseAndChineseFacesDrawDifferentForms) {
 
 TEST(Text, MeasureMatchesRenderedSize) {
     ASSERT_TRUE(fonts().complete());
-    const std::pair<const char*, const char*> cases[] = {
-        {"en", "Play"},       {"en", "Two\nlines here"}, {"ru", "Настройки\r\nЗвук"},
-        {"pl", "a\n\nb"},     {"jp", "設定\nおと"},      {"kr", "소리"},
-        {"en", "trailing\n"},
+    const std::pair<FontFace, const char*> cases[] = {
+        {FontFace::Latin, "Play"},
+        {FontFace::Latin, "Two\nlines here"},
+        {FontFace::Latin, "Настройки\r\nЗвук"},
+        {FontFace::Latin, "a\n\nb"},
+        {FontFace::Japanese, "設定\nおと"},
+        {FontFace::Korean, "소리"},
+        {FontFace::Latin, "trailing\n"},
     };
-    for (auto [lang, text] : cases) {
+    for (auto [face, text] : cases) {
         SCOPED_TRACE(text);
-        const PixelSize m = fonts().measure(text, lang, 30);
-        auto img = fonts().render(text, lang, 30, Color::white());
+        const PixelSize m = fonts().measure(text, face, 30);
+        auto img = fonts().render(text, face, 30, Color::white());
         ASSERT_NE(img, nullptr);
         EXPECT_EQ(img->size(), m);
         ASSERT_NE(img->surface(), nullptr);
         EXPECT_EQ(img->surface()->w, m.width);
         EXPECT_EQ(img->surface()->h, m.height);
         const int lines = 1 + static_cast<int>(std::count(text, text + std::strlen(text), '\n'));
-        EXPECT_GE(m.height, lines * fonts().lineHeight(lang, 30) - 2) << "one line per line break";
-        EXPECT_LT(m.height, (lines + 1) * fonts().lineHeight(lang, 30));
+        EXPECT_GE(m.height, lines * fonts().lineHeight(face, 30) - 2) << "one line per line break";
+        EXPECT_LT(m.height, (lines + 1) * fonts().lineHeight(face, 30));
     }
-    EXPECT_LT(fonts().measure("Play", "en", 20).width, fonts().measure("Play", "en", 40).width);
-    const PixelSize empty = fonts().measure("", "en", 30);
+    EXPECT_LT(fonts().measure("Play", FontFace::Latin, 20).width,
+              fonts().measure("Play", FontFace::Latin, 40).width);
+    const PixelSize empty = fonts().measure("", FontFace::Latin, 30);
     EXPECT_EQ(empty.width, 0);
-    auto img = fonts().render("", "en", 30, Color::white());
+    auto img = fonts().render("", FontFace::Latin, 30, Color::white());
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(img->surface(), nullptr);
 }
 
 TEST(Text, PixelsKeepTheTextColourUpToTheEdges) {
     ASSERT_TRUE(fonts().complete());
-    auto img = fonts().render("Hi", "en", 40, {1, 0, 0, 1});
+    auto img = fonts().render("Hi", FontFace::Latin, 40, {1, 0, 0, 1});
     ASSERT_TRUE(img && img->surface());
     int opaque = 0, edge = 0;
     for (int y = 0; y < img->height(); ++y)
@@ -151,13 +134,13 @@ TEST(Text, PixelsKeepTheTextColourUpToTheEdges) {
 TEST(Text, LinesAreAligned) {
     ASSERT_TRUE(fonts().complete());
     const int size = 40;
-    const int skip = fonts().lineHeight("en", size);
+    const int skip = fonts().lineHeight(FontFace::Latin, size);
     struct {
         TextAlign align;
         float expectedCentre; // of the short second line, as a fraction of the width
     } cases[] = {{TextAlign::Left, 0.f}, {TextAlign::Center, 0.5f}, {TextAlign::Right, 1.f}};
     for (auto c : cases) {
-        auto img = fonts().render("WWWWWW\nl", "en", size, {0, 0, 0, 1}, c.align);
+        auto img = fonts().render("WWWWWW\nl", FontFace::Latin, size, {0, 0, 0, 1}, c.align);
         ASSERT_TRUE(img && img->surface());
         int minX = img->width(), maxX = -1;
         for (int y = skip; y < img->height(); ++y)
@@ -173,22 +156,23 @@ TEST(Text, LinesAreAligned) {
 TEST(Text, ImagesAreCachedByTextFaceSizeColourAndAlignment) {
     ASSERT_TRUE(fonts().complete());
     fonts().clearCache();
-    auto a = fonts().render("Level 1", "en", 24, Color::white());
-    EXPECT_EQ(fonts().render("Level 1", "de", 24, Color::white()), a) << "same face, same image";
-    EXPECT_NE(fonts().render("Level 1", "en", 25, Color::white()), a);
-    EXPECT_NE(fonts().render("Level 1", "en", 24, {1, 1, 1, 0.5f}), a);
-    EXPECT_NE(fonts().render("Level 1", "en", 24, Color::white(), TextAlign::Left), a);
-    EXPECT_NE(fonts().render("Level 1", "jp", 24, Color::white()), a);
-    EXPECT_NE(fonts().render("Level 2", "en", 24, Color::white()), a);
+    auto a = fonts().render("Level 1", FontFace::Latin, 24, Color::white());
+    EXPECT_EQ(fonts().render("Level 1", FontFace::Latin, 24, Color::white()), a) << "same face, same image";
+    EXPECT_NE(fonts().render("Level 1", FontFace::Latin, 25, Color::white()), a);
+    EXPECT_NE(fonts().render("Level 1", FontFace::Latin, 24, {1, 1, 1, 0.5f}), a);
+    EXPECT_NE(fonts().render("Level 1", FontFace::Latin, 24, Color::white(), TextAlign::Left), a);
+    EXPECT_NE(fonts().render("Level 1", FontFace::Japanese, 24, Color::white()), a);
+    EXPECT_NE(fonts().render("Level 2", FontFace::Latin, 24, Color::white()), a);
     EXPECT_EQ(fonts().cacheSize(), 6u);
 
     // A counter label makes a new text every time: the cache stays bounded.
     for (int i = 0; i < 1000; ++i)
-        fonts().render(std::to_string(i), "en", 24, Color::white());
+        fonts().render(std::to_string(i), FontFace::Latin, 24, Color::white());
     EXPECT_LT(fonts().cacheSize(), 1000u);
-    EXPECT_NE(fonts().render("Level 1", "en", 24, Color::white()), a) << "old entries were dropped";
-    EXPECT_EQ(fonts().render("999", "en", 24, Color::white()),
-              fonts().render("999", "en", 24, Color::white()));
+    EXPECT_NE(fonts().render("Level 1", FontFace::Latin, 24, Color::white()), a)
+        << "old entries were dropped";
+    EXPECT_EQ(fonts().render("999", FontFace::Latin, 24, Color::white()),
+              fonts().render("999", FontFace::Latin, 24, Color::white()));
 }
 
 TEST(Text, MissingFontFilesAreReportedByName) {
@@ -200,9 +184,9 @@ TEST(Text, MissingFontFilesAreReportedByName) {
     EXPECT_EQ(cap.count(LogLevel::Error), 5) << "one line per missing face";
     EXPECT_TRUE(cap.contains("/nonexistent/latin.ttf", LogLevel::Error));
     EXPECT_TRUE(cap.contains("/nonexistent/cjk.ttc", LogLevel::Error));
-    EXPECT_FALSE(none.covers("abc", "en"));
-    EXPECT_EQ(none.render("abc", "en", 20, Color::white()), nullptr);
-    EXPECT_EQ(none.measure("abc", "kr", 20), PixelSize{});
+    EXPECT_FALSE(none.covers("abc", FontFace::Latin));
+    EXPECT_EQ(none.render("abc", FontFace::Latin, 20, Color::white()), nullptr);
+    EXPECT_EQ(none.measure("abc", FontFace::Korean, 20), PixelSize{});
 }
 
 TEST(Text, LaterCandidateIsUsedWhenTheFirstIsAbsent) {
@@ -211,7 +195,7 @@ TEST(Text, LaterCandidateIsUsedWhenTheFirstIsAbsent) {
     FontSet set(FontPaths{{"/nonexistent/latin.ttf", fonts().file(FontFace::Latin)}, {}});
     EXPECT_TRUE(set.has(FontFace::Latin));
     EXPECT_EQ(set.file(FontFace::Latin), fonts().file(FontFace::Latin));
-    EXPECT_TRUE(set.covers("Cześć", "pl"));
+    EXPECT_TRUE(set.covers("Cześć", FontFace::Latin));
 }
 
 } // namespace

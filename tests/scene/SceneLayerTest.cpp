@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace eng;
 
 namespace {
@@ -205,6 +207,24 @@ TEST_F(SceneLayerTest, DrawOrderFollowsLayerOrderDepthThenCreation) {
     a->setEnabled(false);
     holder->setActive(false);
     EXPECT_EQ(names(), (std::vector<std::string>{"d", "b", "c"}));
+}
+
+// A text without a face of its own is laid out in the game's face of the moment; one that names
+// its face keeps it.
+TEST_F(SceneLayerTest, TextMeshUsesTheGamesFaceUnlessItNamesItsOwn) {
+    auto* game = driver->engine().createObject("game")->addComponent<TextMesh>();
+    auto* own = driver->engine().createObject("own")->addComponent<TextMesh>();
+    game->text = own->text = "Hello, doctor";
+    own->face = FontFace::Latin;
+    const Vec3 latin = game->bounds().size();
+    ASSERT_GT(latin.y, 0);
+    setTextFace(FontFace::Japanese);
+    const Vec3 japanese = game->bounds().size();
+    const Vec3 kept = own->bounds().size();
+    setTextFace(FontFace::Latin);
+    // The faces' line heights differ by far more than a rounding.
+    EXPECT_GT(std::abs(japanese.y - latin.y), 0.05f * latin.y) << "the game's face did not reach the text";
+    EXPECT_EQ(kept, latin);
 }
 
 TEST_F(SceneLayerTest, TweenChainRunsInGameTimeAndEndsWithItsObject) {

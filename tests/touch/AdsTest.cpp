@@ -319,11 +319,11 @@ TEST_F(HouseAdTest, TheAdLabelSaysSoInEveryLanguageInTheTopLeftCorner) {
     ASSERT_NE(row, nullptr) << "no ad_label in the text table";
     eng::FontSet& fonts = eng::drawing::fonts();
     std::set<std::string> words;
-    for (size_t col = 1; col < data::Localization::langMap.size(); ++col) {
-        const std::string code(data::Localization::langMap[col]);
+    for (const data::Language& lang : data::languages()) {
+        const std::string code(lang.code);
+        const auto col = static_cast<size_t>(lang.column);
         SCOPED_TRACE(code);
-        data::Localization::instance().setLang(static_cast<int>(col));
-        eng::TextMesh::setLanguage(code);
+        data::Localization::use(lang);
         HouseAd* ad = showAd();
         ASSERT_NE(ad, nullptr);
         ASSERT_TRUE(ad->labelText && ad->nameText);
@@ -337,9 +337,9 @@ TEST_F(HouseAdTest, TheAdLabelSaysSoInEveryLanguageInTheTopLeftCorner) {
         }
         words.insert(word);
         // Drawn in the game's face for this language, which has every glyph of it.
-        EXPECT_TRUE(ad->labelText->language.empty());
-        if (fonts.has(eng::FontSet::faceFor(code))) {
-            EXPECT_TRUE(fonts.covers(word, code)) << word;
+        EXPECT_FALSE(ad->labelText->face.has_value());
+        if (fonts.has(lang.face)) {
+            EXPECT_TRUE(fonts.covers(word, lang.face)) << word;
         }
         EXPECT_FALSE(ad->nameText->text.empty());
         EXPECT_GT(ad->labelText->sortingOrder, ad->picture->renderer()->sortingOrder);
@@ -350,10 +350,7 @@ TEST_F(HouseAdTest, TheAdLabelSaysSoInEveryLanguageInTheTopLeftCorner) {
 
     // The longest word and a CJK one, on every shape of screen.
     for (const char* code : {"it", "jp"}) {
-        const auto& codes = data::Localization::langMap;
-        data::Localization::instance().setLang(
-            static_cast<int>(std::find(codes.begin(), codes.end(), code) - codes.begin()));
-        eng::TextMesh::setLanguage(code);
+        ASSERT_TRUE(data::Localization::use(code));
         HouseAd* ad = showAd();
         ASSERT_NE(ad, nullptr);
         seconds(ad->closeDelay + 0.1f);

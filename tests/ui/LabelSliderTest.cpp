@@ -35,7 +35,7 @@ TEST_F(LabelTest, PropertiesAreTheTextMeshs) {
 
 TEST_F(LabelTest, UpUiLabelMovesToUiAndLocalisesItsKey) {
     data::Localization::setDictionary(data::Table{{"KEY", "RU", "EN"}, {"title", "Заголовок", "Doctor"}});
-    data::Localization::instance().setLang(data::Localization::EN);
+    data::Localization::use("en");
     struct Case {
         std::string key, editorText, shown;
     } cases[] = {{"", "Level 3", "Level 3"}, {"title", "x", "Doctor"}, {"no_such_key", "x", "no_such_key"}};

@@ -91,6 +91,9 @@ class Engine {
 
     Input& input() { return input_; }
     Prefs& prefs() { return prefs_; }
+    /// The names of the user's folders for this game (set by the run loop from its options).
+    const AppFolder& appFolder() const { return appFolder_; }
+    void setAppFolder(AppFolder names) { appFolder_ = std::move(names); }
 
     // ---- Scenes ----
     /// Requests a load; it takes effect at the end of the frame.
@@ -234,6 +237,7 @@ class Engine {
     std::unique_ptr<Scene> sceneObj_;
     Input input_;
     Prefs prefs_;
+    AppFolder appFolder_;
     float time_ = 0, deltaTime_ = 0, unscaledDelta_ = 0, timeScale_ = 1;
     long frameCount_ = 0;
     long invokeSeq_ = 0;

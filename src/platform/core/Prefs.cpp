@@ -228,10 +228,11 @@ std::string setAside(const fs::path& file, const std::string& bytes) {
 }
 } // namespace
 
-fs::path Prefs::defaultFolder() {
+fs::path Prefs::defaultFolder(const AppFolder& names) {
     if (const char* env = std::getenv("GAME_PREFS_DIR"); env && *env) return fs::path(env);
-    char* p = SDL_GetPrefPath("brenvolk", "doctor");
-    if (!p) return fs::temp_directory_path() / "doctor-prefs";
+    const std::string app = names.app.empty() ? AppFolder{}.app : names.app;
+    char* p = SDL_GetPrefPath(names.organisation.c_str(), app.c_str());
+    if (!p) return fs::temp_directory_path() / (app + "-prefs");
     fs::path out(p);
     SDL_free(p);
     return out;

@@ -20,12 +20,19 @@
 
 namespace eng {
 
+/// The names the user's folders for this game are made of (on Linux the preference folder is
+/// ~/.local/share/<organisation>/<app>/). The game gives them; the engine knows no maker.
+struct AppFolder {
+    std::string organisation;
+    std::string app = "game";
+};
+
 class Prefs {
   public:
     /// Opens the store in `folder` (created when missing) and reads its file.
     void open(const std::filesystem::path& folder);
-    /// The default folder: SDL_GetPrefPath, or $GAME_PREFS_DIR when set.
-    static std::filesystem::path defaultFolder();
+    /// The default folder: the user's data folder for `names`, or $GAME_PREFS_DIR when set.
+    static std::filesystem::path defaultFolder(const AppFolder& names);
     const std::filesystem::path& filePath() const { return file_; }
 
     bool hasKey(const std::string& key) const { return values_.count(key) != 0; }

@@ -223,4 +223,10 @@ bool Renderer::readPixelsToPNG(const std::filesystem::path& file) const {
     return true;
 }
 
+bool Renderer::waitUntilDrawn() const {
+    Uint32 pixel = 0;
+    SDL_Rect one{0, 0, 1, 1};
+    return SDL_RenderReadPixels(device_->sdl, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, sizeof pixel) == 0;
+}
+
 } // namespace eng

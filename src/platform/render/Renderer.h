@@ -65,6 +65,9 @@ class Renderer {
     /// Writes the frame drawn so far as a PNG file; call before present(). False, with an
     /// error line, on failure.
     bool readPixelsToPNG(const std::filesystem::path& file) const;
+    /// Returns once the GPU has done the drawing queued so far (a one-pixel read-back), for
+    /// time measurements. False when the read-back fails.
+    bool waitUntilDrawn() const;
 
     /// The SDL window and renderer, for the input and main-loop code.
     SDL_Window* window() const { return window_; }

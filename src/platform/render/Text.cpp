@@ -241,12 +241,16 @@ FontSet::FontSet(const FontPaths& paths) : impl_(std::make_unique<Impl>()) {
 
 FontSet::~FontSet() = default;
 
-FontFace FontSet::faceFor(std::string_view lang) {
-    if (lang == "jp") return FontFace::Japanese;
-    if (lang == "kr") return FontFace::Korean;
-    if (lang == "cn") return FontFace::SimplifiedChinese;
-    if (lang == "tw") return FontFace::TraditionalChinese;
-    return FontFace::Latin;
+namespace {
+FontFace g_textFace = FontFace::Latin;
+} // namespace
+
+void setTextFace(FontFace face) {
+    g_textFace = face;
+}
+
+FontFace textFace() {
+    return g_textFace;
 }
 
 bool FontSet::complete() const {
@@ -267,8 +271,8 @@ const fs::path& FontSet::file(FontFace face) const {
     return impl_->slots[static_cast<int>(face)].file;
 }
 
-bool FontSet::covers(std::string_view utf8, std::string_view lang) const {
-    TTF_Font* f = impl_->font(faceFor(lang), kProbeSize);
+bool FontSet::covers(std::string_view utf8, FontFace face) const {
+    TTF_Font* f = impl_->font(face, kProbeSize);
     if (!f) return false;
     std::size_t i = 0;
     while (i < utf8.size()) {
@@ -280,13 +284,13 @@ bool FontSet::covers(std::string_view utf8, std::string_view lang) const {
     return true;
 }
 
-int FontSet::lineHeight(std::string_view lang, int sizePx) {
-    TTF_Font* f = impl_->font(faceFor(lang), sizePx);
+int FontSet::lineHeight(FontFace face, int sizePx) {
+    TTF_Font* f = impl_->font(face, sizePx);
     return f ? TTF_FontLineSkip(f) : 0;
 }
 
-PixelSize FontSet::measure(std::string_view utf8, std::string_view lang, int sizePx) {
-    TTF_Font* f = impl_->font(faceFor(lang), sizePx);
+PixelSize FontSet::measure(std::string_view utf8, FontFace face, int sizePx) {
+    TTF_Font* f = impl_->font(face, sizePx);
     if (!f) return {};
     auto lines = splitLines(utf8);
     int width = 0;
@@ -299,9 +303,8 @@ PixelSize FontSet::measure(std::string_view utf8, std::string_view lang, int siz
     return {width, (n - 1) * TTF_FontLineSkip(f) + TTF_FontHeight(f)};
 }
 
-std::shared_ptr<const TextImage> FontSet::render(std::string_view utf8, std::string_view lang, int sizePx,
+std::shared_ptr<const TextImage> FontSet::render(std::string_view utf8, FontFace face, int sizePx,
                                                  Color color, TextAlign align) {
-    const FontFace face = faceFor(lang);
     TTF_Font* f = impl_->font(face, sizePx);
     if (!f) return nullptr;
     const SDL_Color c{detail::toByte(color.r), detail::toByte(color.g), detail::toByte(color.b),
@@ -318,7 +321,7 @@ std::shared_ptr<const TextImage> FontSet::render(std::string_view utf8, std::str
         return it->second->image;
     }
 
-    const PixelSize size = measure(utf8, lang, sizePx);
+    const PixelSize size = measure(utf8, face, sizePx);
     SurfacePtr target;
     if (size.width > 0) {
         target.reset(

@@ -1,8 +1,8 @@
 #pragma once
-// Text in the game's thirteen languages. One friendly Latin/Cyrillic face serves the European
-// languages; Japanese, Korean and both Chinese scripts each get the face of the CJK collection
-// drawn for that language (the same ideograph has different forms in each). The library has no
-// fallback between fonts, so the face is chosen by language and coverage can be checked.
+// Text in five font faces: one friendly Latin/Cyrillic face, and the Japanese, Korean, simplified
+// and traditional Chinese faces of a CJK collection (the same ideograph has different forms in
+// each). The library has no fallback between fonts, so the game chooses the face (by its
+// language) and coverage can be checked.
 #include "platform/core/Math.h"
 #include "platform/render/RenderTypes.h"
 
@@ -16,6 +16,11 @@ namespace eng {
 
 enum class FontFace { Latin, Japanese, Korean, SimplifiedChinese, TraditionalChinese };
 constexpr int kFontFaceCount = 5;
+
+/// The face of every text that names none of its own (Latin until the game sets one); the game
+/// sets it when its language changes.
+void setTextFace(FontFace face);
+FontFace textFace();
 
 enum class TextAlign { Left, Center, Right };
 
@@ -61,8 +66,6 @@ class FontSet {
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
 
-    /// The face for a language code ("ru", "en", "jp", ...); unknown codes get Latin.
-    static FontFace faceFor(std::string_view lang);
     /// True when all five faces were found.
     bool complete() const;
     /// True when `face` was found.
@@ -72,18 +75,18 @@ class FontSet {
     /// File the face was loaded from (empty when absent).
     const std::filesystem::path& file(FontFace face) const;
 
-    /// True when the language's face has a glyph for every code point of `utf8` (line breaks
+    /// True when `face` has a glyph for every code point of `utf8` (line breaks
     /// and spaces excepted); false for invalid UTF-8 or a missing face.
-    bool covers(std::string_view utf8, std::string_view lang) const;
+    bool covers(std::string_view utf8, FontFace face) const;
 
     /// Distance between baselines of consecutive lines at `sizePx`.
-    int lineHeight(std::string_view lang, int sizePx);
+    int lineHeight(FontFace face, int sizePx);
     /// Size of the text as render() would make it; lines split at '\n'.
-    PixelSize measure(std::string_view utf8, std::string_view lang, int sizePx);
+    PixelSize measure(std::string_view utf8, FontFace face, int sizePx);
     /// Renders the text, one line per '\n', at `sizePx` (the em size in pixels) in `color`.
     /// Cached by text, face, size, colour and alignment. Null only when the face is missing.
-    std::shared_ptr<const TextImage> render(std::string_view utf8, std::string_view lang, int sizePx,
-                                            Color color, TextAlign align = TextAlign::Center);
+    std::shared_ptr<const TextImage> render(std::string_view utf8, FontFace face, int sizePx, Color color,
+                                            TextAlign align = TextAlign::Center);
 
     /// Drops every cached image (holders keep theirs).
     void clearCache();

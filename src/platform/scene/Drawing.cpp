@@ -77,11 +77,11 @@ FontSet& fonts() {
     return set;
 }
 
-PixelSize measureText(const std::string& text, const std::string& lang, int sizePx) {
-    MeasureKey key{static_cast<int>(FontSet::faceFor(lang)), sizePx, text};
+PixelSize measureText(const std::string& text, FontFace face, int sizePx) {
+    MeasureKey key{static_cast<int>(face), sizePx, text};
     auto& cache = measured();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    const PixelSize size = fonts().measure(text, lang, sizePx);
+    const PixelSize size = fonts().measure(text, face, sizePx);
     if (cache.size() >= kMeasureLimit) cache.clear(); // texts that come and go (counters)
     cache.emplace(std::move(key), size);
     return size;
@@ -101,7 +101,7 @@ void sprite(const Sprite& s, const Transform& t, Color tint) {
     r->drawQuad(s, toGui(t, s.localCorners(), *cam), tint);
 }
 
-void text(const std::string& str, const std::string& lang, float characterSize, const Transform& t,
+void text(const std::string& str, FontFace face, float characterSize, const Transform& t,
           const std::array<Vec2, 4>& localQuad, Color tint) {
     Renderer* r = target();
     if (!r) return;
@@ -109,7 +109,7 @@ void text(const std::string& str, const std::string& lang, float characterSize, 
     if (!cam) return;
     const float ppu = pixelsPerUnit(cam) * std::abs(t.lossyScale().y);
     const int px = std::clamp(static_cast<int>(std::lround(characterSize * ppu)), 6, 256);
-    auto img = fonts().render(str, lang, px, Color::white());
+    auto img = fonts().render(str, face, px, Color::white());
     if (img) r->drawText(*img, toGui(t, localQuad, *cam), tint);
 }
 
@@ -196,7 +196,7 @@ void RenderHost::render() {
     for (UIText* t : Engine::instance().findObjectsOfType<UIText>()) {
         if (!t->enabled() || t->text.empty()) continue;
         const int px = std::max(6, static_cast<int>(std::lround(t->fontSize * uiScale)));
-        auto img = drawing::fonts().render(t->text, TextMesh::gameLanguage(), px, Color::white());
+        auto img = drawing::fonts().render(t->text, textFace(), px, Color::white());
         if (!img) continue;
         const float cx = t->anchor.x * sw + t->offset.x * uiScale;
         const float cy = sh - (t->anchor.y * sh + t->offset.y * uiScale);

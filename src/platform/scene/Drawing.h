@@ -28,13 +28,13 @@ TextureStore& textures();
 /// The font set (shared by text meshes and UI texts).
 FontSet& fonts();
 /// Size of a text in pixels at `sizePx` (works without a window).
-PixelSize measureText(const std::string& text, const std::string& lang, int sizePx);
+PixelSize measureText(const std::string& text, FontFace face, int sizePx);
 /// Loads a sprite of the whole picture at `path` (null when absent).
 std::shared_ptr<const Sprite> loadSprite(const std::string& path);
 
 // Called by renderers from draw(); no-ops when no window is open.
 void sprite(const Sprite& s, const Transform& t, Color tint);
-void text(const std::string& text, const std::string& lang, float characterSize, const Transform& t,
+void text(const std::string& text, FontFace face, float characterSize, const Transform& t,
           const std::array<Vec2, 4>& localQuad, Color tint);
 
 /// Immediate-mode GUI: draws `texture` stretched over a GUI rectangle in this frame.

@@ -82,26 +82,21 @@ void SpriteRenderer::draw() {
 
 // ---------------------------------------------------------------- text
 
-namespace {
-std::string& textLanguage() {
-    static std::string lang = "en";
-    return lang;
-}
-} // namespace
-
-void TextMesh::setLanguage(const std::string& code) {
-    textLanguage() = code;
-}
-const std::string& TextMesh::gameLanguage() {
-    return textLanguage();
-}
-
 void TextMesh::reflect(Reflector& r) {
     RenderComponent::reflect(r);
     r.field("text", text);
     r.field("characterSize", characterSize);
     r.field("color", color);
-    r.field("language", language);
+    // -1 is no face of its own; the scene file names one by the face's name.
+    int own = face ? static_cast<int>(*face) : -1;
+    r.enumField("face", own,
+                {{"Game", -1},
+                 {"Latin", 0},
+                 {"Japanese", 1},
+                 {"Korean", 2},
+                 {"SimplifiedChinese", 3},
+                 {"TraditionalChinese", 4}});
+    face = own < 0 ? std::nullopt : std::optional<FontFace>(static_cast<FontFace>(own));
     r.enumeration("anchor", anchor,
                   {{"UpperLeft", 0},
                    {"UpperCenter", 1},
@@ -118,7 +113,7 @@ Vec2 TextMesh::worldSize() const {
     if (text.empty()) return {0, 0};
     // Measured at a fixed reference size and scaled: layout must not depend on the screen.
     const int refPx = 64;
-    PixelSize px = drawing::measureText(text, lang(), refPx);
+    PixelSize px = drawing::measureText(text, drawnFace(), refPx);
     const float unitsPerPx = characterSize / static_cast<float>(refPx);
     return {static_cast<float>(px.width) * unitsPerPx, static_cast<float>(px.height) * unitsPerPx};
 }
@@ -138,7 +133,7 @@ void TextMesh::draw() {
     const int a = static_cast<int>(anchor);
     const float ax = (a % 3) * 0.5f, ay = 1.f - (a / 3) * 0.5f;
     const float x0 = -ax * s.x, y0 = -ay * s.y;
-    drawing::text(text, lang(), characterSize, transform(),
+    drawing::text(text, drawnFace(), characterSize, transform(),
                   {Vec2{x0, y0}, Vec2{x0 + s.x, y0}, Vec2{x0 + s.x, y0 + s.y}, Vec2{x0, y0 + s.y}},
                   mul(color, materialColor));
 }

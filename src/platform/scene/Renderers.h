@@ -5,7 +5,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/Text.h"
 
+#include <optional>
 #include <string>
 
 namespace eng {
@@ -88,16 +90,12 @@ class TextMesh : public RenderComponent {
     float characterSize = 0.5f;
     Color color = Color::white();
     TextAnchor anchor = TextAnchor::MiddleCenter;
-    /// Language code of this text's font; empty follows the game's language.
-    std::string language;
-
-    /// Language whose font draws every text mesh ("en" until the game chooses).
-    static void setLanguage(const std::string& code);
-    static const std::string& gameLanguage();
+    /// This text's own face ("face" in scene files); none follows textFace(), the game's.
+    std::optional<FontFace> face;
 
   private:
     Vec2 worldSize() const;
-    const std::string& lang() const { return language.empty() ? TextMesh::gameLanguage() : language; }
+    FontFace drawnFace() const { return face ? *face : textFace(); }
 };
 
 /// Screen-space text: a position in reference pixels from an anchor of the screen.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #ifdef __EMSCRIPTEN__
@@ -28,8 +29,11 @@ Runtime::Runtime(const RuntimeOptions& o) : options_(o) {
     registerBuiltinComponents();
     Engine& e = Engine::instance();
     e.setScreenSize(o.width, o.height);
+    e.setAppFolder(o.appFolder);
     std::unique_ptr<Renderer> renderer;
     if (!o.headless) {
+        // The video driver is chosen when video starts: the hint must come first.
+        if (o.offscreen && !std::getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
         RendererOptions ro;
         ro.title = o.title;
         ro.width = o.width;
@@ -48,7 +52,7 @@ Runtime::Runtime(const RuntimeOptions& o) : options_(o) {
     e.addSystem(std::make_unique<TweenHost>());
     e.addSystem(std::make_unique<AudioHost>(o.headless));
     e.addSystem(std::make_unique<RenderHost>(std::move(renderer)));
-    e.prefs().open(o.prefsFolder.empty() ? Prefs::defaultFolder() : o.prefsFolder);
+    e.prefs().open(o.prefsFolder.empty() ? Prefs::defaultFolder(o.appFolder) : o.prefsFolder);
 }
 
 Runtime::~Runtime() {

@@ -18,8 +18,11 @@ struct RuntimeOptions {
     int width = 1280, height = 720;
     bool software = false;     // SDL: use the software renderer
     bool hiddenWindow = false; // SDL: no visible window (screenshots)
-    std::string title = "Doctor";
-    std::filesystem::path prefsFolder; // empty: the user's data folder
+    bool offscreen = false;    // SDL: draw without a display unless SDL_VIDEODRIVER names a driver
+    std::string title = "Game";
+    /// Names of the user's folders (preferences, caches); also Engine::appFolder().
+    AppFolder appFolder;
+    std::filesystem::path prefsFolder; // empty: the user's data folder for appFolder
 };
 
 class Runtime {

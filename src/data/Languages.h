@@ -1,0 +1,32 @@
+#pragma once
+// The game's languages, one row each: the one place that knows them. Adding a language is a row
+// here and its column in assets/xml/localisation.txt (and a face of eng::FontFace that covers
+// its script).
+#include "platform/render/Text.h"
+
+#include <string_view>
+#include <vector>
+
+namespace data {
+
+struct Language {
+    std::string_view code;  // of the "language" resource and --lang; the heading of its column
+    int column;             // its column in assets/xml/localisation.txt
+    std::string_view label; // how the player sees the language named
+    /// Device language names (data::systemLanguageName) that choose it under "multi".
+    std::vector<std::string_view> systemNames;
+    /// Other codes the "language" resource may give for it.
+    std::vector<std::string_view> aliases;
+    eng::FontFace face; // the engine's face that draws its texts
+};
+
+/// Every language, in column order.
+const std::vector<Language>& languages();
+/// The language of `code` or of one of its aliases, exactly as written; null when none.
+const Language* languageByCode(std::string_view code);
+/// The language a device language name chooses under "multi"; null when none.
+const Language* languageBySystemName(std::string_view name);
+/// English, the language when nothing else fits.
+const Language& fallbackLanguage();
+
+} // namespace data
