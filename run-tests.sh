@@ -9,6 +9,8 @@ jobs="$(nproc)"
 
 # The tree follows .clang-format: a file that does not fails the run before anything is built.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+# Every include follows the layers that ARCHITECTURE.md draws.
+python3 tools/check-layers.py
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_WERROR=ON >/dev/null
