@@ -61,7 +61,8 @@ bool PlayBot::play(int levels, int firstLevel) {
             continue;
         }
         if (auto* p = eng::engine().findObjectOfType<MFinishLvl>()) {
-            if (!tapUntil(p->resumeBtn, "resume of the level-finished popup", [] { return !MPopup::shown(); }))
+            if (!tapUntil(p->resumeBtn, "resume of the level-finished popup",
+                          [] { return !MPopup::shown(); }))
                 return false;
             continue;
         }
