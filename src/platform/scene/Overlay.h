@@ -4,8 +4,9 @@
 //
 // - registers the overlay as up from its Awake until its OnDestroy. The one on top is the one of
 //   the highest `rank`, the newest among equals: an overlay of a lower rank that opens later goes
-//   under (its pictures draw under the other's too). While one is up, pointer presses go only to colliders of
-//   the topmost overlay's object tree (the pointer delivery in Physics.cpp), so the scene under it gets none;
+//   under (its pictures draw under the other's too). While one is up, pointer presses go only to
+//   colliders of the topmost overlay's object tree (the pointer delivery in Physics.cpp), so the
+//   scene under it gets none;
 // - at most one overlay of each `kind` is up at a time: `mayOpen(kind)` is what an opener asks;
 // - switches off the scene's screen-space texts (which draw over every picture) when it comes up
 //   and switches those same texts on again when it goes, scene loads included;
