@@ -36,6 +36,7 @@ float sliderVolume(const MSlider& s) {
 void Settings::reflect(eng::Reflector& r) {
     MScene::reflect(r);
     r.field("Title", Title);
+    r.field("Mascot", Mascot);
 }
 
 void Settings::InitGui() {
@@ -65,6 +66,7 @@ void Settings::InitGui() {
         if (title->text() == "Text") title->setText("Settings");
         titleSize_ = title->textSize();
         fitTitle();
+        showMascot();
     } else {
         eng::log::error("Settings: Title needs an MLabel");
     }
@@ -73,6 +75,15 @@ void Settings::InitGui() {
 
 void Settings::OnResize() {
     fitTitle();
+    showMascot();
+}
+
+// A tall screen has room below the controls that would stay empty: the mascot stands there. On a
+// wide one the controls fill the middle and it stays away.
+void Settings::showMascot() {
+    if (!Mascot) return;
+    if (auto* r = Mascot->getComponent<eng::RenderComponent>())
+        r->setEnabled(!MApplication::instance().isLandscape);
 }
 
 // The heading stays clear of the back button in the corner, in every language and orientation.
