@@ -19,7 +19,7 @@ class Menu : public MScene {
     /// The store page that "QuillaberryBtn" opens once an adult has passed the gate.
     static constexpr const char* kStoreUrl = "market://details?id=com.brenvolk.Quillaberry";
     /// Width of the ribbon's band the name stays within, in the ribbon's picture pixels.
-    static constexpr float kBandWidth = 440.f;
+    static constexpr float kBandWidth = 390.f;
 
     void InitGui() override;
     void OnBackClick() override;
