@@ -78,12 +78,27 @@ void Settings::OnResize() {
     showMascot();
 }
 
-// A tall screen has room below the controls that would stay empty: the mascot stands there. On a
-// wide one the controls fill the middle and it stays away.
+// A tall screen has room below the controls: the mascot stands there. A wide one shows it beside
+// the sliders when it fits there whole; on a narrower one it stays away.
 void Settings::showMascot() {
     if (!Mascot) return;
-    if (auto* r = Mascot->getComponent<eng::RenderComponent>())
-        r->setEnabled(!MApplication::instance().isLandscape);
+    auto* r = Mascot->getComponent<eng::RenderComponent>();
+    if (!r) return;
+    const MApplication& app = MApplication::instance();
+    bool fits = !app.isLandscape;
+    if (!fits) {
+        // Aligned first: the scene's start-up may run before the mascot's own.
+        if (auto* ui = Mascot->getComponent<MUIComponent>()) ui->OnResize();
+        const eng::Bounds m = r->bounds();
+        const eng::Rect& v = app.worldViewArea;
+        fits = m.min.x >= v.x && m.max.x <= v.xMax() && m.min.y >= v.y && m.max.y <= v.yMax();
+        for (MSlider* s : {sslider, mslider})
+            if (s && s->renderer()) {
+                s->OnResize();
+                fits = fits && m.min.x > s->renderer()->bounds().max.x + 0.2f;
+            }
+    }
+    r->setEnabled(fits);
 }
 
 // The heading stays clear of the back button in the corner, in every language and orientation.
