@@ -9,6 +9,7 @@
 #include "ui/MButton.h"
 #include "ui/MLabel.h"
 #include "ui/MLevelButton.h"
+#include "ui/MSprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,9 @@
 using eng::engine;
 
 namespace {
+constexpr const char* kLockedPicture = "img/ui/level_button_locked";
+const eng::Color kLockedText{0.55f, 0.53f, 0.55f, 1.f};
+
 eng::GameObject* childNamed(const eng::GameObject& root, const std::string& name) {
     eng::GameObject* found = nullptr;
     root.visit(true, [&](const eng::GameObject& o) {
@@ -52,25 +56,54 @@ void Levels::InitGui() {
     showBtns();
 }
 
-float Levels::reserve() const {
+namespace {
+// The lowest edge of a button pinned along the top, aligned for the current screen first (the
+// scene's start-up may run before the button's own).
+float bottomOf(MButton* b, float fallback) {
+    if (!b) return fallback;
+    b->OnResize();
+    return b->y() - b->height() * 0.5f;
+}
+} // namespace
+
+Levels::Layout Levels::layout() const {
     const MApplication& app = MApplication::instance();
-    MButton* backBtn = getButton("BackBtn");
-    const float bh = backBtn ? backBtn->height() : 0.f;
-    const float ov = bh - std::abs(app.worldViewArea.y - app.worldGameArea.y);
-    return ov > 0 ? ov : 0.f;
+    const eng::Rect& V = app.worldViewArea;
+    constexpr float kMargin = 0.2f;
+    // Across: the whole view but a margin. Down: below the buttons along the top, above the
+    // banner strip at the bottom.
+    const float left = V.x + kMargin, right = V.xMax() - kMargin;
+    const float top =
+        std::min(bottomOf(getButton("BackBtn"), V.yMax()), bottomOf(getButton("ResumeBtn"), V.yMax())) -
+        kMargin;
+    const float banner = app.viewArea.height > 0 ? MBanner::height() * V.height / app.viewArea.height : 0.f;
+    const float bottom = V.y + banner + kMargin;
+    const int n = std::max(1, cols * raws);
+    Layout best;
+    best.cols = n;
+    best.rows = 1;
+    best.pitch = -1;
+    for (int c = 1; c <= n; ++c) {
+        if (n % c != 0) continue;
+        const int r = n / c;
+        const float p =
+            std::min((right - left) / static_cast<float>(c), (top - bottom) / static_cast<float>(r));
+        if (p > best.pitch) best = {c, r, p, {}, 1};
+    }
+    best.pitch = std::max(best.pitch, 0.01f);
+    // A tile takes most of its cell; what is left is the same gap across and down.
+    constexpr float kFill = 0.84f, kMaxScale = 1.2f;
+    best.scale = std::min(kMaxScale, best.pitch * kFill / std::max(tileSize_, 0.01f));
+    best.first = {(left + right) * 0.5f - best.pitch * static_cast<float>(best.cols - 1) * 0.5f,
+                  (top + bottom) * 0.5f + best.pitch * static_cast<float>(best.rows - 1) * 0.5f};
+    return best;
 }
 
-eng::Vec3 Levels::cellCentre(int row, int col) const {
-    const MApplication& app = MApplication::instance();
-    const eng::Rect& A = app.worldGameArea;
-    const float ov = reserve();
-    const float cw = A.width / static_cast<float>(cols);
-    const float ch = (A.height - ov) / static_cast<float>(raws);
-    const float e = app.useStars ? 0.05f : 0.f;
-    // Rows run down from |A.y| - ov: with the camera on the origin |A.y| is as far above the
-    // origin as the game area's bottom edge is below it, and the strip above stays free.
-    return {A.x + cw * (static_cast<float>(col) + 0.5f),
-            std::abs(A.y) - ch * (static_cast<float>(row) + 0.5f) - ov + e, 0};
+eng::Vec3 Levels::cellCentre(const Layout& l, int index) const {
+    const int row = index / std::max(1, l.cols), col = index % std::max(1, l.cols);
+    // The tile's origin, so that its picture (not its origin) sits on the cell's centre.
+    return {l.first.x + l.pitch * static_cast<float>(col) - tileOffset_.x * l.scale,
+            l.first.y - l.pitch * static_cast<float>(row) - tileOffset_.y * l.scale, 0};
 }
 
 void Levels::showBtns() {
@@ -79,63 +112,72 @@ void Levels::showBtns() {
         eng::log::error("Levels: no tile to build the grid from");
         return;
     }
+    if (eng::GameObject* pic = childNamed(*tile, "Pic"))
+        if (auto* r = pic->getComponent<eng::RenderComponent>()) {
+            const eng::Bounds b = r->bounds();
+            const eng::Vec3 s = tile->transform().lossyScale();
+            tileSize_ = std::max(b.size().x, b.size().y) / std::max(std::abs(s.x), 1e-4f);
+            tileOffset_ = {(b.center().x - tile->transform().position().x) / std::max(std::abs(s.x), 1e-4f),
+                           (b.center().y - tile->transform().position().y) / std::max(std::abs(s.y), 1e-4f)};
+        }
     if (raws >= 1 && cols >= 1) {
         MApplication& app = MApplication::instance();
-        const eng::Rect& A = app.worldGameArea;
-        const float s = (A.height - reserve()) / A.height;
+        const Layout l = layout();
         int opened = app.profile.levels();
         if (app.screenshotUnlock) opened = cols * raws;
-        for (int r = 0; r < raws; ++r)
-            for (int c = 0; c < cols; ++c) {
-                const int i = r * cols + c;
-                eng::GameObject* copy = engine().instantiate(*tile, cellCentre(r, c), 0, nullptr);
-                if (!copy) continue;
-                copy->transform().setLocalScale({s, s, s});
-                const int stars = app.profile.getStars(i);
-                auto* button = copy->getComponent<MLevelButton>();
-                if (!button) {
-                    eng::log::error("Levels: the tile has no MLevelButton");
-                } else if (i < opened) {
-                    button->SetStars(stars);
-                    button->onDown = [](MButton&) { scenes::playSound("DownSnd"); };
-                    button->onClick = [this](MButton& b) {
-                        scenes::playSound("UpSnd");
-                        auto it = std::find(btns.begin(), btns.end(), &b.gameObject());
-                        if (it != btns.end()) playLevel(static_cast<int>(it - btns.begin()));
-                    };
-                } else {
-                    // The whole tile fades, not only its own renderer, and a lock replaces the
-                    // stars, so a child sees at once which levels wait.
-                    eng::tween::setAlphaNow(*copy, 0.5f);
-                    button->setEnable(false);
-                    for (MStar* star : button->stars)
-                        if (star) star->gameObject().setActive(false);
-                    if (eng::GameObject* lock = childNamed(*copy, "Lock")) {
-                        lock->setActive(true);
-                        eng::tween::setAlphaNow(*lock, 1.f);
-                    }
-                }
-                if (MLabel* label = copy->getComponentInChildren<MLabel>())
-                    label->setText(std::to_string(i + 1));
-                btns.push_back(copy);
+        for (int i = 0; i < cols * raws; ++i) {
+            eng::GameObject* copy = engine().instantiate(*tile, cellCentre(l, i), 0, nullptr);
+            if (!copy) continue;
+            copy->transform().setLocalScale({l.scale, l.scale, l.scale});
+            const int stars = app.profile.getStars(i);
+            auto* button = copy->getComponent<MLevelButton>();
+            if (!button) {
+                eng::log::error("Levels: the tile has no MLevelButton");
+            } else if (i < opened) {
+                button->SetStars(stars);
+                button->onDown = [](MButton&) { scenes::playSound("DownSnd"); };
+                button->onClick = [this](MButton& b) {
+                    scenes::playSound("UpSnd");
+                    auto it = std::find(btns.begin(), btns.end(), &b.gameObject());
+                    if (it != btns.end()) playLevel(static_cast<int>(it - btns.begin()));
+                };
+            } else {
+                // An opaque grey tile with a lock in place of the stars: a child sees at once
+                // which levels wait, and nothing behind shows through.
+                button->setEnable(false);
+                eng::tween::setAlphaNow(*copy, 1.f);
+                if (eng::GameObject* pic = childNamed(*copy, "Pic"))
+                    if (auto* sprite = pic->getComponent<MSprite>()) sprite->setSrc(kLockedPicture);
+                if (MLabel* label = copy->getComponentInChildren<MLabel>()) label->setTextColor(kLockedText);
+                for (MStar* star : button->stars)
+                    if (star) star->gameObject().setActive(false);
+                if (eng::GameObject* lock = childNamed(*copy, "Lock")) lock->setActive(true);
             }
+            if (MLabel* label = copy->getComponentInChildren<MLabel>()) label->setText(std::to_string(i + 1));
+            btns.push_back(copy);
+        }
     }
     engine().destroy(*tile);
     tile = nullptr;
 }
 
-void Levels::OnResize() {
-    if (raws < 1) return;
-    for (int r = 0; r < raws; ++r)
-        for (int c = 0; c < cols; ++c) {
-            const size_t i = static_cast<size_t>(c + r * cols);
-            if (i >= btns.size()) return;
-            if (auto* b = btns[i]->getComponent<MButton>()) {
-                const eng::Vec3 p = cellCentre(r, c);
-                b->setX(p.x);
-                b->setY(p.y);
-            }
+void Levels::place() {
+    const Layout l = layout();
+    for (size_t i = 0; i < btns.size(); ++i) {
+        eng::GameObject* o = btns[i];
+        o->transform().setLocalScale({l.scale, l.scale, l.scale});
+        const eng::Vec3 p = cellCentre(l, static_cast<int>(i));
+        o->transform().setPosition(p);
+        // A pressed button returns to this scale, and its touch area follows the new size.
+        if (auto* b = o->getComponent<MButton>()) {
+            b->baseScale = {l.scale, l.scale};
+            b->fitCollider();
         }
+    }
+}
+
+void Levels::OnResize() {
+    place();
 }
 
 void Levels::OnBackClick() {

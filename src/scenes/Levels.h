@@ -1,7 +1,7 @@
 #pragma once
-// The level select: a grid of level buttons over the game area, cell i standing for level i + 1,
-// each with the stars earned there; levels not yet opened are greyed out and locked. Picking an
-// opened level plays it; "ResumeBtn" continues the stored level; "BackBtn" returns to the menu.
+// The level select: a grid of level buttons, cell i standing for level i + 1, each with the stars
+// earned there; levels not yet opened show an opaque grey tile with a lock. Picking an opened
+// level plays it; "ResumeBtn" continues the stored level; "BackBtn" returns to the menu.
 #include "scenes/MScene.h"
 
 #include <vector>
@@ -12,6 +12,7 @@ class Levels : public MScene {
     const char* typeName() const override { return "Levels"; }
     void reflect(eng::Reflector& r) override;
 
+    /// The grid holds cols x raws levels; the shape it is laid out in follows the screen.
     int cols = 4;
     int raws = 4;
     /// The level-button template placed in the scene: an MLevelButton with an MLabel on it or
@@ -20,17 +21,33 @@ class Levels : public MScene {
     /// The created buttons, row by row from the top; the position is the level index.
     std::vector<eng::GameObject*> btns;
 
+    /// Where the grid stands now: columns and rows, the distance between neighbouring cell
+    /// centres (the same across and down, so the gaps between tiles are even), the centre of the
+    /// first cell, and the tiles' scale.
+    struct Layout {
+        int cols = 1, rows = 1;
+        float pitch = 0;
+        eng::Vec2 first{};
+        float scale = 1;
+    };
+
     void InitGui() override;
     void OnResize() override;
     void OnBackClick() override;
 
     /// Builds the grid (once, from InitGui).
     void showBtns();
-    /// Centre of cell (row, col) in world units, from the current geometry.
-    eng::Vec3 cellCentre(int row, int col) const;
-    /// Height of the strip above the grid kept free for the back button (world units).
-    float reserve() const;
+    /// The layout for the current screen: of every arrangement of the levels in full rows, the
+    /// one with the largest tiles, between the buttons along the top and the banner strip.
+    Layout layout() const;
+    /// Where the object of level `index` stands in that layout (world units).
+    eng::Vec3 cellCentre(const Layout& l, int index) const;
 
   private:
     void playLevel(int index);
+    void place();
+    /// The tile picture's size at scale 1 and its centre's offset from the tile's origin, taken
+    /// from the template before it goes.
+    float tileSize_ = 1.4f;
+    eng::Vec2 tileOffset_{};
 };

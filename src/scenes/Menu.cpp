@@ -1,23 +1,23 @@
 #include "scenes/Menu.h"
 
+#include "data/Localization.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/scene/Renderers.h"
 #include "scenes/ParentalGate.h"
 #include "scenes/SceneButtons.h"
+#include "scenes/TextFit.h"
+
+#include <cmath>
+#include <string>
 
 using eng::engine;
-
-namespace {
-void showRenderer(eng::GameObject* o, bool on) {
-    if (!o) return;
-    if (auto* r = o->getComponent<eng::RenderComponent>()) r->setEnabled(on);
-}
-} // namespace
 
 void Menu::reflect(eng::Reflector& r) {
     MScene::reflect(r);
     r.field("Title", Title);
-    r.field("Logo", Logo);
+    r.field("TitleLabel", TitleLabel);
+    r.field("Mascot", Mascot);
 }
 
 void Menu::InitGui() {
@@ -26,8 +26,16 @@ void Menu::InitGui() {
     // A store page is no place for a young child: only an adult who passes the gate gets there.
     scenes::wireButton(getButton("QuillaberryBtn"), "QuillaberryBtn",
                        [] { ParentalGate::open([] { engine().openURL(kStoreUrl); }); });
-    showRenderer(Title, false);
-    showRenderer(Logo, true);
+    // The name shrinks to the ribbon's band in languages where it runs long.
+    auto* name = TitleLabel ? TitleLabel->getComponent<eng::TextMesh>() : nullptr;
+    if (!name || !Title) {
+        eng::log::error("Menu: the title needs a ribbon with a text mesh on it");
+        return;
+    }
+    const std::string text = data::Localization::getText("title");
+    if (!text.empty() && text != "Text") name->text = text;
+    scenes::fitWidth(*name, name->characterSize,
+                     kBandWidth / 100.f * std::abs(Title->transform().lossyScale().x));
 }
 
 void Menu::OnBackClick() {

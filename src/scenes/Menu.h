@@ -1,6 +1,7 @@
 #pragma once
-// The title screen: play (to the level select), settings, and the store page of the maker's other
-// game behind a parental gate. The back key quits the game here.
+// The title screen: the game's name on a ribbon, the mascot, play (to the level select),
+// settings, and the store page of the maker's other game behind a parental gate. The back key
+// quits the game here.
 #include "scenes/MScene.h"
 
 class Menu : public MScene {
@@ -8,13 +9,17 @@ class Menu : public MScene {
     const char* typeName() const override { return "Menu"; }
     void reflect(eng::Reflector& r) override;
 
-    /// A title picture, hidden at start.
+    /// The ribbon picture the game's name is written on.
     eng::GameObject* Title = nullptr;
-    /// The logo picture, shown at start.
-    eng::GameObject* Logo = nullptr;
+    /// The text mesh on the ribbon: the game's name in the player's language.
+    eng::GameObject* TitleLabel = nullptr;
+    /// The mascot picture.
+    eng::GameObject* Mascot = nullptr;
 
     /// The store page that "QuillaberryBtn" opens once an adult has passed the gate.
     static constexpr const char* kStoreUrl = "market://details?id=com.brenvolk.Quillaberry";
+    /// Width of the ribbon's band the name stays within, in the ribbon's picture pixels.
+    static constexpr float kBandWidth = 390.f;
 
     void InitGui() override;
     void OnBackClick() override;

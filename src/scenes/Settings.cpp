@@ -36,6 +36,7 @@ float sliderVolume(const MSlider& s) {
 void Settings::reflect(eng::Reflector& r) {
     MScene::reflect(r);
     r.field("Title", Title);
+    r.field("Mascot", Mascot);
 }
 
 void Settings::InitGui() {
@@ -65,6 +66,7 @@ void Settings::InitGui() {
         if (title->text() == "Text") title->setText("Settings");
         titleSize_ = title->textSize();
         fitTitle();
+        showMascot();
     } else {
         eng::log::error("Settings: Title needs an MLabel");
     }
@@ -73,6 +75,30 @@ void Settings::InitGui() {
 
 void Settings::OnResize() {
     fitTitle();
+    showMascot();
+}
+
+// A tall screen has room below the controls: the mascot stands there. A wide one shows it beside
+// the sliders when it fits there whole; on a narrower one it stays away.
+void Settings::showMascot() {
+    if (!Mascot) return;
+    auto* r = Mascot->getComponent<eng::RenderComponent>();
+    if (!r) return;
+    const MApplication& app = MApplication::instance();
+    bool fits = !app.isLandscape;
+    if (!fits) {
+        // Aligned first: the scene's start-up may run before the mascot's own.
+        if (auto* ui = Mascot->getComponent<MUIComponent>()) ui->OnResize();
+        const eng::Bounds m = r->bounds();
+        const eng::Rect& v = app.worldViewArea;
+        fits = m.min.x >= v.x && m.max.x <= v.xMax() && m.min.y >= v.y && m.max.y <= v.yMax();
+        for (MSlider* s : {sslider, mslider})
+            if (s && s->renderer()) {
+                s->OnResize();
+                fits = fits && m.min.x > s->renderer()->bounds().max.x + 0.2f;
+            }
+    }
+    r->setEnabled(fits);
 }
 
 // The heading stays clear of the back button in the corner, in every language and orientation.

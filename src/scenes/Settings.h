@@ -13,6 +13,8 @@ class Settings : public MScene {
 
     /// The heading; carries an MLabel.
     eng::GameObject* Title = nullptr;
+    /// The mascot, shown on tall screens only.
+    eng::GameObject* Mascot = nullptr;
 
     // Found by name in InitGui and shared by the handlers.
     MButton* sbtn = nullptr;
@@ -34,5 +36,6 @@ class Settings : public MScene {
 
   private:
     void fitTitle();
+    void showMascot();
     float titleSize_ = 0;
 };

@@ -44,8 +44,10 @@ class MButton : public MUIComponent {
 
     /// The first 2D collider of any kind on the object.
     eng::Collider2D* collider2D() const;
+    /// Fits the collider to the button and its counted children as they stand now (after a
+    /// change of scale by the scene's layout).
+    void fitCollider();
 
   private:
-    void fitCollider();
     bool _visible = false;
 };

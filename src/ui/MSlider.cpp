@@ -40,26 +40,36 @@ void MSlider::OnInit() {
     } else {
         eng::log::error("MSlider " + name() + ": the fill shows no picture");
     }
-    if (point) pointT = &point->transform();
+    if (point) {
+        pointT = &point->transform();
+        if (const auto& k = point->sprite().sprite)
+            knobHalf =
+                std::clamp(k->rect().width * std::abs(pointT->localScale().x) * 0.5f, 0.f, fillWidth * 0.5f);
+    }
     if (DefaultValue > 0) setValue(DefaultValue);
 }
 
 void MSlider::setValue(float v) {
     OnInit();
     _value = v;
-    drawWidth(std::max(1.f, fillWidth * v));
+    drawWidth(std::max(1.f, fillWidth * v), v);
 }
 
 // Re-cuts the fill from the bottom-left corner of its texture, pivoted on the full bar's
-// centre, so the fill's left edge stays on the bar's left end and it grows to the right.
-void MSlider::drawWidth(float w) {
+// centre, so the fill's left edge stays on the bar's left end and it grows to the right. The knob
+// travels between its own half width from either end, so at 0 and at 1 it stays on the bar.
+void MSlider::drawWidth(float w, float v) {
     if (!fill) return;
     const auto& current = fill->sprite().sprite;
     if (!current || !current->texture() || fillWidth <= 0) return;
     eng::Sprite cut =
         eng::Sprite::cut(current->texture(), {0, 0, w, fillHeight}, {(fillWidth * 0.5f) / w, 0.5f});
     fill->setSprite(eng::SpriteRef{fill->sprite().path, std::make_shared<const eng::Sprite>(std::move(cut))});
-    if (point && pointT) pointT->setLocalPosition({(w - fillWidth * 0.5f) / 100.f, 0, 0});
+    if (point && pointT) {
+        const float t = std::clamp(v, 0.f, 1.f);
+        pointT->setLocalPosition(
+            {(knobHalf - fillWidth * 0.5f + t * (fillWidth - 2 * knobHalf)) / 100.f, 0, 0});
+    }
 }
 
 void MSlider::OnMouseDrag() {
@@ -73,11 +83,13 @@ void MSlider::OnMouseDrag() {
     // lag behind the finger.
     const eng::Vec3 pointer = eng::engine().input().mousePosition();
     const float d = cam->screenToWorldPoint(pointer).x - transform().position().x;
-    const float half = fillWidth * 0.5f;
+    // The knob's centre goes under the finger, within its travel.
+    const float travel = fillWidth - 2 * knobHalf;
     const float offset = d * 100.f / transform().localScale().x;
-    const float w = std::max(1.f, half + std::min(half, std::max(-half, offset)));
+    const float t = travel > 0 ? std::clamp((offset + fillWidth * 0.5f - knobHalf) / travel, 0.f, 1.f) : 0.f;
+    const float w = std::max(1.f, t * fillWidth);
     _value = fillWidth > 0 ? std::clamp(w / fillWidth, 0.f, 1.f) : 0.f;
-    drawWidth(w);
+    drawWidth(w, t);
     if (onUpdate) {
         Func f = onUpdate;
         f(*this);

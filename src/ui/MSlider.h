@@ -1,7 +1,9 @@
 #pragma once
 // A horizontal slider for a value 0..1: the fill picture is re-cut to the current width from its
-// bottom-left corner, the optional knob sits at the fill's right end, and each drag step reports
-// through onUpdate. Writing `value` never calls onUpdate.
+// bottom-left corner, the optional knob travels along the bar without ever overhanging its ends
+// (its centre from half its width inside the left end to half its width inside the right end) and
+// follows the finger, and each drag step reports through onUpdate. Writing `value` never calls
+// onUpdate.
 //
 // The slider initialises itself on first use: any write of `value` or any drag runs OnInit
 // first if it has not run yet, and its own start-up runs it too if not done. So a scene may
@@ -34,6 +36,8 @@ class MSlider : public MUIComponent {
     /// Full bar size in texture pixels, taken at initialisation.
     float fillWidth = 0;
     float fillHeight = 0;
+    /// Half the knob's width in the bar's picture pixels, taken at initialisation (0 without one).
+    float knobHalf = 0;
 
     float value() const { return _value; }
     /// Stores v unclamped and draws a fill of max(1, fillWidth x v) pixels.
@@ -46,7 +50,7 @@ class MSlider : public MUIComponent {
     void OnMouseDrag() override;
 
   private:
-    void drawWidth(float w);
+    void drawWidth(float w, float v);
     float _value = 0;
     bool inited_ = false;
 };

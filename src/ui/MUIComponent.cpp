@@ -29,6 +29,8 @@ const eng::EnumNames& MUIComponent::aligmentNames() {
 void MUIComponent::reflect(eng::Reflector& r) {
     r.enumeration("aligment", aligment, aligmentNames());
     r.field("aligmentPadding", aligmentPadding);
+    r.field("usePortraitPadding", usePortraitPadding);
+    r.field("portraitPadding", portraitPadding);
 }
 
 void MUIComponent::Start() {
@@ -51,7 +53,7 @@ void MUIComponent::OnResize() {
     const eng::Rect V = app.viewArea;
     const eng::Rect G = app.gameArea;
     const float s = app.scaleFactor;
-    const eng::Vec2 p = aligmentPadding;
+    const eng::Vec2 p = usePortraitPadding && !app.isLandscape ? portraitPadding : aligmentPadding;
     const float Bw = MBanner::width();
     const float Bh = MBanner::height();
 

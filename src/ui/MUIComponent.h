@@ -34,6 +34,10 @@ class MUIComponent : public MSprite {
     AligmentType aligment = NONE;
     /// Margin in reference pixels (1280 x 720 or 720 x 1280), scaled by the UI scale factor.
     eng::Vec2 aligmentPadding{};
+    /// In portrait the margin is `portraitPadding` instead, when `usePortraitPadding` is set: a
+    /// tall screen stacks what a wide one puts side by side.
+    bool usePortraitPadding = false;
+    eng::Vec2 portraitPadding{};
 
     /// Places the element by `aligment` and `aligmentPadding`. A deep bottom corner that does not
     /// fit beside the banner strip (or any deep corner in portrait) is demoted for good.

@@ -43,14 +43,22 @@ TEST_F(LevelsTest, FreshProfileOpensOnlyTheFirstOfSixteenNumberedButtons) {
         EXPECT_EQ(number(*levels, i), std::to_string(i + 1));
         MLevelButton* b = button(*levels, i);
         EXPECT_EQ(b->enable(), i == 0);
-        EXPECT_FLOAT_EQ(b->alpha(), i == 0 ? 1.f : 0.5f);
         EXPECT_EQ(shownStars(*b), 0);
         const eng::GameObject* lock = nullptr;
+        const eng::GameObject* pic = nullptr;
         levels->btns[static_cast<size_t>(i)]->visit(false, [&](const eng::GameObject& o) {
             if (o.name() == "Lock") lock = &o;
-            return lock == nullptr;
+            if (o.name() == "Pic") pic = &o;
+            // Closed or open, nothing of a tile lets the background show through.
+            if (auto* r = o.getComponent<eng::RenderComponent>()) {
+                EXPECT_FLOAT_EQ(r->materialColor.a, 1.f) << o.name();
+            }
+            return true;
         });
         EXPECT_EQ(lock != nullptr, i > 0); // a lock in place of the stars on every closed level
+        ASSERT_TRUE(pic);
+        EXPECT_EQ(pic->getComponent<eng::SpriteRenderer>()->sprite().path,
+                  i == 0 ? "img/ui/level_button" : "img/ui/level_button_locked");
     }
     tapButton(*levels, 1);        // locked: nothing happens
     ASSERT_EQ(scene(), "Levels"); // the next tap needs the grid still there
@@ -106,51 +114,31 @@ TEST_F(LevelsTest, APickedLevelIsStoredForTheGameAndResumeKeepsTheStoredOne) {
     EXPECT_EQ(driver->engine().prefs().getInt("CurLvl", -1), 6);
 }
 
-// The grid over the game area: in landscape a strip as tall as the back button stays free above
-// it and the buttons shrink to match; in portrait the gap below the view's edge already holds the
-// back button (ov = 0), so the rows share the whole game area at full size.
-TEST_F(LevelsTest, GridCellsAndScaleFollowTheReserveStrip) {
-    struct Case {
-        int w, h;
-        float scale;
-        eng::Vec2 first, last;
-    } cases[] = {
-        {1280,
-         720,
-         4.875f / 6.075f,
-         {-3.6f, 3.6f - 1.21875f * 0.5f - 1.2f + 0.05f},
-         {3.6f, 3.6f - 1.21875f * 3.5f - 1.2f + 0.05f}},
-        {720, 1280, 1.f, {-2.7f, 4.8f - 1.2f + 0.05f}, {2.7f, 4.8f - 2.4f * 3.5f + 0.05f}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.w);
-        start(c.w, c.h);
-        Levels* levels = openLevels();
-        ASSERT_TRUE(levels);
-        const eng::Vec3 a = levels->btns.front()->transform().position();
-        const eng::Vec3 b = levels->btns.back()->transform().position();
-        EXPECT_NEAR(a.x, c.first.x, 1e-4f);
-        EXPECT_NEAR(a.y, c.first.y, 1e-4f);
-        EXPECT_NEAR(b.x, c.last.x, 1e-4f);
-        EXPECT_NEAR(b.y, c.last.y, 1e-4f);
-        EXPECT_NEAR(levels->btns[5]->transform().localScale().x, c.scale, 1e-5f);
-        TearDown();
-        SetUp();
-    }
-}
-
-TEST_F(LevelsTest, ARotationMovesTheButtonsButKeepsTheirScale) {
+// The grid takes the arrangement with the largest tiles: two rows of eight on wide screens, four
+// of four on tall ones; it stays below both top buttons and is laid out again when the screen turns.
+TEST_F(LevelsTest, TheGridTakesTheShapeOfTheScreenAndFollowsARotation) {
     start(1280, 720);
     Levels* levels = openLevels();
     ASSERT_TRUE(levels);
-    const float built = levels->btns[0]->transform().localScale().x;
-    ASSERT_LT(built, 1.f);
+    Levels::Layout l = levels->layout();
+    EXPECT_EQ(l.cols, 8);
+    EXPECT_EQ(l.rows, 2);
+    const float wide = levels->btns[0]->transform().localScale().x;
+    for (const char* top : {"BackBtn", "ResumeBtn"}) {
+        const eng::Bounds b = find(top)->getComponent<eng::RenderComponent>()->bounds();
+        for (eng::GameObject* t : levels->btns)
+            EXPECT_LT(t->getComponentInChildren<MLevelButton>()->y() + 0.5f * l.pitch, b.min.y + 1e-3f)
+                << top;
+    }
     driver->resize(720, 1280);
     driver->frames(2);
-    const eng::Vec3 p = levels->btns[0]->transform().position();
-    EXPECT_NEAR(p.x, -2.7f, 1e-4f);
-    EXPECT_NEAR(p.y, 3.65f, 1e-4f);
-    EXPECT_FLOAT_EQ(levels->btns[0]->transform().localScale().x, built);
+    l = levels->layout();
+    EXPECT_EQ(l.cols, 4);
+    EXPECT_EQ(l.rows, 4);
+    EXPECT_GT(levels->btns[0]->transform().localScale().x, wide); // more room for each tile
+    const eng::Vec3 p = levels->btns[5]->transform().position();
+    EXPECT_NEAR(p.x, levels->cellCentre(l, 5).x, 1e-4f);
+    EXPECT_NEAR(p.y, levels->cellCentre(l, 5).y, 1e-4f);
     // Still tappable where it now stands.
     tapButton(*levels, 0);
     EXPECT_EQ(scene(), "Game");

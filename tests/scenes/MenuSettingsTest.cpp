@@ -99,8 +99,10 @@ TEST_F(MenuSettingsTest, SlidersSetTheVolumeAndDimTheirButtonAtTheLeftEnd) {
     EXPECT_FLOAT_EQ(s->sbtn->alpha(), 1.f);
     EXPECT_FLOAT_EQ(stored("soundVolume"), 1.f);
 
-    // A drag to a quarter of the bar: a volume between off and full, the button stays bright.
-    const float quarter = -0.25f * s->mslider->fillWidth * MApplication::instance().scaleFactor;
+    // A drag to a quarter of the knob's travel: a volume between off and full, the button stays
+    // bright.
+    const float travel = s->mslider->fillWidth - 2 * s->mslider->knobHalf;
+    const float quarter = -0.25f * travel * MApplication::instance().scaleFactor;
     dragSlider("MusicSlider", quarter);
     EXPECT_NEAR(MMusic::volume(), 0.25f, 0.02f);
     EXPECT_FLOAT_EQ(s->mbtn->alpha(), 1.f);
@@ -136,8 +138,9 @@ TEST_F(MenuSettingsTest, MenuButtonsLeadToTheirScenesAndTheBackKeyQuits) {
         SCOPED_TRACE(c.button);
         start(1280, 720, {c.scene});
         ASSERT_TRUE(driver->load("Menu"));
-        EXPECT_FALSE(find("Title")->getComponent<eng::RenderComponent>()->enabled());
-        EXPECT_TRUE(find("Logo")->getComponent<eng::RenderComponent>()->enabled());
+        EXPECT_TRUE(find("Title")->getComponent<eng::RenderComponent>()->enabled());
+        EXPECT_TRUE(find("Mascot")->getComponent<eng::RenderComponent>()->enabled());
+        EXPECT_EQ(find("TitleLabel")->getComponent<eng::TextMesh>()->text, "Little Doctor");
         bool upPlayed = false;
         probe([&] { upPlayed = upPlayed || playing("UpSnd"); });
         tap(c.button);

@@ -4,6 +4,8 @@
 #include "ui/MLabel.h"
 #include "ui/MSlider.h"
 
+#include <algorithm>
+
 namespace {
 
 class LabelTest : public UiFixture {
@@ -97,7 +99,7 @@ TEST_F(SliderTest, WritingAValueCutsTheFillFromTheLeftEnd) {
     start();
     struct Case {
         float value, rectWidth, knobX;
-    } cases[] = {{0.5f, 150, 0}, {0, 1, -1.49f}, {1, 300, 1.5f}, {0.25f, 75, -0.75f}};
+    } cases[] = {{0.5f, 150, 0}, {0, 1, -1.3f}, {1, 300, 1.3f}, {0.25f, 75, -0.65f}};
     for (bool withKnob : {true, false}) {
         MSlider* s = slider(withKnob);
         driver->frames(1);
@@ -111,7 +113,11 @@ TEST_F(SliderTest, WritingAValueCutsTheFillFromTheLeftEnd) {
             EXPECT_NEAR(b.max.x, -1.5f + c.rectWidth / 100, 1e-4f) << c.value;
             if (withKnob) {
                 EXPECT_EQ(s->pointT, &s->point->transform());
-                EXPECT_EQ(s->pointT->localPosition(), (eng::Vec3{c.knobX, 0, 0})) << c.value;
+                EXPECT_NEAR(s->pointT->localPosition().x, c.knobX, 1e-5f) << c.value;
+                // The 40 pixel knob never reaches past the bar's ends, so two sliders look alike.
+                const eng::Bounds k = s->point->bounds();
+                EXPECT_GE(k.min.x, -1.5f - 1e-4f) << c.value;
+                EXPECT_LE(k.max.x, 1.5f + 1e-4f) << c.value;
             }
         }
         EXPECT_EQ(updates, 0); // writes never report
@@ -153,11 +159,18 @@ TEST_F(SliderTest, AValueWrittenBeforeStartUpSticks) {
 
 TEST_F(SliderTest, DragSetsTheValueAndReportsEveryStep) {
     start(2560, 1440); // scale factor 2: 600 screen pixels are 300 texture pixels
+    // Without a knob the bar's ends bound the finger; with the 40 pixel knob its centre follows
+    // the finger between 20 pixels inside either end (-1.3 .. 1.3 units).
     struct Case {
         float dx, value, rectWidth;
-    } cases[] = {{600, 1, 300}, {-2000, 1.f / 300, 1}, {150, 0.75f, 225}, {0, 0.5f, 150}, {10000, 1, 300}};
+    };
+    const float t = (0.75f + 1.3f) / 2.6f;
+    const Case bare[] = {
+        {600, 1, 300}, {-2000, 1.f / 300, 1}, {150, 0.75f, 225}, {0, 0.5f, 150}, {10000, 1, 300}};
+    const Case knobbed[] = {
+        {600, 1, 300}, {-2000, 1.f / 300, 1}, {150, t, t * 300}, {0, 0.5f, 150}, {10000, 1, 300}};
     for (bool withKnob : {true, false}) {
-        for (const Case& c : cases) {
+        for (const Case& c : withKnob ? knobbed : bare) {
             MSlider* s = slider(withKnob);
             auto* probe = s->gameObject().addComponent<DragProbe>();
             driver->frames(1);
@@ -170,7 +183,7 @@ TEST_F(SliderTest, DragSetsTheValueAndReportsEveryStep) {
             EXPECT_NEAR(s->value(), c.value, 1e-6f) << c.dx;
             EXPECT_FLOAT_EQ(fillRectWidth(*s), c.rectWidth) << c.dx;
             if (withKnob) {
-                EXPECT_NEAR(s->pointT->localPosition().x, (c.rectWidth - 150) / 100, 1e-5f) << c.dx;
+                EXPECT_NEAR(s->pointT->localPosition().x, std::clamp(c.dx / 200, -1.3f, 1.3f), 1e-4f) << c.dx;
             }
             driver->engine().destroyImmediate(s->gameObject());
         }
@@ -185,7 +198,7 @@ TEST_F(SliderTest, KnobFollowsTheFingerOnALongPhoneScreen) {
     const eng::Vec2 centre = driver->screenOf(s->gameObject());
     driver->drag(centre, centre + eng::Vec2{75, 0}, 3); // half a world unit to the right
     EXPECT_NEAR(s->pointT->localPosition().x, 0.5f, 1e-3f);
-    EXPECT_NEAR(s->value(), 200.f / 300.f, 1e-3f);
+    EXPECT_NEAR(s->value(), (0.5f + 1.3f) / 2.6f, 1e-3f);
 }
 
 TEST_F(SliderTest, WithoutAFillNothingHappens) {
