@@ -1,11 +1,12 @@
 // The idle cue of the game scene: when it comes, what it points at, and when it stays away.
 #include "GameFixture.h"
 
+#include "core/MApplication.h"
 #include "game/Healing.h"
 #include "game/HintCue.h"
-#include "scenes/MPause.h"
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -28,6 +29,14 @@ const char* nameOf(Step s) {
     }
     return "?";
 }
+
+} // namespace
+
+void PrintTo(HintCue::Step s, std::ostream* os) {
+    *os << nameOf(s);
+}
+
+namespace {
 
 float distance(eng::Vec3 a, eng::Vec3 b) {
     return std::hypot(a.x - b.x, a.y - b.y);
@@ -142,14 +151,14 @@ TEST_F(HintCueTest, PointsToAnInstrumentThatHealsAPresentInjuryAtItsStage) {
             // Holding an instrument that does not heal it: the slot of the one that does glows.
             takeTool((want + 1) % healing::kInstrumentCount);
             seconds(HintCue::kIdleSeconds + 0.3f);
-            ASSERT_EQ(step(), Step::Slot) << nameOf(step());
+            ASSERT_EQ(step(), Step::Slot);
             EXPECT_EQ(cue()->shown().instrument, want);
             expectGlowOn(game()->btns[static_cast<size_t>(want)]);
 
             // With it in the hand the ghost hand slides from its end towards the injury.
             takeTool(want);
             seconds(HintCue::kIdleSeconds + 0.1f);
-            ASSERT_EQ(step(), Step::Path) << nameOf(step());
+            ASSERT_EQ(step(), Step::Path);
             EXPECT_EQ(cue()->shown().damage, d);
             eng::GameObject* hand = part("HintHand");
             ASSERT_TRUE(hand->activeInHierarchy());
@@ -187,8 +196,8 @@ TEST_F(HintCueTest, LeadsToTheNearestInjuryTheHeldInstrumentHeals) {
 }
 
 TEST_F(HintCueTest, StaysAwayWhileAnOverlayIsUpAndOnceTheLevelIsHealed) {
-    enum class Blocker { Pause, Advertisement, Healed };
-    for (Blocker b : {Blocker::Pause, Blocker::Advertisement, Blocker::Healed}) {
+    enum class Blocker { Pause, Advertisement, HeldTime, Healed };
+    for (Blocker b : {Blocker::Pause, Blocker::Advertisement, Blocker::HeldTime, Blocker::Healed}) {
         SCOPED_TRACE(static_cast<int>(b));
         play(0);
         seconds(HintCue::kIdleSeconds + 0.3f);
@@ -202,6 +211,9 @@ TEST_F(HintCueTest, StaysAwayWhileAnOverlayIsUpAndOnceTheLevelIsHealed) {
         } else if (b == Blocker::Advertisement) {
             cover.show(true);
             frames(1);
+        } else if (b == Blocker::HeldTime) {
+            MApplication::instance().setPause(true);
+            frames(1);
         } else {
             for (eng::GameObject* d : damages()) {
                 if (game()->instrument != tool(0)) takeTool(0);
@@ -211,12 +223,12 @@ TEST_F(HintCueTest, StaysAwayWhileAnOverlayIsUpAndOnceTheLevelIsHealed) {
         }
         EXPECT_EQ(step(), Step::None) << "gone at once";
         EXPECT_FALSE(anyPartShown());
-        // An advertisement does not hold game time; a popup does, so real frames are what count.
         seconds(2 * HintCue::kIdleSeconds);
         EXPECT_EQ(step(), Step::None);
         EXPECT_FALSE(anyPartShown());
         if (b == Blocker::Healed) continue;
         if (b == Blocker::Pause) driver->back();
+        if (b == Blocker::HeldTime) MApplication::instance().setPause(false);
         cover.show(false);
         frames(1);
         ASSERT_FALSE(eng::Overlay::anyUp());
