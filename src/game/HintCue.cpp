@@ -21,7 +21,7 @@ using eng::Vec3;
 namespace {
 
 // Faint: the cue suggests, the scene stays what the child looks at.
-constexpr float kRingAlpha = 0.65f;
+constexpr float kRingAlpha = 0.7f;
 constexpr float kHandAlpha = 0.6f;
 constexpr float kDotAlpha = 0.5f;
 constexpr float kFadeIn = 0.5f, kFadeOut = 0.25f;
@@ -223,7 +223,7 @@ void HintCue::placeRing(GameObject* around, float pulse) {
     ring->setActive(true);
     ring->transform().setPosition({b.center().x, b.center().y, 0});
     ring->transform().setLocalScale({s, s, 1});
-    eng::tween::setAlphaNow(*ring, kRingAlpha * visible_ * (0.6f + 0.4f * pulse));
+    eng::tween::setAlphaNow(*ring, kRingAlpha * visible_ * (0.7f + 0.3f * pulse));
 }
 
 void HintCue::placePath(const Next& n) {
