@@ -157,6 +157,8 @@ void HintCue::Update() {
         idle_ += e.deltaTime();
     }
 
+    // Nothing to work out while the wait runs and nothing shows.
+    if (!showing_ && visible_ <= 0 && idle_ < threshold()) return;
     const Next now = nextStep(*game);
     if (!showing_ && visible_ <= 0 && idle_ >= threshold() && now.step != Step::None) {
         showing_ = true;
