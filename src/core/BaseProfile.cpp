@@ -94,6 +94,13 @@ void BaseProfile::setLevels(int value) {
     writeInt("maxLevel", value + 1);
 }
 
+bool BaseProfile::firstLevelPlayed() const {
+    return readInt("firstLevelPlayed", 0) == 1;
+}
+void BaseProfile::setFirstLevelPlayed() {
+    writeInt("firstLevelPlayed", 1);
+}
+
 void BaseProfile::save() {
     Engine::instance().prefs().flush();
 }

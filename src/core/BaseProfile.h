@@ -35,6 +35,9 @@ class BaseProfile {
     int levels() const;
     /// Raises the open-level count to value + 1; never lowers it.
     void setLevels(int value);
+    /// Whether a level was started before: the first one a player plays shows its cue sooner.
+    bool firstLevelPlayed() const;
+    void setFirstLevelPlayed();
     void save();
 
   private:

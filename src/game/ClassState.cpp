@@ -5,6 +5,7 @@
 #include "core/MApplication.h"
 #include "core/MAssets.h"
 #include "data/Localization.h"
+#include "game/HintCue.h"
 #include "platform/ads/AdService.h"
 #include "platform/scene/Drawing.h"
 
@@ -18,6 +19,7 @@ void resetClassState() {
     data::Localization::resetForTests();
     eng::drawing::textures().clear();
     eng::ads::setService(nullptr);
+    HintCue::resetForTests();
 }
 
 } // namespace game

@@ -5,7 +5,8 @@
 namespace game {
 
 /// Forgets the application object, the sound and music registries, the texts, the picture cache,
-/// the popup flag and the installed ad service, so that the next game starts as after a launch.
+/// the popup flag, the installed ad service and the idle cue's switch, so that the next game starts
+/// as after a launch.
 void resetClassState();
 
 } // namespace game

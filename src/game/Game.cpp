@@ -5,6 +5,7 @@
 #include "core/MApplication.h"
 #include "data/Localization.h"
 #include "game/Healing.h"
+#include "game/HintCue.h"
 #include "game/LevelSchedule.h"
 #include "game/OrientationLayout.h"
 #include "input/MoveCam.h"
@@ -161,6 +162,7 @@ void Game::Start() {
     engine().input().setMultiTouchEnabled(true);
     layout(3);
     if (MCam) MCam->flagbtn = true;
+    HintCue::addToScene();
 }
 
 void Game::Update() {

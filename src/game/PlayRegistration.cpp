@@ -5,6 +5,7 @@
 #include "game/DamageScript.h"
 #include "game/DestroyDelay.h"
 #include "game/Game.h"
+#include "game/HintCue.h"
 #include "game/Instruments.h"
 #include "game/OrientationLayout.h"
 #include "input/MoveCam.h"
@@ -15,6 +16,7 @@ void registerPlayComponents() {
     ComponentRegistry::add<Game>("Game");
     ComponentRegistry::add<DamageGenerate>("DamageGenerate");
     ComponentRegistry::add<DestroyDelay>("DestroyDelay");
+    ComponentRegistry::add<HintCue>("HintCue");
     ComponentRegistry::add<DamageController>("DamageController");
     ComponentRegistry::add<DamageScript>("DamageScript");
     ComponentRegistry::add<InstrumentOne>("InstrumentOne");
