@@ -20,10 +20,23 @@ class ControlsTest : public GameFixture {
     }
 };
 
+// The number goes where the language's pattern puts it; a pattern without a place gets it after.
+TEST(DayText, NumberTakesThePlaceOfThePattern) {
+    const struct {
+        const char* pattern;
+        int day;
+        const char* shown;
+    } cases[] = {{"Day {n}", 12, "Day 12"}, {"{n}にちめ", 3, "3にちめ"}, {"第{n}天", 1, "第1天"},
+                 {"{n}일째", 20, "20일째"}, {"Tag", 2, "Tag 2"},         {"", 5, "5"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Game::dayText(c.pattern, c.day), c.shown) << c.pattern;
+}
+
 TEST_F(ControlsTest, WithoutAStoredLevelTheFirstIsPlayed) {
     startLevel(-1);
     EXPECT_EQ(game()->currentLevel, 0);
-    EXPECT_EQ(game()->LevelTxt->text, data::Localization::getText("dday") + ": 1");
+    EXPECT_EQ(game()->LevelTxt->text, Game::dayText(data::Localization::getText("dday"), 1));
+    EXPECT_EQ(game()->LevelTxt->text.find("{n}"), std::string::npos);
     EXPECT_TRUE(engine().prefs().hasKey("CurLvl"));
     EXPECT_EQ(engine().prefs().getInt("CurLvl", -1), 0);
 
