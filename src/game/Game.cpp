@@ -204,9 +204,16 @@ void Game::layout(float ort) {
     resizeBase(ort);
     placeRoom();
     scaleGui();
-    const bool landscape = MApplication::instance().isLandscape;
+    const MApplication& app = MApplication::instance();
+    const bool landscape = app.isLandscape;
+    // The controls' sizes follow the screen's height, their distances the larger scale of the
+    // two sides: on a screen wider than the reference the side columns would reach past the
+    // bottom edge, so their distances follow the height too.
+    const float byHeight =
+        app.appHeight > 0 ? static_cast<float>(engine().screenHeight()) / app.appHeight : 1.f;
+    const float columnScale = app.scaleFactor > 0 ? std::min(1.f, byHeight / app.scaleFactor) : 1.f;
     for (OrientationLayout* o : engine().findObjectsOfType<OrientationLayout>(true))
-        o->apply(landscape);
+        o->apply(landscape, columnScale);
     resizeGUI();
     placeDayText();
     OnResize();

@@ -212,3 +212,34 @@ TEST_F(ControlsTest, ControlsStayOnScreenWithoutOverlapping) {
         check("rotated to " + std::to_string(h) + "x" + std::to_string(w));
     }
 }
+
+// A palm rests on the bottom of the screen: nothing that a tap triggers lies within 4 % of the
+// bottom edge, nor off the screen, at any shape, with both characters and the tray out.
+TEST_F(ControlsTest, NothingTappableNearTheBottomEdge) {
+    struct Shape {
+        int w, h;
+    } const shapes[] = {{1024, 768}, {1280, 720}, {2340, 1080}, {2520, 1080}, {720, 1280}, {2400, 1080}};
+    for (const Shape s : shapes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        driver.reset();
+        resetGameState();
+        startLevel(17, s.w, s.h);
+        tapObject("moveBtn");
+        frames(2);
+        ASSERT_TRUE(game()->ShowBtns);
+        int checked = 0;
+        for (eng::BoxCollider2D* c : engine().findObjectsOfType<eng::BoxCollider2D>()) {
+            eng::GameObject& o = c->gameObject();
+            if (!c->enabled() || !o.activeInHierarchy() || !o.getComponent<MButton>()) continue;
+            const eng::Vec3 p = o.transform().position(), sc = o.transform().lossyScale();
+            const eng::Vec3 half{std::abs(c->size.x * sc.x) / 2, std::abs(c->size.y * sc.y) / 2, 0};
+            const eng::Vec2 lo = screenOf(p - half), hi = screenOf(p + half);
+            EXPECT_GE(lo.y, 0.04f * static_cast<float>(s.h) - 0.5f) << o.name() << " bottom at " << lo.y;
+            EXPECT_GE(lo.x, -0.5f) << o.name();
+            EXPECT_LE(hi.x, static_cast<float>(s.w) + 0.5f) << o.name();
+            EXPECT_LE(hi.y, static_cast<float>(s.h) + 0.5f) << o.name();
+            ++checked;
+        }
+        EXPECT_GE(checked, 12) << "the tray's four tools and the scene's buttons";
+    }
+}
