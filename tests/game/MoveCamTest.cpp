@@ -32,10 +32,10 @@ TEST_F(MoveCamTest, StartsWideAndTallEnoughForTheCharacters) {
         int w, h;
         float ortografic, camera;
     };
-    // 7.2 units tall at least, and 10 wide: on 4:3 the width decides. In portrait 10.8 tall, the
+    // 7.2 units tall at least, and 11.2 wide: on 4:3 the width decides. In portrait 10.8 tall, the
     // one child about half of it.
     for (const Case c :
-         {Case{1280, 720, 3.6f, 3.6f}, Case{1024, 768, 3.75f, 3.75f}, Case{720, 1280, 3.0375f, 5.4f}}) {
+         {Case{1280, 720, 3.6f, 3.6f}, Case{1024, 768, 4.2f, 4.2f}, Case{720, 1280, 3.0375f, 5.4f}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         driver.reset();
         resetGameState();
@@ -197,7 +197,7 @@ TEST_F(MoveCamTest, ThePlayersZoomOutSurvivesAChangeOfScreenSizeWithinTheNewBoun
         int w, h;
         float ortografic; // after the change, from 5 at 1280 x 720
     } const cases[] = {
-        {1024, 768, 5.f},   // the minimum there is 3.75: 5 stays
+        {1024, 768, 5.f},   // the minimum there is 4.2: 5 stays
         {2520, 1080, 5.f},  // the room allows 5.14 at 21:9
         {720, 1280, 4.23f}, // the room's height (15.04) allows 4.23 in portrait
     };

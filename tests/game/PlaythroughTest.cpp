@@ -137,7 +137,7 @@ TEST_F(PlaythroughTest, Levels1To20ByTouchOnly) {
         EXPECT_EQ(engine().prefs().getInt("level" + std::to_string(level)), 3);
     }
     EXPECT_EQ(engine().prefs().getInt("maxLevel"), 21);
-    EXPECT_GT(totalStrokes, 180);
+    EXPECT_GT(totalStrokes, 200);
     EXPECT_EQ(ads, 5) << "levels 7, 10, 13, 16 and 19";
 
     // The back key opens the pause popup over the new level and closes it again.
