@@ -132,8 +132,8 @@ class Game : public MScene {
 
     /// Scale of the room's picture in the world (its picture's pixels are half of the room's).
     static constexpr float kRoomScale = 1.6f;
-    /// Distance between two anchors at which their damages do not overlap (world units: twice
-    /// the drawn radius of the largest damage).
+    /// Distance between two placed damages at which their pictures do not overlap (world
+    /// units: the size of a single damage's picture, about 63 px).
     static constexpr float kDamageGap = 0.66f;
     /// The day counter's text: `pattern` with its "{n}" replaced by `day`.
     static std::string dayText(const std::string& pattern, int day);
