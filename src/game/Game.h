@@ -130,7 +130,7 @@ class Game : public MScene {
     void showFinish(const std::string& text);
     void showFinishLvl();
 
-    /// Scale of the room's picture in the world (its picture's pixels are half of the room's).
+    /// Scale of the room's picture in the world: 100 of its pixels make 1.6 units.
     static constexpr float kRoomScale = 1.6f;
     /// Distance between two placed damages at which their pictures do not overlap (world
     /// units: the size of a single damage's picture, about 63 px).
