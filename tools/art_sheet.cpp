@@ -528,8 +528,13 @@ int renderOne(const char* in, const char* out, double scale) {
 
 // The game room with the children dressed for a level at their layout positions and one injury
 // picture on every anchor in use, to judge sizes and crowding.
-int renderScene(const Kit& kit, const std::vector<Character>& chars, int level, const char* out) {
+int renderScene(const Kit& kit, const std::vector<Character>& chars, int level, const char* out,
+                double roomScale) {
     Surface room = loadSvg(kit.file("img/bg/game_room"));
+    // The room is drawn at its scale in the world, 100 pixels to the unit like the children.
+    if (room && roomScale > 0 && roomScale != 1.0)
+        room = loadSvg(kit.file("img/bg/game_room"), static_cast<int>(std::lround(room->w * roomScale)),
+                       static_cast<int>(std::lround(room->h * roomScale)));
     if (!room) {
         std::fprintf(stderr, "no img/bg/game_room: %s\n", IMG_GetError());
         return 1;
@@ -618,7 +623,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> pictures = allPictures(assets, only);
 
     if (!sceneOut.empty()) {
-        int rc = renderScene(kit, chars, sceneLevel, sceneOut.c_str());
+        const double roomScale =
+            layout.contains("background") ? layout["background"].value("scale", 1.0) : 1.0;
+        int rc = renderScene(kit, chars, sceneLevel, sceneOut.c_str(), roomScale);
         TTF_Quit();
         SDL_Quit();
         return rc;

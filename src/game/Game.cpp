@@ -34,8 +34,6 @@ using eng::Vec3;
 namespace {
 
 constexpr Vec3 kAwayPosition{0, 15, 0};
-// Draws of a random anchor before the search turns into a scan for a free one.
-constexpr int kAnchorDraws = 1000;
 
 // The second character is dressed while she is still switched off, so the lookup includes
 // inactive objects.
@@ -53,6 +51,14 @@ eng::tween::Options delayed(float seconds) {
 }
 
 } // namespace
+
+std::string Game::dayText(const std::string& pattern, int day) {
+    const std::string n = std::to_string(day);
+    const size_t at = pattern.find("{n}");
+    // A table without the place (an older one) gets the number after its word.
+    if (at == std::string::npos) return pattern.empty() ? n : pattern + " " + n;
+    return pattern.substr(0, at) + n + pattern.substr(at + 3);
+}
 
 // ---------------------------------------------------------------- fields and life cycle
 
@@ -198,12 +204,59 @@ void Game::OnGUI() {
 // controls are aligned (their measures depend on it).
 void Game::layout(float ort) {
     resizeBase(ort);
+    placeRoom();
     scaleGui();
-    const bool landscape = MApplication::instance().isLandscape;
+    const MApplication& app = MApplication::instance();
+    const bool landscape = app.isLandscape;
+    // The controls' sizes follow the screen's height, their distances the larger scale of the
+    // two sides: on a screen wider than the reference the side columns would reach past the
+    // bottom edge, so their distances follow the height too.
+    const float byHeight =
+        app.appHeight > 0 ? static_cast<float>(engine().screenHeight()) / app.appHeight : 1.f;
+    const float columnScale = app.scaleFactor > 0 ? std::min(1.f, byHeight / app.scaleFactor) : 1.f;
     for (OrientationLayout* o : engine().findObjectsOfType<OrientationLayout>(true))
-        o->apply(landscape);
+        o->apply(landscape, columnScale);
     resizeGUI();
+    placeDayText();
     OnResize();
+}
+
+// The day counter is a screen text: it is put on its badge, at a size that fits the badge.
+void Game::placeDayText() {
+    GameObject* badge = engine().find("DayBadge");
+    eng::Camera* c = eng::Camera::main();
+    if (!LevelTxt || !badge || !c) return;
+    const float sw = static_cast<float>(engine().screenWidth()),
+                sh = static_cast<float>(engine().screenHeight());
+    const float uiScale = std::max(sw, sh) / 1280.f;
+    if (uiScale <= 0) return;
+    auto* r = badge->getComponent<eng::RenderComponent>();
+    if (!r) return;
+    const eng::Bounds b = r->bounds();
+    const Vec3 mid = c->worldToScreenPoint(b.center());
+    const Vec3 top = c->worldToScreenPoint({b.center().x, b.max.y, 0});
+    LevelTxt->anchor = {0, 0};
+    LevelTxt->offset = {mid.x / uiScale, mid.y / uiScale};
+    LevelTxt->fontSize = std::abs(top.y - mid.y) * 1.05f / uiScale;
+}
+
+// The room is part of the world: the base's resize fits the background to the view, which here
+// would keep it still while the view zooms. It stands at a fixed place and size instead, and the
+// camera's rectangle is the room's picture, so every view the camera allows shows only the room.
+void Game::placeRoom() {
+    if (back) {
+        back->transform().setPosition({0, 0, back->transform().position().z});
+        back->transform().setLocalScale({kRoomScale, kRoomScale, 1});
+        if (auto* r = back->getComponent<eng::RenderComponent>()) {
+            const eng::Bounds b = r->bounds();
+            PointLD = {b.min.x, b.min.y, 0};
+            PointRU = {b.max.x, b.max.y, 0};
+        }
+    }
+    if (MCam) {
+        MCam->PointLD = PointLD;
+        MCam->PointRU = PointRU;
+    }
 }
 
 void Game::scaleGui() {
@@ -224,8 +277,7 @@ void Game::InitGui() {
     LevelFinished = false;
     cam = eng::Camera::main();
     engine().prefs().setInt("CurLvl", currentLevel);
-    if (LevelTxt)
-        LevelTxt->text = data::Localization::getText("dday") + ": " + std::to_string(currentLevel + 1);
+    if (LevelTxt) LevelTxt->text = dayText(data::Localization::getText("dday"), currentLevel + 1);
     if (GoNextLevel) GoNextLevel->gameObject().setActive(false);
     if (BackLevel) BackLevel->gameObject().setActive(false);
     if (NextBtn) {
@@ -234,8 +286,7 @@ void Game::InitGui() {
     }
     setMusicSprite();
     wireButtons();
-    if (GameObject* ld = engine().find("PointLD")) PointLD = ld->transform().position();
-    if (GameObject* ru = engine().find("PointRU")) PointRU = ru->transform().position();
+    placeRoom();
     if (MCam) {
         MCam->PointLD = PointLD;
         MCam->PointRU = PointRU;
@@ -460,21 +511,37 @@ void Game::CreateDamage(GameObject* G, int points) {
         return;
     }
     const int n = std::min(countDots, static_cast<int>(AllDots.size()));
-    auto isFree = [this](int i) {
+    // The free anchors, each with its distance to the nearest taken one (on either character).
+    std::vector<std::pair<int, float>> free;
+    for (int i = 0; i < n; ++i) {
         GameObject* dot = AllDots[static_cast<size_t>(i)];
-        return dot && dot->transform().childCount() == 0;
-    };
-    // Random draws first, which end quickly while a good share of the anchors is free. Should
-    // they keep hitting occupied anchors, a scan finds a free one; with none left the damage is
-    // skipped and adds no points, where an endless search would hang the scene's start.
-    int chosen = -1;
-    for (int tries = 0; tries < kAnchorDraws && n > 0 && chosen < 0; ++tries)
-        if (const int i = eng::random::range(0, n); isFree(i)) chosen = i;
-    for (int i = 0; chosen < 0 && i < n; ++i)
-        if (isFree(i)) chosen = i;
-    if (chosen < 0) {
+        if (!dot || dot->transform().childCount() > 0) continue;
+        const Vec3 p = dot->transform().position();
+        float nearest = 1e9f;
+        for (GameObject* other : AllDots)
+            if (other && other != dot && other->transform().childCount() > 0)
+                nearest = std::min(nearest, (other->transform().position() - p).length());
+        free.emplace_back(i, nearest);
+    }
+    if (free.empty()) {
         eng::log::error("Game: no free anchor for " + G->name() + "; the damage is not placed");
         return;
+    }
+    // A random anchor among those clear of every damage, so that no two damages overlap; on a
+    // character too crowded for that, the free anchor farthest from the others.
+    std::vector<int> clear;
+    for (const auto& [i, d] : free)
+        if (d >= kDamageGap) clear.push_back(i);
+    int chosen = -1;
+    if (!clear.empty()) {
+        chosen = clear[static_cast<size_t>(eng::random::range(0, static_cast<int>(clear.size())))];
+    } else {
+        float best = -1;
+        for (const auto& [i, d] : free)
+            if (d > best) {
+                best = d;
+                chosen = i;
+            }
     }
     engine().instantiate(*G, &AllDots[static_cast<size_t>(chosen)]->transform());
     TotalCountHeal += points;
@@ -547,6 +614,8 @@ void Game::showSlot(int i, bool on) {
     if (i < 0 || i >= static_cast<int>(btns.size()) || !btns[static_cast<size_t>(i)]) return;
     eng::Transform& b = btns[static_cast<size_t>(i)]->transform();
     if (b.childCount() > 0) b.child(0)->gameObject().setActive(on);
+    // A taken instrument leaves a faint picture of itself in its slot, not an empty circle.
+    if (b.childCount() > 1) b.child(1)->gameObject().setActive(!on);
 }
 
 void Game::ShowInstrumentBtn() {

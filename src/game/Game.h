@@ -130,12 +130,21 @@ class Game : public MScene {
     void showFinish(const std::string& text);
     void showFinishLvl();
 
+    /// Scale of the room's picture in the world: 100 of its pixels make 1.6 units.
+    static constexpr float kRoomScale = 1.6f;
+    /// Distance between two placed damages at which their pictures do not overlap (world
+    /// units: the size of a single damage's picture, about 63 px).
+    static constexpr float kDamageGap = 0.66f;
+    /// The day counter's text: `pattern` with its "{n}" replaced by `day`.
+    static std::string dayText(const std::string& pattern, int day);
     /// The orthographic size (in the units resize takes) at which the controls have scale 1.
     static constexpr float kGuiReferenceSize = 3.6f;
 
   private:
     void layout(float ort);
     void scaleGui();
+    void placeRoom();
+    void placeDayText();
     void wireButtons();
     void trayToggle();
     void musicToggle();

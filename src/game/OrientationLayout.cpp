@@ -5,7 +5,7 @@ void OrientationLayout::reflect(eng::Reflector& r) {
     r.field("portraitPadding", portraitPadding);
 }
 
-void OrientationLayout::apply(bool landscape) {
+void OrientationLayout::apply(bool landscape, float columnScale) {
     auto* ui = gameObject().getComponent<MUIComponent>();
     if (!ui) return;
     if (!captured_) {
@@ -16,4 +16,6 @@ void OrientationLayout::apply(bool landscape) {
     // Set directly: the layout pass that follows does the placing.
     ui->aligment = landscape ? landscapeAligment_ : portraitAligment;
     ui->aligmentPadding = landscape ? landscapePadding_ : portraitPadding;
+    if (ui->aligment == MUIComponent::LEFT_CENTER || ui->aligment == MUIComponent::RIGHT_CENTER)
+        ui->aligmentPadding.y *= columnScale;
 }

@@ -16,7 +16,9 @@ class OrientationLayout : public eng::Component {
     eng::Vec2 portraitPadding{};
 
     /// Gives the control the alignment of the orientation (before the layout pass aligns it).
-    void apply(bool landscape);
+    /// A control in a column at the middle of a side has its distance from the middle scaled by
+    /// `columnScale`, so that a column fits a screen wider than the reference.
+    void apply(bool landscape, float columnScale = 1.f);
 
   private:
     bool captured_ = false;

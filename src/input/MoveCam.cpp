@@ -56,6 +56,9 @@ void MoveCam::reflect(eng::Reflector& r) {
     r.field("PointRU", PointRU);
     r.field("startWidth", startWidth);
     r.field("startHeight", startHeight);
+    r.field("portraitHeight", portraitHeight);
+    r.field("portraitWidthOne", portraitWidthOne);
+    r.field("portraitWidthTwo", portraitWidthTwo);
 }
 
 void MoveCam::Start() {
@@ -76,13 +79,22 @@ float perUnit() {
 }
 } // namespace
 
+bool MoveCam::secondCharacterIn() const {
+    return GameObj && GameObj->Girl2 && GameObj->Girl2->activeInHierarchy();
+}
+
 float MoveCam::minimumZoom() const {
     const eng::Camera* cam = eng::Camera::main();
     if (!cam) return 0;
+    float z = 0;
+    if (engine().screenWidth() < engine().screenHeight() && portraitHeight > 0 && cam->aspect() > 0) {
+        // Portrait: the children about half the screen's height, as wide as the ones present.
+        const float w = secondCharacterIn() ? portraitWidthTwo : portraitWidthOne;
+        return std::max(portraitHeight, w / cam->aspect()) / 2.f * perUnit();
+    }
     // Wide and tall enough for the characters: a narrow screen would cut them off at the sides,
     // and an instrument's working end sits above the finger, so injuries low on the legs need
     // room below them for the finger.
-    float z = 0;
     if (startWidth > 0 && cam->aspect() > 0) z = std::max(z, startWidth / (2.f * cam->aspect()) * perUnit());
     if (startHeight > 0) z = std::max(z, startHeight / 2.f * perUnit());
     return z;
@@ -241,7 +253,10 @@ void MoveCam::TooToch() {
 void MoveCam::glide() {
     eng::Camera* cam = gameObject().getComponent<eng::Camera>();
     if (!cam) return;
-    const Vec3 target{0, 0, -10};
+    // The middle of the room; in portrait, while she is alone, the first character.
+    Vec3 target{0, 0, -10};
+    if (engine().screenWidth() < engine().screenHeight() && !secondCharacterIn())
+        if (eng::GameObject* girl = engine().find("Girl")) target.x = girl->transform().position().x;
     const Vec3 p = cam->worldToViewportPoint(target);
     delta = target - cam->viewportToWorldPoint({0.5f, 0.5f, p.z});
     const Vec3 here = transform().position();

@@ -36,6 +36,11 @@ class MoveCam : public eng::Component {
     float startWidth = 0;
     /// World height that the first view shows at least (0: no minimum); set in the scene.
     float startHeight = 0;
+    /// Portrait: world height the first view shows at least (0: the landscape measures apply),
+    /// and the width of one character and of both, which it also shows.
+    float portraitHeight = 0;
+    float portraitWidthOne = 0;
+    float portraitWidthTwo = 0;
 
     static constexpr float kZoomStep = 0.1f;
     static constexpr float kZoomOutBound = 10.f;
@@ -62,6 +67,7 @@ class MoveCam : public eng::Component {
     void CameraZoom();
 
   private:
+    bool secondCharacterIn() const;
     void glide();
     /// Widens `ortografic` to the minimum view of the current screen.
     void fitView();

@@ -5,6 +5,11 @@
 #include "scenes/MFinishLvl.h"
 #include "scenes/MPause.h"
 
+#include "platform/render/Texture.h"
+
+#include <SDL.h>
+
+#include <map>
 #include <set>
 
 class ControlsTest : public GameFixture {
@@ -20,10 +25,23 @@ class ControlsTest : public GameFixture {
     }
 };
 
+// The number goes where the language's pattern puts it; a pattern without a place gets it after.
+TEST(DayText, NumberTakesThePlaceOfThePattern) {
+    const struct {
+        const char* pattern;
+        int day;
+        const char* shown;
+    } cases[] = {{"Day {n}", 12, "Day 12"}, {"{n}にちめ", 3, "3にちめ"}, {"第{n}天", 1, "第1天"},
+                 {"{n}일째", 20, "20일째"}, {"Tag", 2, "Tag 2"},         {"", 5, "5"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Game::dayText(c.pattern, c.day), c.shown) << c.pattern;
+}
+
 TEST_F(ControlsTest, WithoutAStoredLevelTheFirstIsPlayed) {
     startLevel(-1);
     EXPECT_EQ(game()->currentLevel, 0);
-    EXPECT_EQ(game()->LevelTxt->text, data::Localization::getText("dday") + ": 1");
+    EXPECT_EQ(game()->LevelTxt->text, Game::dayText(data::Localization::getText("dday"), 1));
+    EXPECT_EQ(game()->LevelTxt->text.find("{n}"), std::string::npos);
     EXPECT_TRUE(engine().prefs().hasKey("CurLvl"));
     EXPECT_EQ(engine().prefs().getInt("CurLvl", -1), 0);
 
@@ -197,5 +215,86 @@ TEST_F(ControlsTest, ControlsStayOnScreenWithoutOverlapping) {
         driver->resize(h, w);
         frames(3);
         check("rotated to " + std::to_string(h) + "x" + std::to_string(w));
+    }
+}
+
+namespace {
+
+// Whether any drawn pixel of the characters' layers lies inside the world rectangle [lo, hi].
+struct CharacterPixels {
+    std::map<std::string, eng::SurfacePtr> pictures;
+    std::string hit; // the layer and pixel found, for the message
+    bool covers(eng::Vec3 lo, eng::Vec3 hi) {
+        for (const char* root : {"Girl", "Girl2"}) {
+            eng::GameObject* g = eng::engine().find(root);
+            if (!g) continue;
+            for (eng::Transform* t : g->transform().children()) {
+                auto* sr = t->gameObject().getComponent<eng::SpriteRenderer>();
+                if (!sr || !t->gameObject().activeInHierarchy() || !sr->sprite()) continue;
+                eng::SurfacePtr& px = pictures[sr->sprite().path];
+                if (!px) px = sr->sprite().sprite->texture()->rasterize(1.f);
+                if (!px) continue;
+                const eng::Bounds b = sr->bounds();
+                const eng::Vec3 size = b.size();
+                auto col = [&](float x) {
+                    return static_cast<int>((x - b.min.x) / size.x * static_cast<float>(px->w));
+                };
+                auto row = [&](float y) {
+                    return static_cast<int>((b.max.y - y) / size.y * static_cast<float>(px->h));
+                };
+                const int x0 = std::max(0, col(lo.x)), x1 = std::min(px->w - 1, col(hi.x));
+                const int y0 = std::max(0, row(hi.y)), y1 = std::min(px->h - 1, row(lo.y));
+                for (int y = y0; y <= y1; ++y)
+                    for (int x = x0; x <= x1; ++x) {
+                        const auto* line = static_cast<const Uint8*>(px->pixels) + y * px->pitch;
+                        Uint8 r = 0, gg = 0, bl = 0, a = 0;
+                        SDL_GetRGBA(reinterpret_cast<const Uint32*>(line)[x], px->format, &r, &gg, &bl, &a);
+                        if (a > 100) {
+                            hit =
+                                t->gameObject().name() + " px " + std::to_string(x) + "," + std::to_string(y);
+                            return true;
+                        }
+                    }
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// A palm rests on the bottom of the screen: nothing that a tap triggers lies within 4 % of the
+// bottom edge, nor off the screen, nor on a character, at any shape, with both characters and the
+// tray out.
+TEST_F(ControlsTest, NothingTappableNearTheBottomEdge) {
+    struct Shape {
+        int w, h;
+    } const shapes[] = {{1024, 768}, {1280, 720}, {2340, 1080}, {2520, 1080}, {720, 1280}, {2400, 1080}};
+    for (const Shape s : shapes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        driver.reset();
+        resetGameState();
+        startLevel(17, s.w, s.h);
+        tapObject("moveBtn");
+        frames(2);
+        ASSERT_TRUE(game()->ShowBtns);
+        int checked = 0;
+        CharacterPixels characters;
+        for (eng::BoxCollider2D* c : engine().findObjectsOfType<eng::BoxCollider2D>()) {
+            eng::GameObject& o = c->gameObject();
+            if (!c->enabled() || !o.activeInHierarchy() || !o.getComponent<MButton>()) continue;
+            const eng::Vec3 p = o.transform().position(), sc = o.transform().lossyScale();
+            const eng::Vec3 half{std::abs(c->size.x * sc.x) / 2, std::abs(c->size.y * sc.y) / 2, 0};
+            const eng::Vec2 lo = screenOf(p - half), hi = screenOf(p + half);
+            EXPECT_GE(lo.y, 0.04f * static_cast<float>(s.h) - 0.5f) << o.name() << " bottom at " << lo.y;
+            EXPECT_GE(lo.x, -0.5f) << o.name();
+            EXPECT_LE(hi.x, static_cast<float>(s.w) + 0.5f) << o.name();
+            EXPECT_LE(hi.y, static_cast<float>(s.h) + 0.5f) << o.name();
+            EXPECT_FALSE(characters.covers(p - half, p + half))
+                << o.name() << " on " << characters.hit << " rect " << lo.x << "," << lo.y << " " << hi.x
+                << "," << hi.y;
+            ++checked;
+        }
+        EXPECT_GE(checked, 12) << "the tray's four tools and the scene's buttons";
     }
 }

@@ -341,8 +341,12 @@ TEST_F(InstrumentTest, AfterAPopupTheHeldInstrumentJumpsToTheFinger) {
 
 TEST_F(InstrumentTest, TrayButtonsPickUpSwitchAndPutBack) {
     openTray();
+    // A slot shows its tool, or, with the tool taken, the tool's faint picture (never neither).
     auto slot = [&](int i) {
-        return game()->btns[static_cast<size_t>(i)]->transform().child(0)->gameObject().activeSelf();
+        eng::Transform& b = game()->btns[static_cast<size_t>(i)]->transform();
+        const bool tool = b.child(0)->gameObject().activeSelf();
+        EXPECT_NE(tool, b.child(1)->gameObject().activeSelf()) << "slot " << i;
+        return tool;
     };
     auto press = [&](int i) { tap(screenOf(game()->btns[static_cast<size_t>(i)]->transform().position())); };
     stopSound("UpSnd");

@@ -32,9 +32,10 @@ TEST_F(MoveCamTest, StartsWideAndTallEnoughForTheCharacters) {
         int w, h;
         float ortografic, camera;
     };
-    // 7.2 units tall at least, and 10 wide: on 4:3 and in portrait the width decides.
+    // 7.2 units tall at least, and 11.2 wide: on 4:3 the width decides. In portrait 10.8 tall, the
+    // one child about half of it.
     for (const Case c :
-         {Case{1280, 720, 3.6f, 3.6f}, Case{1024, 768, 3.75f, 3.75f}, Case{720, 1280, 5.f, 8.8889f}}) {
+         {Case{1280, 720, 3.6f, 3.6f}, Case{1024, 768, 4.2f, 4.2f}, Case{720, 1280, 3.0375f, 5.4f}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         driver.reset();
         resetGameState();
@@ -55,7 +56,7 @@ TEST_F(MoveCamTest, StartsWideAndTallEnoughForTheCharacters) {
     driver->resize(720, 1280);
     frames(2);
     const eng::Rect v = MApplication::instance().worldViewArea;
-    EXPECT_NEAR(v.width, 10.f, 1e-3f);
+    EXPECT_NEAR(v.width, 7.2f, 1e-3f) << "the player's 3.6 is wider than the portrait minimum: it stays";
     EXPECT_GE(camPos().x - v.width / 2, game()->PointLD.x - 1e-3f);
     EXPECT_NEAR(v.x, camPos().x - v.width / 2, 1e-3f) << "the geometry is that of the clamped view";
 }
@@ -82,9 +83,9 @@ TEST_F(MoveCamTest, ZoomButtonsStepUntilJustPastTheirBounds) {
     frames(3);
     EXPECT_NEAR(moveCam()->ortografic, 2.1f, 0.02f) << "one step a frame";
     frames(100);
-    // Out until the view is as wide as the allowed rectangle (21.8 units at 16:9).
+    // Out until the view is as wide as the room at 16:9.
     const float out = moveCam()->ortografic;
-    EXPECT_NEAR(out, 21.8f / 2 / (1280.f / 720.f), 1e-3f);
+    EXPECT_NEAR(out, (game()->PointRU.x - game()->PointLD.x) / 2 / (1280.f / 720.f), 1e-3f);
     frames(5);
     EXPECT_EQ(moveCam()->ortografic, out);
     driver->release(screenOf("CamRem"));
@@ -139,24 +140,55 @@ TEST_F(MoveCamTest, WidestZoomShowsNoMoreThanTheRoomCentredOnEveryShape) {
         seconds(1.f); // the glide settles
         const eng::Rect v = eng::cameraView();
         const eng::Vec3 ld = game()->PointLD, ru = game()->PointRU;
-        // Centred on the rectangle, and inside it: in portrait the characters' minimum width
-        // needs a view a little taller than the room, which then stands out equally at both ends.
-        EXPECT_NEAR(v.x + v.width / 2, (ld.x + ru.x) / 2, 1e-3f);
+        // Inside the room; centred on it but in portrait, where the first child alone is.
+        if (c.w > c.h) {
+            EXPECT_NEAR(v.x + v.width / 2, (ld.x + ru.x) / 2, 1e-3f);
+        }
         EXPECT_NEAR(v.y + v.height / 2, (ld.y + ru.y) / 2, 1e-3f);
         EXPECT_GE(v.x, ld.x - 1e-3f);
         EXPECT_LE(v.xMax(), ru.x + 1e-3f);
-        if (c.w > c.h) {
-            EXPECT_GE(v.y, ld.y - 1e-3f);
-            EXPECT_LE(v.yMax(), ru.y + 1e-3f);
-            // As far out as the rectangle allows on one axis.
-            EXPECT_TRUE(std::abs(v.width - (ru.x - ld.x)) < 1e-3f ||
-                        std::abs(v.height - (ru.y - ld.y)) < 1e-3f);
-        } else {
-            EXPECT_NEAR(v.width, 10.f, 1e-3f);
-            EXPECT_LT(v.height, (ru.y - ld.y) * 1.05f);
-        }
+        EXPECT_GE(v.y, ld.y - 1e-3f);
+        EXPECT_LE(v.yMax(), ru.y + 1e-3f);
+        // As far out as the room allows on one axis.
+        EXPECT_TRUE(std::abs(v.width - (ru.x - ld.x)) < 1e-3f || std::abs(v.height - (ru.y - ld.y)) < 1e-3f);
         // The instruments put away stay out of sight.
         EXPECT_FALSE(v.contains({0, 15})) << "view up to y " << v.yMax();
+    }
+}
+
+// The room is part of the world: at the widest zoom and panned as far as the camera goes, each
+// way, the room's picture still fills the view, and it zooms with the children.
+TEST_F(MoveCamTest, TheRoomCoversEveryViewTheCameraAllows) {
+    struct Case {
+        int w, h;
+    } const cases[] = {{1024, 768}, {1280, 720}, {2340, 1080}, {2520, 1080}, {720, 1280}};
+    for (const Case c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        driver.reset();
+        resetGameState();
+        startLevel(0, c.w, c.h);
+        eng::GameObject* room = find("Back");
+        auto* picture = room->getComponent<eng::RenderComponent>();
+        ASSERT_NE(picture, nullptr);
+        const eng::Bounds before = picture->bounds();
+        for (int i = 0; i < 150; ++i) {
+            engine().input().scroll(1);
+            frames(1);
+        }
+        const eng::Bounds b = picture->bounds();
+        EXPECT_NEAR(b.size().x, before.size().x, 1e-3f) << "the room keeps its size while the view zooms";
+        moveCam()->move = true; // no glide back to the middle
+        for (eng::Vec2 far : {eng::Vec2{-40, -40}, eng::Vec2{40, -40}, eng::Vec2{-40, 40}, eng::Vec2{40, 40},
+                              eng::Vec2{0, 0}}) {
+            SCOPED_TRACE(std::to_string(far.x) + ", " + std::to_string(far.y));
+            cam()->transform().setPosition({far.x, far.y, -10});
+            frames(2);
+            const eng::Rect v = scenes::cameraView();
+            EXPECT_GE(v.x, b.min.x - 1e-3f);
+            EXPECT_GE(v.y, b.min.y - 1e-3f);
+            EXPECT_LE(v.xMax(), b.max.x + 1e-3f);
+            EXPECT_LE(v.yMax(), b.max.y + 1e-3f);
+        }
     }
 }
 
@@ -165,9 +197,9 @@ TEST_F(MoveCamTest, ThePlayersZoomOutSurvivesAChangeOfScreenSizeWithinTheNewBoun
         int w, h;
         float ortografic; // after the change, from 5 at 1280 x 720
     } const cases[] = {
-        {1024, 768, 5.f},                            // the minimum there is 3.75: 5 stays
-        {2520, 1080, 21.8f / 2 / (2520.f / 1080.f)}, // the room allows only 4.67 at 21:9
-        {720, 1280, 5.f},
+        {1024, 768, 5.f},   // the minimum there is 4.2: 5 stays
+        {2520, 1080, 5.f},  // the room allows 5.14 at 21:9
+        {720, 1280, 4.23f}, // the room's height (15.04) allows 4.23 in portrait
     };
     for (const Case c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));

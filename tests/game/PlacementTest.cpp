@@ -3,7 +3,12 @@
 // again; a placement with no free anchor is skipped).
 #include "GameFixture.h"
 
+#include "platform/render/Texture.h"
+
+#include <SDL.h>
+
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -261,5 +266,151 @@ TEST_F(PlacementTest, DamagePicturesAreVariantsOfTheirKind) {
     for (auto& [name, pictures] : seen) {
         SCOPED_TRACE(name);
         EXPECT_EQ(pictures, variants.at(name)) << "ten copies show both variants and nothing else";
+    }
+}
+
+namespace {
+
+// The object by name, switched off or not.
+eng::GameObject* findAny(const std::string& name) {
+    for (eng::GameObject* o : eng::engine().allObjects())
+        if (!o->isDestroyed() && o->name() == name) return o;
+    return nullptr;
+}
+
+// World rectangle of the opaque pixels of a character layer's picture, as the scene draws it.
+struct Box {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    void add(const Box& b) {
+        x0 = std::min(x0, b.x0), y0 = std::min(y0, b.y0), x1 = std::max(x1, b.x1), y1 = std::max(y1, b.y1);
+    }
+    float distance(eng::Vec3 p) const {
+        const float dx = std::max({x0 - p.x, 0.f, p.x - x1}), dy = std::max({y0 - p.y, 0.f, p.y - y1});
+        return std::hypot(dx, dy);
+    }
+};
+
+// The picture of `o` rasterised at its own size, with its world placement.
+struct Picture {
+    eng::SurfacePtr pixels;
+    eng::Bounds world;
+    bool opaque(int x, int y, int alpha = 100) const {
+        const auto* row = static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch;
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRGBA(reinterpret_cast<const Uint32*>(row)[x], pixels->format, &r, &g, &b, &a);
+        return a > alpha;
+    }
+    eng::Vec3 at(int x, int y) const {
+        const eng::Vec3 s = world.size();
+        return {world.min.x + s.x * (static_cast<float>(x) + 0.5f) / static_cast<float>(pixels->w),
+                world.max.y - s.y * (static_cast<float>(y) + 0.5f) / static_cast<float>(pixels->h), 0};
+    }
+};
+
+Picture pictureOf(eng::GameObject& o, const eng::SpriteRef& s) {
+    auto* sr = o.getComponent<eng::SpriteRenderer>();
+    const eng::SpriteRef keep = sr->sprite();
+    sr->setSprite(s);
+    Picture p{s.sprite->texture()->rasterize(1.f), sr->bounds()};
+    sr->setSprite(keep);
+    return p;
+}
+
+Box opaqueBox(const Picture& p) {
+    Box b;
+    for (int y = 0; y < p.pixels->h; ++y)
+        for (int x = 0; x < p.pixels->w; ++x)
+            if (p.opaque(x, y)) {
+                const eng::Vec3 w = p.at(x, y);
+                b.add({w.x, w.y, w.x, w.y});
+            }
+    return b;
+}
+
+} // namespace
+
+// No anchor lets a damage reach an eye, the mouth or the nose (every eye and mouth picture of
+// the character, the nose between them), and at most three lie on the head, above the chin.
+TEST_F(PlacementTest, AnchorsKeepTheirDamagesOffTheFace) {
+    load(17, 1);
+    struct Character {
+        const char* root;
+        const char* body;
+        const char* eyes;
+        std::vector<std::string> eyePictures;
+        const char* mouth;
+        std::vector<std::string> mouthPictures;
+    } const characters[] = {
+        {"Girl", "body", "eyes", {"img/art/eyes"}, "mouth", {"img/art/mouth_1", "img/art/mouth_2"}},
+        {"Girl2",
+         "body2",
+         "Girl2Eyes",
+         {"img/art2/eyes0", "img/art2/eyes1", "img/art2/eyes2", "img/art2/eyes3"},
+         "mouth2",
+         {"img/art2/губы1", "img/art2/губы2"}},
+    };
+    const float clear = Game::kDamageGap / 2;
+    int checked = 0;
+    for (const Character& c : characters) {
+        SCOPED_TRACE(c.root);
+        Box eyes, mouth;
+        for (const std::string& e : c.eyePictures)
+            eyes.add(opaqueBox(pictureOf(*findAny(c.eyes), eng::SpriteRef::load(e))));
+        for (const std::string& m : c.mouthPictures)
+            mouth.add(opaqueBox(pictureOf(*findAny(c.mouth), eng::SpriteRef::load(m))));
+        ASSERT_LT(eyes.x0, eyes.x1);
+        ASSERT_LT(mouth.y1, eyes.y0) << "the mouth is below the eyes";
+        const float third = (eyes.x1 - eyes.x0) / 3;
+        const Box nose{eyes.x0 + third, mouth.y1, eyes.x1 - third, eyes.y0};
+        // The chin: the first row under the eyes where the body is less than half as wide as at
+        // the eyes (the neck).
+        eng::GameObject* body = findAny(c.body);
+        const Picture b = pictureOf(*body, body->getComponent<eng::SpriteRenderer>()->sprite());
+        auto widthAt = [&](int y) {
+            int n = 0;
+            for (int x = 0; x < b.pixels->w; ++x)
+                n += b.opaque(x, y, 200) ? 1 : 0;
+            return n;
+        };
+        int eyeRow = 0;
+        while (eyeRow < b.pixels->h && b.at(0, eyeRow).y > eyes.y1)
+            ++eyeRow;
+        int chinRow = eyeRow;
+        while (chinRow < b.pixels->h && widthAt(chinRow) * 2 >= widthAt(eyeRow))
+            ++chinRow;
+        ASSERT_LT(chinRow, b.pixels->h);
+        const float chin = b.at(0, chinRow).y;
+        int onHead = 0;
+        for (eng::Transform* t : findAny(c.root)->transform().children()) {
+            eng::GameObject& dot = t->gameObject();
+            if (dot.name().rfind("dot", 0) != 0) continue;
+            const eng::Vec3 p = dot.transform().position();
+            EXPECT_GE(eyes.distance(p), clear) << dot.name() << " reaches an eye";
+            EXPECT_GE(mouth.distance(p), clear) << dot.name() << " reaches the mouth";
+            EXPECT_GE(nose.distance(p), clear) << dot.name() << " reaches the nose";
+            onHead += p.y > chin ? 1 : 0;
+            ++checked;
+        }
+        EXPECT_LE(onHead, 3);
+    }
+    EXPECT_EQ(checked, static_cast<int>(game()->AllDots.size()));
+}
+
+// Damages are placed apart: while the character has room, no two are nearer than the gap at
+// which their pictures would overlap. The levels of 4 and 8 damages on the first character.
+TEST_F(PlacementTest, DamagesArePlacedApart) {
+    for (int level : {0, 3, 4, 7}) {
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
+            load(level, seed);
+            const std::vector<eng::GameObject*> d = damages();
+            ASSERT_EQ(static_cast<int>(d.size()), game()->TotalCountHeal);
+            float nearest = 1e9f;
+            for (size_t i = 0; i < d.size(); ++i)
+                for (size_t j = i + 1; j < d.size(); ++j)
+                    nearest = std::min(
+                        nearest, (d[i]->transform().position() - d[j]->transform().position()).length());
+            EXPECT_GE(nearest, Game::kDamageGap);
+        }
     }
 }
