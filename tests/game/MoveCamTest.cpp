@@ -183,7 +183,7 @@ TEST_F(MoveCamTest, TheRoomCoversEveryViewTheCameraAllows) {
             SCOPED_TRACE(std::to_string(far.x) + ", " + std::to_string(far.y));
             cam()->transform().setPosition({far.x, far.y, -10});
             frames(2);
-            const eng::Rect v = scenes::cameraView();
+            const eng::Rect v = eng::cameraView();
             EXPECT_GE(v.x, b.min.x - 1e-3f);
             EXPECT_GE(v.y, b.min.y - 1e-3f);
             EXPECT_LE(v.xMax(), b.max.x + 1e-3f);
