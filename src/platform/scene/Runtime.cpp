@@ -22,6 +22,7 @@
 #endif
 
 namespace eng {
+namespace fs = std::filesystem;
 
 Runtime::Runtime(const RuntimeOptions& o) : options_(o) {
     Engine::reset();
@@ -44,6 +45,10 @@ Runtime::Runtime(const RuntimeOptions& o) : options_(o) {
             e.setScreenSize(s.width, s.height);
         }
     }
+    fs::path pictures;
+    if (renderer && o.pictureCache != "-")
+        pictures = o.pictureCache.empty() ? defaultRasterCacheFolder(o.cacheName) : o.pictureCache;
+    drawing::textures().setRasterCacheFolder(pictures);
     e.addSystem(std::make_unique<PhysicsHost>());
     e.addSystem(std::make_unique<TweenHost>());
     e.addSystem(std::make_unique<AudioHost>(o.headless));

@@ -20,6 +20,10 @@ struct RuntimeOptions {
     bool hiddenWindow = false; // SDL: no visible window (screenshots)
     std::string title = "Doctor";
     std::filesystem::path prefsFolder; // empty: the user's data folder
+    // Rasterised pictures kept across runs (SDL backend, not on the web): in pictureCache, or
+    // when that is empty in the user's cache folder under cacheName; "-" keeps none.
+    std::string cacheName = "doctor";
+    std::filesystem::path pictureCache;
 };
 
 class Runtime {
