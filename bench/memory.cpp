@@ -65,6 +65,15 @@ int main(int argc, char** argv) {
             if (wait) run.sync();
             // The kernel updates the high-water mark lazily: keep our own.
             const long now = bench::rssKb();
+            if (std::getenv("BENCH_HWM_STEPS")) {
+                static long lastHwm = 0;
+                const long hwm = bench::peakRssKb();
+                if (hwm > lastHwm + 4096)
+                    std::printf("    frame %ld, scene %s: high-water mark %.1f MB, resident now %.1f MB\n", framesRun,
+                                eng::engine().sceneName().c_str(), static_cast<double>(hwm) / 1024.0,
+                                static_cast<double>(now) / 1024.0);
+                lastHwm = std::max(lastHwm, hwm);
+            }
             if (now > peakSeen) {
                 peakSeen = now;
                 anonAtPeak = bench::statusKb("RssAnon");
@@ -72,8 +81,10 @@ int main(int argc, char** argv) {
             }
             if (self && self->completed().size() != reported) {
                 reported = self->completed().size();
-                std::printf("  after level %zu: resident %.1f MB\n", reported,
-                            static_cast<double>(bench::rssKb()) / 1024.0);
+                std::printf("  after level %zu: resident %.1f MB (%.1f MB anonymous), pictures held %zu\n",
+                            reported, static_cast<double>(bench::rssKb()) / 1024.0,
+                            static_cast<double>(bench::statusKb("RssAnon")) / 1024.0,
+                            eng::drawing::textures().size());
             }
             // Sampled every few frames: enough to see every scene's pictures.
             if (++framesRun % 5 == 0)
@@ -98,6 +109,9 @@ int main(int argc, char** argv) {
                 wait ? "each frame also read back" : "no read-back by the benchmark");
     std::printf("play-through: %zu of %d levels in %ld frames, %.0f s%s%s\n", completed.size(), levels,
                 framesRun, seconds, failure.empty() ? "" : ", stopped: ", failure.c_str());
+    if (std::getenv("BENCH_LIST_PICTURES"))
+        for (const auto& [key, bytes] : inUse)
+            std::printf("    %-40s %8.2f MB\n", key.c_str(), static_cast<double>(bytes) / 1e6);
     std::printf("pictures in use: %zu, %.1f MB decoded\n", inUse.size(),
                 static_cast<double>(pictureBytes) / 1e6);
     std::printf("bare SDL peak resident memory: %.1f MB\n", static_cast<double>(bareKb) / 1024.0);

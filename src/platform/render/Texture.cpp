@@ -195,9 +195,10 @@ struct RasterHeader {
 };
 static_assert(sizeof(RasterHeader) == 48);
 
-// A word-wise multiply-xor hash: fast enough to check megabytes on every start.
-std::uint64_t checksum(const unsigned char* p, std::size_t n) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+// A word-wise multiply-xor hash, chained row by row: fast enough to check megabytes on every
+// start, and computed while writing without a copy of the pixels.
+std::uint64_t checksumRow(std::uint64_t h, const unsigned char* p, std::size_t n) {
+    h ^= n;
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         std::uint64_t w;
@@ -207,6 +208,13 @@ std::uint64_t checksum(const unsigned char* p, std::size_t n) {
     }
     for (; i < n; ++i)
         h = (h ^ p[i]) * 0x100000001B3ull;
+    return h;
+}
+
+std::uint64_t checksumRows(const unsigned char* p, std::size_t pitch, std::size_t row, std::size_t rows) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (std::size_t y = 0; y < rows; ++y)
+        h = checksumRow(h, p + pitch * y, row);
     return h;
 }
 
@@ -250,7 +258,7 @@ SurfacePtr RasterCache::load(std::uint64_t content, int w, int h) const {
         if (static_cast<std::size_t>(s->pitch) == row) {
             in.read(reinterpret_cast<char*>(px), static_cast<std::streamsize>(row * hd.h));
             ok = static_cast<std::size_t>(in.gcount()) == row * hd.h &&
-                 checksum(px, row * hd.h) == hd.checksum;
+                 checksumRows(px, row, row, hd.h) == hd.checksum;
         }
     }
     if (ok) return s;
@@ -263,14 +271,10 @@ SurfacePtr RasterCache::load(std::uint64_t content, int w, int h) const {
 bool RasterCache::store(std::uint64_t content, int w, int h, SDL_Surface& pixels) const {
     if (SDL_BYTESPERPIXEL(pixels.format->format) != 4 || pixels.w <= 0 || pixels.h <= 0) return false;
     const std::size_t row = std::size_t{4} * static_cast<std::size_t>(pixels.w);
-    std::string body(row * static_cast<std::size_t>(pixels.h), '\0');
+    const auto rows = static_cast<std::size_t>(pixels.h);
     if (SDL_MUSTLOCK(&pixels)) SDL_LockSurface(&pixels);
-    for (int y = 0; y < pixels.h; ++y)
-        std::memcpy(body.data() + row * static_cast<std::size_t>(y),
-                    static_cast<const unsigned char*>(pixels.pixels) +
-                        static_cast<std::size_t>(pixels.pitch) * y,
-                    row);
-    if (SDL_MUSTLOCK(&pixels)) SDL_UnlockSurface(&pixels);
+    const auto* px = static_cast<const unsigned char*>(pixels.pixels);
+    const auto pitch = static_cast<std::size_t>(pixels.pitch);
     RasterHeader hd{};
     std::memcpy(hd.magic, kRasterMagic, sizeof kRasterMagic);
     hd.content = content;
@@ -279,18 +283,20 @@ bool RasterCache::store(std::uint64_t content, int w, int h, SDL_Surface& pixels
     hd.w = static_cast<std::uint32_t>(pixels.w);
     hd.h = static_cast<std::uint32_t>(pixels.h);
     hd.format = pixels.format->format;
-    hd.checksum = checksum(reinterpret_cast<const unsigned char*>(body.data()), body.size());
+    hd.checksum = checksumRows(px, pitch, row, rows);
 
     const fs::path file = fileFor(content, w, h);
     fs::path temp = file;
-    temp += ".tmp" + std::to_string(static_cast<unsigned long>(SDL_GetTicks64() & 0xffffff));
+    // A name of this writer's own, so that two processes filling the cache never share a file.
+    temp += ".tmp" + std::to_string(SDL_GetPerformanceCounter() ^ reinterpret_cast<std::uintptr_t>(&pixels));
     std::error_code ec;
     fs::create_directories(folder_, ec);
     bool ok = !ec;
     if (ok) {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(&hd), sizeof hd);
-        out.write(body.data(), static_cast<std::streamsize>(body.size()));
+        for (std::size_t y = 0; y < rows && out; ++y)
+            out.write(reinterpret_cast<const char*>(px + pitch * y), static_cast<std::streamsize>(row));
         out.close();
         ok = static_cast<bool>(out);
     }
@@ -298,12 +304,12 @@ bool RasterCache::store(std::uint64_t content, int w, int h, SDL_Surface& pixels
         fs::rename(temp, file, ec);
         ok = !ec;
     }
+    if (SDL_MUSTLOCK(&pixels)) SDL_UnlockSurface(&pixels);
     if (!ok) {
         fs::remove(temp, ec);
         if (!writeFailed_)
             log::info("Picture cache: cannot write to " + folder_.string() +
-                      "; pictures are rasterised on "
-                      "every start");
+                      "; pictures are rasterised anew");
         writeFailed_ = true;
     }
     return ok;

@@ -13,6 +13,10 @@
 #include <chrono>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #ifdef __EMSCRIPTEN__
 #include "platform/core/Camera.h"
 #include "platform/scene/Physics.h"
@@ -25,6 +29,13 @@ namespace eng {
 namespace fs = std::filesystem;
 
 Runtime::Runtime(const RuntimeOptions& o) : options_(o) {
+#if defined(__GLIBC__)
+    // Pictures pass through large buffers that live for a moment (rasters, uploads). glibc raises
+    // its mmap threshold to the largest such buffer freed, after which they come from the heap,
+    // which seldom shrinks: memory would stay at the high-water mark of every scene seen. A fixed
+    // threshold gives them back to the system when they are freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     Engine::reset();
     registerBuiltinComponents();
     Engine& e = Engine::instance();
