@@ -69,8 +69,10 @@ int main(int argc, char** argv) {
                 static long lastHwm = 0;
                 const long hwm = bench::peakRssKb();
                 if (hwm > lastHwm + 4096)
-                    std::printf("    frame %ld, scene %s: high-water mark %.1f MB, resident now %.1f MB\n", framesRun,
-                                eng::engine().sceneName().c_str(), static_cast<double>(hwm) / 1024.0,
+                    std::printf("    frame %ld, scene %s, raster scale %.2f: high-water mark %.1f MB, "
+                                "resident now %.1f MB\n",
+                                framesRun, eng::engine().sceneName().c_str(),
+                                eng::drawing::textures().rasterScale(), static_cast<double>(hwm) / 1024.0,
                                 static_cast<double>(now) / 1024.0);
                 lastHwm = std::max(lastHwm, hwm);
             }
