@@ -435,6 +435,19 @@ SDL_Texture* Texture::acquire(const detail::DevicePtr& device) const {
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+#ifndef __EMSCRIPTEN__
+    // A GL driver keeps what an upload needs (and the copies it replaces) until its queued work
+    // is done; a scene's first frame or a new raster scale uploads many pictures at once, and
+    // all of that would be held together. Waiting for each upload (one pixel read back) keeps it
+    // to one picture; the pixels are uploaded by then anyway, so it costs no time worth seeing.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(device->sdl, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE)) {
+        SDL_RenderFlush(device->sdl);
+        Uint32 pixel = 0;
+        const SDL_Rect one{0, 0, 1, 1};
+        SDL_RenderReadPixels(device->sdl, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, sizeof pixel);
+    }
+#endif
     gpu_.set(device, t);
     return t;
 }
