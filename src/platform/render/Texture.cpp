@@ -218,6 +218,25 @@ std::uint64_t checksumRows(const unsigned char* p, std::size_t pitch, std::size_
     return h;
 }
 
+// A GL driver frees the copies it replaces, and what an upload needed, only once its queued work
+// is done; a scene's first frame or a new raster scale makes many copies in one frame, and all of
+// the old and the passing memory would be held together. Waiting (one pixel read back) before
+// each upload keeps that to one picture at a time; the earlier uploads are done by then anyway,
+// so it costs no time worth seeing. Not for the software renderer (no queue) nor in the browser
+// (which paces its own work, and where a read-back is dear).
+void waitForGpu(const detail::RenderDevice& device) {
+#ifndef __EMSCRIPTEN__
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(device.sdl, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) return;
+    SDL_RenderFlush(device.sdl);
+    Uint32 pixel = 0;
+    const SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(device.sdl, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, sizeof pixel);
+#else
+    (void)device;
+#endif
+}
+
 } // namespace
 
 std::uint64_t RasterCache::hash(std::string_view bytes) {
@@ -422,6 +441,7 @@ SDL_Texture* Texture::acquire(const detail::DevicePtr& device) const {
             scale = std::min(scale,
                              static_cast<float>(device->maxTextureHeight) / static_cast<float>(size_.height));
     }
+    waitForGpu(*device);
     SurfacePtr s = rasterize(scale);
     if (!s) {
         failed_ = true;
@@ -435,19 +455,6 @@ SDL_Texture* Texture::acquire(const detail::DevicePtr& device) const {
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-#ifndef __EMSCRIPTEN__
-    // A GL driver keeps what an upload needs (and the copies it replaces) until its queued work
-    // is done; a scene's first frame or a new raster scale uploads many pictures at once, and
-    // all of that would be held together. Waiting for each upload (one pixel read back) keeps it
-    // to one picture; the pixels are uploaded by then anyway, so it costs no time worth seeing.
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(device->sdl, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE)) {
-        SDL_RenderFlush(device->sdl);
-        Uint32 pixel = 0;
-        const SDL_Rect one{0, 0, 1, 1};
-        SDL_RenderReadPixels(device->sdl, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, sizeof pixel);
-    }
-#endif
     gpu_.set(device, t);
     return t;
 }
