@@ -1,26 +1,38 @@
 // The floor for start-up and memory: SDL alone opens the window the game opens (same size, flags
 // and renderer choice), clears and presents one frame, and reports when that frame was done and
-// how much memory the process took at its peak.
-//   bare_sdl [--software] [--size WxH]
-// Prints "first-frame <CLOCK_MONOTONIC ns>" and "peak-rss-kb <n>" on stdout.
+// how much memory the process took at its peak. With --pictures, the frame also shows every
+// bitmap of that folder (loaded with SDL2_image and uploaded, in name order); that option is built
+// into bench_picture_floor only, so that the bare program does not even load SDL2_image.
+//   bare_sdl [--software] [--size WxH] [--pictures DIR]
+// Prints "first-frame <CLOCK_MONOTONIC ns>", "peak-rss-kb <n>" and "pictures <n>" on stdout.
 #include <SDL.h>
+#ifdef WITH_PICTURES
+#include <SDL_image.h>
+#endif
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
+#include <string>
 #include <sys/resource.h>
+#include <vector>
 
 int main(int argc, char** argv) {
     bool software = false;
     int w = 1280, h = 720;
+    const char* pictures = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--software") == 0)
             software = true;
         else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc &&
                  std::sscanf(argv[i + 1], "%dx%d", &w, &h) == 2)
             ++i;
+        else if (std::strcmp(argv[i], "--pictures") == 0 && i + 1 < argc)
+            pictures = argv[++i];
         else {
-            std::fprintf(stderr, "usage: bare_sdl [--software] [--size WxH]\n");
+            std::fprintf(stderr, "usage: bare_sdl [--software] [--size WxH] [--pictures DIR]\n");
             return 2;
         }
     }
@@ -48,8 +60,41 @@ int main(int argc, char** argv) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
     }
+    std::vector<SDL_Texture*> textures;
+#ifdef WITH_PICTURES
+    if (pictures) {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(pictures)) {
+            while (dirent* e = readdir(d)) {
+                const std::string name = e->d_name;
+                if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) names.push_back(name);
+            }
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) {
+            SDL_Surface* s = IMG_Load((std::string(pictures) + "/" + name).c_str());
+            if (!s) {
+                std::fprintf(stderr, "%s: %s\n", name.c_str(), IMG_GetError());
+                return 1;
+            }
+            SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
+            SDL_FreeSurface(s);
+            if (!t) continue;
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            textures.push_back(t);
+        }
+    }
+#else
+    if (pictures) {
+        std::fprintf(stderr, "bare_sdl: --pictures needs the picture floor build\n");
+        return 2;
+    }
+#endif
     SDL_SetRenderDrawColor(renderer, 143, 211, 255, 255);
     SDL_RenderClear(renderer);
+    for (SDL_Texture* t : textures)
+        SDL_RenderCopy(renderer, t, nullptr, nullptr);
     SDL_RenderPresent(renderer);
     // GL defers its work: a one-pixel read-back waits until the frame is really done.
     Uint32 pixel = 0;
@@ -61,9 +106,12 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &ru);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
-    std::printf("first-frame %lld\npeak-rss-kb %ld\nrenderer %s\n",
-                static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec, ru.ru_maxrss, info.name);
+    std::printf("first-frame %lld\npeak-rss-kb %ld\nrenderer %s\npictures %zu\n",
+                static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec, ru.ru_maxrss, info.name,
+                textures.size());
     std::fflush(stdout);
+    for (SDL_Texture* t : textures)
+        SDL_DestroyTexture(t);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -1,12 +1,12 @@
 // Peak memory of a play-through: the play bot plays 20 levels from the main menu through the
 // UI (with the game's own advertisements), every frame drawn in a window, as fast as it runs.
-// The bound is twice the peak resident memory of the bare SDL program (same driver and
-// renderer) plus the decoded size of the pictures in use: every picture drawn during the run,
-// at the largest raster size it was drawn at, four bytes a pixel.
+// The bound is the peak resident memory of the bare SDL program (same driver and renderer) plus
+// the decoded size of the pictures in use (every picture drawn during the run, at the largest
+// raster size it was drawn at, four bytes a pixel) plus 20 MB.
 //
-// Each frame waits for the GPU (a one-pixel read-back), as a display's refresh would hold the
-// run loop: without that wait the offscreen GL driver queues frame after frame and memory grows
-// without bound. --no-wait leaves the wait out, to show that.
+// The game's renderer itself waits for each GL frame, so that its queue stays bounded where no
+// display paces it; by default the benchmark also reads one pixel back after each frame, as
+// before. --no-wait leaves that out, to show that the renderer's own wait holds memory.
 //   bench_memory [--software] [--levels N] [--no-wait]
 // Environment: SDL_VIDEODRIVER (default offscreen), SDL_AUDIODRIVER (default dummy).
 #include "GameBench.h"
@@ -65,6 +65,17 @@ int main(int argc, char** argv) {
             if (wait) run.sync();
             // The kernel updates the high-water mark lazily: keep our own.
             const long now = bench::rssKb();
+            if (std::getenv("BENCH_HWM_STEPS")) {
+                static long lastHwm = 0;
+                const long hwm = bench::peakRssKb();
+                if (hwm > lastHwm + 4096)
+                    std::printf("    frame %ld, scene %s, raster scale %.2f: high-water mark %.1f MB, "
+                                "resident now %.1f MB\n",
+                                framesRun, eng::engine().sceneName().c_str(),
+                                eng::drawing::textures().rasterScale(), static_cast<double>(hwm) / 1024.0,
+                                static_cast<double>(now) / 1024.0);
+                lastHwm = std::max(lastHwm, hwm);
+            }
             if (now > peakSeen) {
                 peakSeen = now;
                 anonAtPeak = bench::statusKb("RssAnon");
@@ -72,8 +83,10 @@ int main(int argc, char** argv) {
             }
             if (self && self->completed().size() != reported) {
                 reported = self->completed().size();
-                std::printf("  after level %zu: resident %.1f MB\n", reported,
-                            static_cast<double>(bench::rssKb()) / 1024.0);
+                std::printf("  after level %zu: resident %.1f MB (%.1f MB anonymous), pictures held %zu\n",
+                            reported, static_cast<double>(bench::rssKb()) / 1024.0,
+                            static_cast<double>(bench::statusKb("RssAnon")) / 1024.0,
+                            eng::drawing::textures().size());
             }
             // Sampled every few frames: enough to see every scene's pictures.
             if (++framesRun % 5 == 0)
@@ -91,12 +104,16 @@ int main(int argc, char** argv) {
         pictureBytes += bytes;
     const double seconds = static_cast<double>(bench::nowNs() - t0) / 1e9;
 
-    const double boundKb = 2.0 * static_cast<double>(bareKb) + static_cast<double>(pictureBytes) / 1024.0;
+    const double boundKb =
+        static_cast<double>(bareKb) + static_cast<double>(pictureBytes) / 1024.0 + 20.0 * 1024.0;
     std::printf("renderer %s (bare: %s), 1280 x 720, %s\n", driver.c_str(),
                 b.values.count("renderer") ? b.values.at("renderer").c_str() : "?",
-                wait ? "each frame waits for the GPU" : "no wait for the GPU");
+                wait ? "each frame also read back" : "no read-back by the benchmark");
     std::printf("play-through: %zu of %d levels in %ld frames, %.0f s%s%s\n", completed.size(), levels,
                 framesRun, seconds, failure.empty() ? "" : ", stopped: ", failure.c_str());
+    if (std::getenv("BENCH_LIST_PICTURES"))
+        for (const auto& [key, bytes] : inUse)
+            std::printf("    %-40s %8.2f MB\n", key.c_str(), static_cast<double>(bytes) / 1e6);
     std::printf("pictures in use: %zu, %.1f MB decoded\n", inUse.size(),
                 static_cast<double>(pictureBytes) / 1e6);
     std::printf("bare SDL peak resident memory: %.1f MB\n", static_cast<double>(bareKb) / 1024.0);
@@ -104,7 +121,7 @@ int main(int argc, char** argv) {
         "game peak resident memory:     %.1f MB (at the peak: %.1f MB anonymous, %.1f MB file-backed)\n",
         static_cast<double>(peakKb) / 1024.0, static_cast<double>(anonAtPeak) / 1024.0,
         static_cast<double>(fileAtPeak) / 1024.0);
-    std::printf("bound 2 x bare + pictures:     %.1f MB -> %.2f of the bound: %s\n", boundKb / 1024.0,
+    std::printf("bound bare + pictures + 20 MB: %.1f MB -> %.2f of the bound: %s\n", boundKb / 1024.0,
                 static_cast<double>(peakKb) / boundKb,
                 static_cast<double>(peakKb) <= boundKb ? "met" : "MISSED");
     return failure.empty() ? 0 : 1;

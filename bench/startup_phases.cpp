@@ -2,8 +2,9 @@
 // process (window and renderer, component registry, scene file, application start-up, first
 // frame up to a one-pixel read-back), with the pictures that first frame decoded. The time spent
 // in SDL_mixer's sound loading and in SDL2_image's SVG rasterising is summed by standing in for
-// those two calls (passed on to the libraries).
-//   bench_startup_phases [--software]
+// those two calls (passed on to the libraries). The picture cache is a folder of its own under the
+// temporary folder, kept between runs: the first run after --cold finds it empty, later ones warm.
+//   bench_startup_phases [--software] [--cold]
 // Environment: SDL_VIDEODRIVER (default offscreen), SDL_AUDIODRIVER (default dummy).
 #include "GameBench.h"
 
@@ -38,7 +39,27 @@ extern "C" SDL_Surface* IMG_LoadSizedSVG_RW(SDL_RWops* src, int width, int heigh
 }
 
 int main(int argc, char** argv) {
-    bool software = argc > 1 && std::strcmp(argv[1], "--software") == 0;
+    bool software = false, cold = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--software") == 0)
+            software = true;
+        else if (std::strcmp(argv[i], "--cold") == 0)
+            cold = true;
+        else {
+            std::fprintf(stderr, "usage: bench_startup_phases [--software] [--cold]\n");
+            return 2;
+        }
+    }
+    const auto cacheHome = std::filesystem::temp_directory_path() / "doctor-bench-phases-cache";
+    if (cold) std::filesystem::remove_all(cacheHome);
+    std::filesystem::create_directories(cacheHome);
+    setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
+    std::size_t cached = 0;
+    {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(cacheHome / "doctor" / "pictures", ec))
+            cached += e.is_regular_file() ? 1 : 0;
+    }
     bench::defaultEnv("SDL_VIDEODRIVER", "offscreen");
     bench::defaultEnv("SDL_AUDIODRIVER", "dummy");
     const auto t0 = bench::nowNs();
@@ -77,7 +98,8 @@ int main(int argc, char** argv) {
     for (const bench::Picture& p : pictures)
         bytes += p.bytes();
 
-    std::printf("renderer %s\n", runtime->renderer() ? runtime->renderer()->driverName().c_str() : "none");
+    std::printf("renderer %s, %zu pictures in the picture cache before the start\n",
+                runtime->renderer() ? runtime->renderer()->driverName().c_str() : "none", cached);
     std::printf("  window, renderer, audio, preferences  %7.1f ms\n", ms(t0, t1));
     std::printf("  component registry                    %7.1f ms\n", ms(t1, t2));
     std::printf("  scene file \"Menu\" (objects, sounds)   %7.1f ms: %d sounds loaded in %.1f ms\n",

@@ -6,8 +6,9 @@
 // The pictures that frame drew (file and raster size) are then loaded by the floor with
 // IMG_LoadSizedSVG_RW (IMG_Load for bitmaps) and uploaded with SDL_CreateTextureFromSurface on
 // the same renderer, up to a read-back. Game rounds and floor rounds alternate; the figure is the
-// ratio of the medians.
-//   bench_switch [--software] [--rounds N] [--level INDEX]
+// ratio of the medians. The game's picture cache lives in a temporary folder, filled by the
+// first (uncounted) round; --no-cache turns it off, so that every round rasterises.
+//   bench_switch [--software] [--rounds N] [--level INDEX] [--no-cache]
 // Environment: SDL_VIDEODRIVER (default offscreen), SDL_AUDIODRIVER (default dummy).
 #include "GameBench.h"
 
@@ -59,6 +60,7 @@ double floorRound(const bench::GameRun& run, const std::vector<bench::Picture>& 
 int main(int argc, char** argv) {
     bool software = false;
     int rounds = 9, level = 0;
+    bool cache = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--software") == 0)
             software = true;
@@ -66,15 +68,23 @@ int main(int argc, char** argv) {
             rounds = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc)
             level = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--no-cache") == 0)
+            cache = false;
         else {
-            std::fprintf(stderr, "usage: bench_switch [--software] [--rounds N] [--level INDEX]\n");
+            std::fprintf(stderr,
+                         "usage: bench_switch [--software] [--rounds N] [--level INDEX] [--no-cache]\n");
             return 2;
         }
     }
     bench::defaultEnv("SDL_VIDEODRIVER", "offscreen");
     bench::defaultEnv("SDL_AUDIODRIVER", "dummy");
 
+    const auto cacheHome =
+        std::filesystem::temp_directory_path() / ("doctor-bench-switch-" + std::to_string(getpid()));
+    std::filesystem::create_directories(cacheHome);
+    setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
     bench::GameRun run(false, software);
+    if (!cache) eng::drawing::textures().setRasterCacheFolder({});
     eng::Renderer* renderer = run.runtime().renderer();
     if (!renderer) {
         std::fprintf(stderr, "no window renderer\n");
@@ -104,20 +114,23 @@ int main(int argc, char** argv) {
         gameMs.push_back(ms);
         floorMs.push_back(floor);
     }
+    std::error_code ec;
+    std::filesystem::remove_all(cacheHome, ec);
     long bytes = 0;
     for (const bench::Picture& p : pictures)
         bytes += p.bytes();
 
     const double g = bench::median(gameMs), f = bench::median(floorMs);
-    std::printf("renderer %s, %d x %d, \"Levels\" -> \"Game\" at level index %d, %d rounds\n",
-                renderer->driverName().c_str(), eng::engine().screenWidth(), eng::engine().screenHeight(),
-                level, rounds);
+    std::printf(
+        "renderer %s, %d x %d, \"Levels\" -> \"Game\" at level index %d, %d rounds, picture cache %s\n",
+        renderer->driverName().c_str(), eng::engine().screenWidth(), eng::engine().screenHeight(), level,
+        rounds, cache ? "warm" : "off");
     std::printf("the first frame of \"Game\" draws %zu pictures, %.1f MB decoded\n", pictures.size(),
                 static_cast<double>(bytes) / 1e6);
     std::printf("floor (SDL2_image load + upload of those): median %.1f ms, min %.1f ms\n", f,
                 bench::minimum(floorMs));
     std::printf("switch to the first presented frame:       median %.1f ms, min %.1f ms\n", g,
                 bench::minimum(gameMs));
-    std::printf("ratio %.2f (target at most 1.50): %s\n", g / f, g / f <= 1.5 ? "met" : "MISSED");
+    std::printf("ratio %.2f (target at most 1.10): %s\n", g / f, g / f <= 1.1 ? "met" : "MISSED");
     return 0;
 }

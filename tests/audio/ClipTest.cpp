@@ -86,6 +86,24 @@ TEST_F(Clips, StoreCachesHitsAndMisses) {
     }
 }
 
+// Loading a clip reads its length only; samples are decoded when first asked for, and a clip
+// no holder keeps is freed with them (the next lookup loads it afresh).
+TEST_F(Clips, DecodedOnFirstUseAndKeptOnlyWhileHeld) {
+    AudioSystem sys;
+    ASSERT_EQ(sys.init(), AudioMode::Mixer);
+    auto clip = sys.clip("snd/s16_22k_stereo_list");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_FALSE(clip->decoded());
+    ASSERT_NE(clip->chunk(), nullptr);
+    EXPECT_TRUE(clip->decoded());
+    std::weak_ptr<eng::AudioClip> old = clip;
+    clip.reset();
+    EXPECT_TRUE(old.expired()) << "the store kept a clip nobody holds";
+    auto again = sys.clip("snd/s16_22k_stereo_list");
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->decoded());
+}
+
 TEST_F(Clips, AClipOutlivesTheSystemThatLoadedIt) {
     std::shared_ptr<eng::AudioClip> kept;
     {

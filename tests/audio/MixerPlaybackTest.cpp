@@ -156,6 +156,58 @@ TEST_F(Mixer, ShutdownStopsSourcesWhichThenStaySilent) {
     EXPECT_FALSE(src.isPlaying());
 }
 
+// Music-sized clips stream on the music channel: nothing is decoded whole, the end is reported
+// as for a channel, and a second long clip while the first streams plays decoded instead.
+TEST_F(Mixer, LongClipsStreamAndAreNeverDecodedWhole) {
+    // 1.5 s of 44.1 kHz stereo: just above the streaming size.
+    assets.write("snd/music.wav", audiotest::makeWav({44100, 2, 16, 66150, false}));
+    auto music = sys.clip("snd/music");
+    ASSERT_NE(music, nullptr);
+    ASSERT_TRUE(music->streams());
+    EXPECT_FALSE(shortClip->streams());
+    EXPECT_NEAR(music->length(), 1.5f, 0.001f);
+
+    AudioSource src(sys);
+    src.setClip(music);
+    src.setVolume(0.5f);
+    src.play();
+    ASSERT_TRUE(src.isStreaming());
+    EXPECT_EQ(sys.streaming(), &src);
+    EXPECT_EQ(src.channel(), -1);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+    EXPECT_FALSE(music->decoded());
+
+    src.pause();
+    EXPECT_TRUE(src.isPaused());
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    src.unpause();
+    EXPECT_TRUE(src.isPlaying());
+
+    AudioSource second(sys);
+    second.setClip(music);
+    second.play();
+    EXPECT_TRUE(second.isPlaying());
+    EXPECT_FALSE(second.isStreaming());
+    EXPECT_GE(second.channel(), 0);
+    second.stop();
+
+    const double took = waitForEnd(src);
+    EXPECT_GT(took, 1.0) << "ended too soon";
+    EXPECT_GE(took, 0.0) << "never ended";
+    EXPECT_FALSE(src.isStreaming());
+    EXPECT_EQ(sys.streaming(), nullptr);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+
+    // Stopping gives the music channel back at once.
+    src.setLoop(true);
+    src.play();
+    ASSERT_TRUE(src.isStreaming());
+    src.stop();
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(sys.streaming(), nullptr);
+}
+
 TEST(MixerOpen, FallsBackToTheDummyDriverWithOneInfoLine) {
     eng::log::setEcho(false);
     struct Case {

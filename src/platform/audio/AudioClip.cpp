@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -61,22 +62,40 @@ std::optional<double> oggVorbisLength(const std::string& b) {
     return static_cast<double>(lastGranule) / rate;
 }
 
-std::optional<double> wavLength(const std::string& b) {
-    SDL_AudioSpec spec;
-    Uint8* buf = nullptr;
-    Uint32 len = 0;
-    SDL_RWops* rw = SDL_RWFromConstMem(b.data(), static_cast<int>(b.size()));
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) return std::nullopt;
-    SDL_FreeWAV(buf);
-    const int frame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    if (frame <= 0 || spec.freq <= 0) return std::nullopt;
-    return static_cast<double>(len / static_cast<Uint32>(frame)) / spec.freq;
+// Length of a RIFF/WAVE file from its "fmt " and "data" chunks, without reading the samples.
+// `b` holds the file's start, `fileSize` its whole length.
+std::optional<double> wavLength(const std::string& b, std::uintmax_t fileSize) {
+    if (b.size() < 12 || b.compare(8, 4, "WAVE") != 0) return std::nullopt;
+    std::size_t pos = 12;
+    std::uint32_t rate = 0, block = 0;
+    while (pos + 8 <= b.size()) {
+        const std::uint32_t size = le32(b, pos + 4);
+        const std::size_t body = pos + 8;
+        if (b.compare(pos, 4, "fmt ") == 0) {
+            if (size < 16 || body + 16 > b.size()) return std::nullopt;
+            rate = le32(b, body + 4);
+            block = static_cast<std::uint32_t>(static_cast<unsigned char>(b[body + 12]) |
+                                               (static_cast<unsigned char>(b[body + 13]) << 8));
+        } else if (b.compare(pos, 4, "data") == 0) {
+            if (rate == 0 || block == 0) return std::nullopt;
+            // A data chunk longer than the file (cut short) plays what is there.
+            const std::uintmax_t have = std::min<std::uintmax_t>(size, fileSize - body);
+            return static_cast<double>(have / block) / rate;
+        }
+        pos = body + size + (size & 1);
+    }
+    return std::nullopt;
 }
 
-std::optional<std::string> readFile(const std::filesystem::path& file) {
+// The file's first `limit` bytes (all of it with 0).
+std::optional<std::string> readFile(const std::filesystem::path& file, std::size_t limit = 0) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (limit == 0) return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string head(limit, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(limit));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return head;
 }
 
 } // namespace
@@ -100,33 +119,57 @@ std::shared_ptr<AudioClip> AudioClip::load(std::string_view path, bool decode) {
             log::error("Sound \"" + name + "\" not decoded: the mixer is not open");
             return nullptr;
         }
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(file->string().c_str(), "rb"), 1);
-        if (!chunk) {
-            log::error("Sound \"" + name + "\" could not be decoded: " + Mix_GetError());
-            return nullptr;
-        }
-        const Uint32 frame = static_cast<Uint32>(SDL_AUDIO_BITSIZE(format) / 8 * channels);
-        const double length = static_cast<double>(chunk->alen / frame) / freq;
-        return std::shared_ptr<AudioClip>(new AudioClip(name, static_cast<float>(length), chunk));
     }
-    auto bytes = readFile(*file);
+    // A WAV's length is in its header; an Ogg stream's in its last page.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(*file, ec);
+    auto bytes = ec ? std::nullopt : readFile(*file, 64 * 1024);
     std::optional<double> length;
-    if (bytes && bytes->compare(0, 4, "OggS") == 0)
-        length = oggVorbisLength(*bytes);
-    else if (bytes && bytes->compare(0, 4, "RIFF") == 0)
-        length = wavLength(*bytes);
+    if (bytes && bytes->compare(0, 4, "OggS") == 0) {
+        bytes = readFile(*file);
+        if (bytes) length = oggVorbisLength(*bytes);
+    } else if (bytes && bytes->compare(0, 4, "RIFF") == 0) {
+        length = wavLength(*bytes, size);
+    }
     if (!length) {
         log::error("Sound \"" + name + "\" could not be read (not a Vorbis or WAV file, or damaged)");
         return nullptr;
     }
-    return std::shared_ptr<AudioClip>(new AudioClip(name, static_cast<float>(*length), nullptr));
+    return std::shared_ptr<AudioClip>(new AudioClip(name, *file, size, static_cast<float>(*length), decode));
+}
+
+Mix_Chunk* AudioClip::chunk() const {
+    if (chunk_ || failed_ || !decode_) return chunk_;
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&freq, &format, &channels)) {
+        log::error("Sound \"" + path_ + "\" not decoded: the mixer is not open");
+        failed_ = true;
+        return nullptr;
+    }
+    chunk_ = Mix_LoadWAV_RW(SDL_RWFromFile(file_.string().c_str(), "rb"), 1);
+    if (!chunk_) {
+        log::error("Sound \"" + path_ + "\" could not be decoded: " + Mix_GetError());
+        failed_ = true;
+    }
+    return chunk_;
+}
+
+Mix_Music* AudioClip::openStream() const {
+    if (!decode_) return nullptr;
+    Mix_Music* music = Mix_LoadMUS(file_.string().c_str());
+    if (!music) log::error("Sound \"" + path_ + "\" cannot be streamed: " + Mix_GetError());
+    return music;
 }
 
 std::shared_ptr<AudioClip> ClipStore::get(std::string_view path) {
     const std::string key(path);
-    if (auto it = clips_.find(key); it != clips_.end()) return it->second;
+    Entry& e = clips_[key];
+    if (e.missing) return nullptr;
+    if (auto held = e.clip.lock()) return held;
     auto clip = AudioClip::load(path, decode_);
-    clips_.emplace(key, clip);
+    e.clip = clip;
+    e.missing = clip == nullptr;
     return clip;
 }
 

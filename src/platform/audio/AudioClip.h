@@ -1,14 +1,19 @@
 #pragma once
-// Sound clips: a sound resource decoded once and shared by every source that plays it.
+// Sound clips: a sound resource shared by every source that plays it.
 //
-// A clip loaded while the mixer is open holds a Mix_Chunk in the mixer's output format; a clip
-// loaded in headless mode holds no samples, only its length, read from the file itself.
+// Loading reads only the clip's length from the file. A short clip is decoded into a Mix_Chunk
+// (the mixer's output format) when it first plays and kept while some holder keeps the clip; a
+// long one (music) is never decoded whole: each play streams it from the file. A clip loaded in
+// headless mode never holds samples.
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 struct Mix_Chunk;
+struct _Mix_Music;
 
 namespace eng {
 
@@ -18,28 +23,44 @@ class AudioClip {
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
 
-    /// Loads the sound at resource `path` (".ogg", then ".wav"). With `decode` the samples are
-    /// decoded for the open mixer; without, only the length is read. Null (with an error line)
-    /// when the file is missing or unreadable.
+    /// Files at least this large stream instead of being decoded whole.
+    static constexpr std::uintmax_t kStreamBytes = 256 * 1024;
+
+    /// Loads the sound at resource `path` (".ogg", then ".wav"), reading only its length. With
+    /// `decode` the clip can play on the open mixer (decoded or streamed when played); without,
+    /// it never holds samples. Null (with an error line) when the file is missing or unreadable.
     static std::shared_ptr<AudioClip> load(std::string_view path, bool decode);
 
     /// Resource path it was loaded from.
     const std::string& path() const { return path_; }
     /// Length in seconds.
     float length() const { return length_; }
-    /// Decoded samples for SDL_mixer; null for a clip loaded in headless mode.
-    Mix_Chunk* chunk() const { return chunk_; }
+    /// Decoded samples for SDL_mixer, decoded on the first call; null for a clip loaded in
+    /// headless mode, or when decoding fails (logged once).
+    Mix_Chunk* chunk() const;
+    /// Whether the samples are decoded now.
+    bool decoded() const { return chunk_ != nullptr; }
+    /// Whether plays stream from the file rather than from decoded samples.
+    bool streams() const { return decode_ && bytes_ >= kStreamBytes; }
+    /// A new stream of the file for SDL_mixer's music channel (the caller frees it); null, with
+    /// an error line, when it cannot be opened.
+    _Mix_Music* openStream() const;
 
   private:
-    AudioClip(std::string path, float length, Mix_Chunk* chunk)
-        : path_(std::move(path)), length_(length), chunk_(chunk) {}
+    AudioClip(std::string path, std::filesystem::path file, std::uintmax_t bytes, float length, bool decode)
+        : path_(std::move(path)), file_(std::move(file)), bytes_(bytes), length_(length), decode_(decode) {}
 
     std::string path_;
+    std::filesystem::path file_;
+    std::uintmax_t bytes_ = 0;
     float length_ = 0;
-    Mix_Chunk* chunk_ = nullptr;
+    bool decode_ = false;
+    mutable bool failed_ = false;
+    mutable Mix_Chunk* chunk_ = nullptr;
 };
 
-/// Clips by resource path, each loaded once. A path that failed to load stays cached as
+/// Clips by resource path, shared while held: a clip no holder keeps any more is freed with its
+/// samples and loaded again when next asked for. A path that failed to load stays cached as
 /// missing, so its error line is written once and later lookups are cheap.
 class ClipStore {
   public:
@@ -56,7 +77,11 @@ class ClipStore {
 
   private:
     bool decode_;
-    std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;
+    struct Entry {
+        std::weak_ptr<AudioClip> clip;
+        bool missing = false;
+    };
+    std::unordered_map<std::string, Entry> clips_;
 };
 
 } // namespace eng

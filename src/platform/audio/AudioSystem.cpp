@@ -84,6 +84,7 @@ void AudioSystem::shutdown() {
         g_mixerHolder = nullptr;
     }
     channelOwners_.clear();
+    musicOwner_ = nullptr;
     driver_.clear();
     mode_ = AudioMode::Closed;
 }
@@ -96,6 +97,7 @@ void AudioSystem::update(float dt) {
             AudioSource* owner = channelOwners_[ch];
             if (owner && !Mix_Playing(static_cast<int>(ch))) owner->finished();
         }
+        if (musicOwner_ && !Mix_PlayingMusic()) musicOwner_->finished();
         return;
     }
     if (mode_ != AudioMode::Headless || !(dt > 0)) return;
@@ -149,6 +151,7 @@ void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
 void AudioSource::setVolume(float volume) {
     volume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
     if (channel_ >= 0) Mix_Volume(channel_, mixVolume(volume_));
+    if (music_) Mix_VolumeMusic(mixVolume(volume_));
 }
 
 void AudioSource::play() {
@@ -163,6 +166,20 @@ void AudioSource::play() {
         return;
     case AudioMode::Mixer:
         break;
+    }
+    if (clip_->streams() && !system_->musicOwner_) {
+        music_ = clip_->openStream();
+        if (!music_) return;
+        Mix_VolumeMusic(mixVolume(volume_));
+        if (Mix_PlayMusic(music_, looping_ ? -1 : 0) < 0) {
+            log::error("Audio: cannot play \"" + clip_->path() + "\": " + Mix_GetError());
+            Mix_FreeMusic(music_);
+            music_ = nullptr;
+            return;
+        }
+        system_->musicOwner_ = this;
+        state_ = State::Playing;
+        return;
     }
     if (!clip_->chunk()) {
         log::error("Sound \"" + clip_->path() + "\" was loaded without the mixer and cannot play");
@@ -189,6 +206,7 @@ void AudioSource::stop() {
 
 void AudioSource::pause() {
     if (!isPlaying()) return;
+    if (music_) Mix_PauseMusic();
     if (channel_ >= 0) {
         Mix_Pause(channel_);
         // SDL_mixer stores the pause as the SDL_GetTicks() value, so a pause within the first
@@ -204,15 +222,26 @@ void AudioSource::pause() {
 void AudioSource::unpause() {
     if (state_ != State::Paused) return;
     if (channel_ >= 0) Mix_Resume(channel_);
+    if (music_) Mix_ResumeMusic();
     state_ = State::Playing;
 }
 
 bool AudioSource::isPlaying() const {
     // Mix_Playing stays 1 on a paused channel, so the pause state is our own.
+    if (music_) return state_ == State::Playing && Mix_PlayingMusic() != 0;
     return state_ == State::Playing && (channel_ < 0 || Mix_Playing(channel_) != 0);
 }
 
+void AudioSource::closeStream() {
+    if (!music_) return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(music_);
+    music_ = nullptr;
+    if (system_ && system_->musicOwner_ == this) system_->musicOwner_ = nullptr;
+}
+
 void AudioSource::halt() {
+    closeStream();
     if (channel_ >= 0) {
         Mix_HaltChannel(channel_);
         if (system_) system_->releaseChannel(channel_);
@@ -223,6 +252,7 @@ void AudioSource::halt() {
 }
 
 void AudioSource::finished() {
+    closeStream();
     if (channel_ >= 0 && system_) system_->releaseChannel(channel_);
     channel_ = -1;
     state_ = State::Stopped;

@@ -2,8 +2,10 @@
 // The audio output and the sources that play on it.
 //
 // With an output open, SDL_mixer plays each source on a channel of its own while it plays or is
-// paused. Without one (headless mode) nothing is heard and playback is a clock that update(dt)
-// advances, so game logic that waits for a sound to end behaves the same in tests and servers.
+// paused; a clip that streams plays on the mixer's one music channel instead (should another
+// source hold that, it is decoded and plays on a channel like the rest). Without one (headless mode) nothing
+// is heard and playback is a clock that update(dt) advances, so game logic that waits for a sound to end
+// behaves the same in tests and servers.
 #include "platform/audio/AudioClip.h"
 
 #include <memory>
@@ -51,6 +53,8 @@ class AudioSystem {
 
     /// Mixer channels allocated so far (grows when more sources play at once).
     int channelCount() const { return static_cast<int>(channelOwners_.size()); }
+    /// The source streaming on the music channel, or null.
+    const AudioSource* streaming() const { return musicOwner_; }
 
   private:
     friend class AudioSource;
@@ -63,6 +67,7 @@ class AudioSystem {
     ClipStore clips_;
     std::vector<AudioSource*> sources_;       // every live source bound to this system
     std::vector<AudioSource*> channelOwners_; // mixer channel -> source holding it, or null
+    AudioSource* musicOwner_ = nullptr;       // source streaming on the music channel
 };
 
 /// A playable sound with its settings, like a game engine's audio source component.
@@ -114,12 +119,15 @@ class AudioSource {
 
     /// Mixer channel held while playing or paused, -1 otherwise (for diagnostics and tests).
     int channel() const { return channel_; }
+    /// Whether it plays (or is paused) streaming on the music channel.
+    bool isStreaming() const { return music_ != nullptr; }
 
   private:
     friend class AudioSystem;
     enum class State { Stopped, Playing, Paused };
     void halt();     // stops and gives the channel back
     void finished(); // the mixer or the clock reached the end
+    void closeStream();
 
     AudioSystem* system_;
     std::shared_ptr<AudioClip> clip_;
@@ -128,8 +136,9 @@ class AudioSource {
     bool playOnAwake_ = true;
     State state_ = State::Stopped;
     int channel_ = -1;
-    bool looping_ = false; // loop flag captured by play()
-    double elapsed_ = 0;   // headless clock
+    _Mix_Music* music_ = nullptr; // open stream while streaming
+    bool looping_ = false;        // loop flag captured by play()
+    double elapsed_ = 0;          // headless clock
 };
 
 } // namespace eng

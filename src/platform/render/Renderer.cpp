@@ -200,6 +200,16 @@ void Renderer::fillQuad(const std::array<Vec2, 4>& screenCorners, Color color) {
 
 void Renderer::present() {
     SDL_RenderPresent(device_->sdl);
+#ifndef __EMSCRIPTEN__
+    // A GL driver queues frames as fast as they come unless the display paces it (no vsync, an
+    // offscreen or virtual display), and the queue grows without bound. Reading one pixel waits
+    // until this frame is done, so at most one frame is ever queued. The browser paces its own.
+    if (!software_) {
+        Uint32 pixel = 0;
+        const SDL_Rect one{0, 0, 1, 1};
+        SDL_RenderReadPixels(device_->sdl, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, sizeof pixel);
+    }
+#endif
 }
 
 SurfacePtr Renderer::readPixels() const {

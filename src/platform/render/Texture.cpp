@@ -12,6 +12,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -179,7 +182,167 @@ std::optional<PixelSize> pngHeaderSize(const std::string& head) {
     return PixelSize{static_cast<int>(w), static_cast<int>(h)};
 }
 
+// Raster cache file: a fixed header, then the rows of pixels, 4 bytes each, no padding.
+constexpr char kRasterMagic[8] = {'D', 'R', 'A', 'S', 'T', 'E', 'R', '1'};
+struct RasterHeader {
+    char magic[8];
+    std::uint64_t content;
+    std::uint32_t keyW, keyH; // the size asked for
+    std::uint32_t w, h;       // the size the rasteriser made
+    std::uint32_t format;     // SDL pixel format
+    std::uint32_t reserved;
+    std::uint64_t checksum; // of the pixel bytes
+};
+static_assert(sizeof(RasterHeader) == 48);
+
+// A word-wise multiply-xor hash, chained row by row: fast enough to check megabytes on every
+// start, and computed while writing without a copy of the pixels.
+std::uint64_t checksumRow(std::uint64_t h, const unsigned char* p, std::size_t n) {
+    h ^= n;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 0x100000001B3ull;
+        h ^= h >> 29;
+    }
+    for (; i < n; ++i)
+        h = (h ^ p[i]) * 0x100000001B3ull;
+    return h;
+}
+
+std::uint64_t checksumRows(const unsigned char* p, std::size_t pitch, std::size_t row, std::size_t rows) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (std::size_t y = 0; y < rows; ++y)
+        h = checksumRow(h, p + pitch * y, row);
+    return h;
+}
+
+// A GL driver frees the copies it replaces, and what an upload needed, only once its queued work
+// is done; a scene's first frame or a new raster scale makes many copies in one frame, and all of
+// the old and the passing memory would be held together. Waiting (one pixel read back) before
+// each upload keeps that to one picture at a time; the earlier uploads are done by then anyway,
+// so it costs no time worth seeing. Not for the software renderer (no queue) nor in the browser
+// (which paces its own work, and where a read-back is dear).
+void waitForGpu(const detail::RenderDevice& device) {
+#ifndef __EMSCRIPTEN__
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(device.sdl, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) return;
+    SDL_RenderFlush(device.sdl);
+    Uint32 pixel = 0;
+    const SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(device.sdl, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, sizeof pixel);
+#else
+    (void)device;
+#endif
+}
+
 } // namespace
+
+std::uint64_t RasterCache::hash(std::string_view bytes) {
+    std::uint64_t h = 0xcbf29ce484222325ull; // FNV-1a
+    for (unsigned char c : bytes)
+        h = (h ^ c) * 0x100000001b3ull;
+    return h;
+}
+
+fs::path RasterCache::fileFor(std::uint64_t content, int w, int h) const {
+    char name[64];
+    std::snprintf(name, sizeof name, "%016llx-%dx%d.px", static_cast<unsigned long long>(content), w, h);
+    return folder_ / name;
+}
+
+SurfacePtr RasterCache::load(std::uint64_t content, int w, int h) const {
+    const fs::path file = fileFor(content, w, h);
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    RasterHeader hd{};
+    in.read(reinterpret_cast<char*>(&hd), sizeof hd);
+    const bool headerOk = !ec && in.gcount() == sizeof hd &&
+                          std::memcmp(hd.magic, kRasterMagic, sizeof kRasterMagic) == 0 &&
+                          hd.content == content && hd.keyW == static_cast<std::uint32_t>(w) &&
+                          hd.keyH == static_cast<std::uint32_t>(h) && hd.w > 0 && hd.h > 0 &&
+                          hd.w <= 1u << 14 && hd.h <= 1u << 14 && SDL_BYTESPERPIXEL(hd.format) == 4 &&
+                          size == sizeof hd + std::uintmax_t{4} * hd.w * hd.h;
+    SurfacePtr s;
+    if (headerOk)
+        s.reset(
+            SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(hd.w), static_cast<int>(hd.h), 32, hd.format));
+    bool ok = false;
+    if (s) {
+        const std::size_t row = std::size_t{4} * hd.w;
+        auto* px = static_cast<unsigned char*>(s->pixels);
+        if (static_cast<std::size_t>(s->pitch) == row) {
+            in.read(reinterpret_cast<char*>(px), static_cast<std::streamsize>(row * hd.h));
+            ok = static_cast<std::size_t>(in.gcount()) == row * hd.h &&
+                 checksumRows(px, row, row, hd.h) == hd.checksum;
+        }
+    }
+    if (ok) return s;
+    in.close();
+    log::info("Picture cache: " + file.filename().string() + " is damaged; it is made again");
+    fs::remove(file, ec);
+    return nullptr;
+}
+
+bool RasterCache::store(std::uint64_t content, int w, int h, SDL_Surface& pixels) const {
+    if (SDL_BYTESPERPIXEL(pixels.format->format) != 4 || pixels.w <= 0 || pixels.h <= 0) return false;
+    const std::size_t row = std::size_t{4} * static_cast<std::size_t>(pixels.w);
+    const auto rows = static_cast<std::size_t>(pixels.h);
+    if (SDL_MUSTLOCK(&pixels)) SDL_LockSurface(&pixels);
+    const auto* px = static_cast<const unsigned char*>(pixels.pixels);
+    const auto pitch = static_cast<std::size_t>(pixels.pitch);
+    RasterHeader hd{};
+    std::memcpy(hd.magic, kRasterMagic, sizeof kRasterMagic);
+    hd.content = content;
+    hd.keyW = static_cast<std::uint32_t>(w);
+    hd.keyH = static_cast<std::uint32_t>(h);
+    hd.w = static_cast<std::uint32_t>(pixels.w);
+    hd.h = static_cast<std::uint32_t>(pixels.h);
+    hd.format = pixels.format->format;
+    hd.checksum = checksumRows(px, pitch, row, rows);
+
+    const fs::path file = fileFor(content, w, h);
+    fs::path temp = file;
+    // A name of this writer's own, so that two processes filling the cache never share a file.
+    temp += ".tmp" + std::to_string(SDL_GetPerformanceCounter() ^ reinterpret_cast<std::uintptr_t>(&pixels));
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    bool ok = !ec;
+    if (ok) {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&hd), sizeof hd);
+        for (std::size_t y = 0; y < rows && out; ++y)
+            out.write(reinterpret_cast<const char*>(px + pitch * y), static_cast<std::streamsize>(row));
+        out.close();
+        ok = static_cast<bool>(out);
+    }
+    if (ok) {
+        fs::rename(temp, file, ec);
+        ok = !ec;
+    }
+    if (SDL_MUSTLOCK(&pixels)) SDL_UnlockSurface(&pixels);
+    if (!ok) {
+        fs::remove(temp, ec);
+        if (!writeFailed_)
+            log::info("Picture cache: cannot write to " + folder_.string() +
+                      "; pictures are rasterised anew");
+        writeFailed_ = true;
+    }
+    return ok;
+}
+
+fs::path defaultRasterCacheFolder(std::string_view app) {
+    if (app.empty() || app == "." || app == ".." || app.find_first_of("/\\") != std::string_view::npos)
+        return {};
+    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x && fs::path(x).is_absolute())
+        return fs::path(x) / app / "pictures";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".cache" / app / "pictures";
+    return {};
+}
 
 std::optional<PixelSize> svgDocumentSize(std::string_view svgText) {
     auto attrs = rootSvgAttributes(svgText);
@@ -246,11 +409,17 @@ SurfacePtr Texture::rasterize(float scale) const {
         if (!(scale > 0.f)) scale = 1.f;
         int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(size_.width) * scale)));
         int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(size_.height) * scale)));
+        std::uint64_t key = 0;
+        if (rasterCache_) {
+            key = RasterCache::hash(text);
+            if ((s = rasterCache_->load(key, w, h))) return s;
+        }
         SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
         if (rw) {
             s.reset(IMG_LoadSizedSVG_RW(rw, w, h));
             SDL_RWclose(rw);
         }
+        if (s && rasterCache_) rasterCache_->store(key, w, h, *s);
     } else {
         s.reset(IMG_Load(file_.string().c_str()));
     }
@@ -272,6 +441,7 @@ SDL_Texture* Texture::acquire(const detail::DevicePtr& device) const {
             scale = std::min(scale,
                              static_cast<float>(device->maxTextureHeight) / static_cast<float>(size_.height));
     }
+    waitForGpu(*device);
     SurfacePtr s = rasterize(scale);
     if (!s) {
         failed_ = true;
@@ -295,9 +465,29 @@ std::shared_ptr<Texture> TextureStore::get(std::string_view path) {
     auto file = resources::find(path, ResourceKind::Picture);
     if (!file && !resources::isSafePath(path)) return nullptr; // refused and logged: not cached
     std::shared_ptr<Texture> tex = file ? Texture::open(key, *file) : nullptr;
-    if (tex) tex->setRasterScale(scale_);
+    if (tex) {
+        tex->setRasterScale(scale_);
+        tex->setRasterCache(rasterCache_);
+    }
     cache_.emplace(std::move(key), tex);
     return tex;
+}
+
+void TextureStore::setRasterCacheFolder(const fs::path& folder) {
+#ifdef __EMSCRIPTEN__
+    (void)folder;
+    rasterCache_.reset();
+#else
+    if (folder.empty())
+        rasterCache_.reset();
+    else
+        rasterCache_ = std::make_shared<const RasterCache>(folder);
+#endif
+}
+
+std::size_t TextureStore::dropUnheld() {
+    return std::erase_if(cache_,
+                         [](const auto& entry) { return entry.second && entry.second.use_count() == 1; });
 }
 
 void TextureStore::setRasterScale(float scale) {

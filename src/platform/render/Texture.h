@@ -6,6 +6,7 @@
 #include "platform/core/Math.h"
 #include "platform/render/RenderTypes.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,6 +15,36 @@
 #include <unordered_map>
 
 namespace eng {
+
+/// Pictures rasterised in earlier runs, one file per picture content and raster size in one
+/// folder, so that a start does not rasterise again what an earlier one did. A file that does
+/// not check out (size, header, checksum) is a miss and is written again; files are written
+/// whole under a temporary name and then renamed, so a crash leaves no half file under a real
+/// name. File names are made of hex digits only: nothing is ever read or written outside the
+/// folder.
+class RasterCache {
+  public:
+    explicit RasterCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    const std::filesystem::path& folder() const { return folder_; }
+
+    /// The file for a picture whose source has hash `content`, rasterised to fit `w` x `h`.
+    std::filesystem::path fileFor(std::uint64_t content, int w, int h) const;
+    /// The stored pixels, or null when absent or damaged (a damaged file is logged and removed).
+    SurfacePtr load(std::uint64_t content, int w, int h) const;
+    /// Stores the pixels; false (logged once per cache) when the folder cannot be written.
+    bool store(std::uint64_t content, int w, int h, SDL_Surface& pixels) const;
+
+    /// Hash of a picture's source bytes, the cache's key with the raster size.
+    static std::uint64_t hash(std::string_view bytes);
+
+  private:
+    std::filesystem::path folder_;
+    mutable bool writeFailed_ = false;
+};
+
+/// The user's cache folder for `app` ($XDG_CACHE_HOME/app/pictures, else ~/.cache/app/pictures);
+/// empty when neither variable is set or `app` is not a plain folder name.
+std::filesystem::path defaultRasterCacheFolder(std::string_view app);
 
 class Texture {
   public:
@@ -40,9 +71,12 @@ class Texture {
     /// Current raster scale (1 by default).
     float rasterScale() const { return scale_; }
 
-    /// New surface with the pixels: an SVG at logical size times `scale`, a PNG as stored
-    /// (scale ignored). Null, with an error line, when decoding fails.
+    /// New surface with the pixels: an SVG at logical size times `scale` (from the raster
+    /// cache when one is set and holds it), a PNG as stored (scale ignored). Null, with an
+    /// error line, when decoding fails.
     SurfacePtr rasterize(float scale = 1.f) const;
+    /// Where rasterised SVG pixels are kept across runs; null for none.
+    void setRasterCache(std::shared_ptr<const RasterCache> cache) { rasterCache_ = std::move(cache); }
 
     /// The GPU copy for `device`, made now if missing (used by Renderer). Null when the
     /// picture cannot be decoded; the error is logged once.
@@ -56,6 +90,7 @@ class Texture {
     PixelSize size_;
     bool vector_ = false;
     float scale_ = 1.f;
+    std::shared_ptr<const RasterCache> rasterCache_;
     mutable detail::GpuCopy gpu_;
     mutable bool failed_ = false;
 };
@@ -81,14 +116,25 @@ class TextureStore {
     /// The current raster scale.
     float rasterScale() const { return scale_; }
 
+    /// Keeps SVG rasters across runs in `folder` (created when first written); an empty path
+    /// turns that off. Applies to textures opened later. Always off on the web, which has no
+    /// lasting cache folder.
+    void setRasterCacheFolder(const std::filesystem::path& folder);
+    /// The raster cache in use, or null.
+    const std::shared_ptr<const RasterCache>& rasterCache() const { return rasterCache_; }
+
     /// Forgets all textures and misses (held textures stay valid for their holders).
     void clear() { cache_.clear(); }
+    /// Forgets the textures nobody but the store holds, freeing their GPU copies; misses stay.
+    /// Returns how many went.
+    std::size_t dropUnheld();
     /// Number of cached entries, misses included.
     std::size_t size() const { return cache_.size(); }
 
   private:
     std::unordered_map<std::string, std::shared_ptr<Texture>> cache_; // null value = missing
     float scale_ = 1.f;
+    std::shared_ptr<const RasterCache> rasterCache_;
 };
 
 } // namespace eng

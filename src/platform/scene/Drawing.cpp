@@ -164,6 +164,10 @@ std::vector<RenderComponent*> RenderHost::drawOrder() {
     return list;
 }
 
+void RenderHost::onSceneLoaded() {
+    drawing::textures().dropUnheld();
+}
+
 void RenderHost::render() {
     g_lastGui = g_gui;
     if (!renderer_) return;

@@ -50,6 +50,8 @@ class RenderHost : public System {
     ~RenderHost() override;
     void beforeUpdate() override;
     void render() override;
+    /// Drops the pictures the new scene's objects (and the kept ones) do not hold.
+    void onSceneLoaded() override;
     Renderer* renderer() { return renderer_.get(); }
     /// The renderers of the scene in drawing order (active, enabled ones).
     static std::vector<RenderComponent*> drawOrder();

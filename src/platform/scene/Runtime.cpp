@@ -14,6 +14,10 @@
 #include <cstdlib>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #ifdef __EMSCRIPTEN__
 #include "platform/core/Camera.h"
 #include "platform/scene/Physics.h"
@@ -23,8 +27,16 @@
 #endif
 
 namespace eng {
+namespace fs = std::filesystem;
 
 Runtime::Runtime(const RuntimeOptions& o) : options_(o) {
+#if defined(__GLIBC__)
+    // Pictures pass through large buffers that live for a moment (rasters, uploads). glibc raises
+    // its mmap threshold to the largest such buffer freed, after which they come from the heap,
+    // which seldom shrinks: memory would stay at the high-water mark of every scene seen. A fixed
+    // threshold gives them back to the system when they are freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     Engine::reset();
     registerBuiltinComponents();
     Engine& e = Engine::instance();
@@ -48,6 +60,10 @@ Runtime::Runtime(const RuntimeOptions& o) : options_(o) {
             e.setScreenSize(s.width, s.height);
         }
     }
+    fs::path pictures;
+    if (renderer && o.pictureCache != "-")
+        pictures = o.pictureCache.empty() ? defaultRasterCacheFolder(o.appFolder.app) : o.pictureCache;
+    drawing::textures().setRasterCacheFolder(pictures);
     e.addSystem(std::make_unique<PhysicsHost>());
     e.addSystem(std::make_unique<TweenHost>());
     e.addSystem(std::make_unique<AudioHost>(o.headless));

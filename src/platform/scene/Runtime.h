@@ -23,6 +23,9 @@ struct RuntimeOptions {
     /// Names of the user's folders (preferences, caches); also Engine::appFolder().
     AppFolder appFolder;
     std::filesystem::path prefsFolder; // empty: the user's data folder for appFolder
+    // Rasterised pictures kept across runs (SDL backend, not on the web): in pictureCache, or
+    // when that is empty in the user's cache folder under appFolder.app; "-" keeps none.
+    std::filesystem::path pictureCache;
 };
 
 class Runtime {

@@ -1,0 +1,162 @@
+// The raster cache: pictures rasterised once are read back on later starts, keyed by their
+// content and raster size; damaged files are made again; nothing leaves the cache's folder.
+#include "platform/render/Texture.h"
+
+#include "RenderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+using namespace eng;
+using rendertest::TempAssets;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Files now in `folder` (none when it does not exist).
+std::vector<fs::path> filesIn(const fs::path& folder) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(folder, ec))
+        if (e.is_regular_file()) out.push_back(e.path());
+    return out;
+}
+
+SurfacePtr filled(int w, int h, SDL_Color c) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888));
+    SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+    return s;
+}
+
+class RasterCacheTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = assets.dir() / "cache" / "doctor" / "pictures";
+        store.setRasterCacheFolder(folder);
+        svg = rendertest::svgSquare(40, 20, "#00ff00");
+        assets.write("img/sq.svg", svg);
+    }
+    // The picture's centre pixel at scale 2, rasterised through a fresh store entry.
+    SDL_Color centre() {
+        store.clear();
+        auto tex = store.get("img/sq");
+        EXPECT_NE(tex, nullptr);
+        if (!tex) return {};
+        SurfacePtr s = tex->rasterize(2.f);
+        EXPECT_NE(s, nullptr);
+        if (!s) return {};
+        EXPECT_EQ((PixelSize{s->w, s->h}), (PixelSize{80, 40}));
+        return rendertest::pixelAt(s.get(), s->w / 2, s->h / 2);
+    }
+    fs::path fileOf(const std::string& text) const {
+        return store.rasterCache()->fileFor(RasterCache::hash(text), 80, 40);
+    }
+    rendertest::QuietLog quiet;
+    TempAssets assets;
+    TextureStore store;
+    fs::path folder;
+    std::string svg;
+};
+
+TEST_F(RasterCacheTest, HitAfterTheFirstRasterAndMissWhenTheContentChanges) {
+    EXPECT_EQ(centre().g, 255);
+    const std::vector<fs::path> written = filesIn(folder);
+    ASSERT_EQ(written.size(), 1u) << "one file, no temporary left behind";
+    EXPECT_EQ(written[0], fileOf(svg));
+
+    // Stand other pixels in under the same key: a hit shows them, not the SVG's.
+    ASSERT_TRUE(
+        store.rasterCache()->store(RasterCache::hash(svg), 80, 40, *filled(80, 40, {255, 0, 0, 255})));
+    const SDL_Color hit = centre();
+    EXPECT_EQ(hit.r, 255);
+    EXPECT_EQ(hit.g, 0);
+
+    // Same file, same size, new content: a new key, rasterised afresh.
+    const std::string blue = rendertest::svgSquare(40, 20, "#0000ff");
+    assets.write("img/sq.svg", blue);
+    const SDL_Color miss = centre();
+    EXPECT_EQ(miss.b, 255);
+    EXPECT_EQ(miss.r, 0);
+    EXPECT_EQ(filesIn(folder).size(), 2u);
+    EXPECT_TRUE(fs::exists(fileOf(blue)));
+}
+
+TEST_F(RasterCacheTest, DamagedFilesAreRebuilt) {
+    struct Damage {
+        const char* name;
+        void (*apply)(std::string&);
+    };
+    const Damage damages[] = {
+        {"cut short", [](std::string& b) { b.resize(b.size() / 2); }},
+        {"a pixel changed", [](std::string& b) { b[b.size() - 7] ^= 0x40; }},
+        {"header changed", [](std::string& b) { b[0] = 'X'; }},
+        {"size in the header changed", [](std::string& b) { b[24] ^= 1; }},
+        {"empty", [](std::string& b) { b.clear(); }},
+    };
+    EXPECT_EQ(centre().g, 255);
+    const fs::path file = fileOf(svg);
+    const std::string good = readAll(file);
+    ASSERT_GT(good.size(), 80u * 40u * 4u);
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        std::string bad = good;
+        d.apply(bad);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bad;
+        log::Capture cap;
+        const SDL_Color px = centre();
+        EXPECT_EQ(px.g, 255);
+        EXPECT_EQ(px.r, 0);
+        EXPECT_TRUE(cap.contains("damaged", LogLevel::Info));
+        EXPECT_EQ(cap.count(LogLevel::Error), 0);
+        EXPECT_EQ(readAll(file), good) << "the file is written again";
+    }
+}
+
+TEST_F(RasterCacheTest, AFolderThatCannotBeWrittenOnlyCostsTheCache) {
+    fs::create_directories(folder.parent_path());
+    std::ofstream(folder) << "a file where the folder should be";
+    log::Capture cap;
+    EXPECT_EQ(centre().g, 255);
+    EXPECT_EQ(centre().g, 255);
+    EXPECT_EQ(cap.count(LogLevel::Info), 1) << "said once";
+    EXPECT_EQ(cap.count(LogLevel::Error), 0);
+}
+
+TEST(RasterCacheFolder, StaysInsideTheUsersCacheFolder) {
+    const char* oldXdg = std::getenv("XDG_CACHE_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string keepXdg = oldXdg ? oldXdg : "", keepHome = oldHome ? oldHome : "";
+    setenv("HOME", "/home/someone", 1);
+    setenv("XDG_CACHE_HOME", "/var/cache/someone", 1);
+    EXPECT_EQ(defaultRasterCacheFolder("doctor"), fs::path("/var/cache/someone/doctor/pictures"));
+    setenv("XDG_CACHE_HOME", "relative/is/ignored", 1);
+    EXPECT_EQ(defaultRasterCacheFolder("doctor"), fs::path("/home/someone/.cache/doctor/pictures"));
+    unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(defaultRasterCacheFolder("doctor"), fs::path("/home/someone/.cache/doctor/pictures"));
+    for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_TRUE(defaultRasterCacheFolder(bad).empty());
+    }
+    // Whatever the key, the file is a plain name in the folder.
+    const RasterCache cache("/c/pictures");
+    for (std::uint64_t key : {std::uint64_t{0}, ~std::uint64_t{0}})
+        for (int size : {-1, 0, 1 << 30}) {
+            const fs::path f = cache.fileFor(key, size, size);
+            EXPECT_EQ(f.parent_path(), fs::path("/c/pictures")) << f;
+            EXPECT_EQ(f.filename().string().find(".."), std::string::npos) << f;
+        }
+    if (oldXdg) setenv("XDG_CACHE_HOME", keepXdg.c_str(), 1);
+    if (oldHome)
+        setenv("HOME", keepHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+
+} // namespace
