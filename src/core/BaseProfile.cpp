@@ -94,6 +94,16 @@ void BaseProfile::setLevels(int value) {
     writeInt("maxLevel", value + 1);
 }
 
+std::string BaseProfile::language() const {
+    return Engine::instance().prefs().getString("language");
+}
+
+void BaseProfile::setLanguage(const std::string& code) {
+    auto& p = Engine::instance().prefs();
+    p.setString("language", code);
+    p.flush();
+}
+
 void BaseProfile::save() {
     Engine::instance().prefs().flush();
 }

@@ -35,6 +35,10 @@ class BaseProfile {
     int levels() const;
     /// Raises the open-level count to value + 1; never lowers it.
     void setLevels(int value);
+    /// The language a parent chose (a code of data::languages()); empty follows the device, the
+    /// default. Read as stored: the application checks it when it applies it.
+    std::string language() const;
+    void setLanguage(const std::string& code);
     void save();
 
   private:

@@ -505,6 +505,12 @@ void Game::CheckDamage() {
     BaseProfile& profile = MApplication::instance().profile;
     profile.setStars(currentLevel, 3);
     profile.setLevels(currentLevel + 1);
+    levelDone_ = true;
+    doneLevel_ = currentLevel;
+}
+
+void Game::OnRest() {
+    engine().prefs().setInt("CurLvl", BaseProfile::clampLevelIndex(doneLevel_ + 1));
 }
 
 void Game::addHealPoint() {
