@@ -6,11 +6,12 @@
 // frame, and resident memory at the end within 10 % of what it was after the first full level.
 //
 // Two tests: SoakTest.RandomInputAcrossEveryScene, one long run on a fixed seed that must reach
-// every scene and popup, and Seeds/SoakSeed.KeepsTheRules/seed_N, shorter runs on a list of seeds,
-// each a test of its own. GAME_SOAK_FRAMES sets the number of frames of each run (100000 for the
-// long run, 12500 for a seed of the list by default, half that under AddressSanitizer); GAME_SOAK_SEED
-// replaces the long run's seed and the whole list by that one seed. A failure names its seed and the command
-// that replays it.
+// every scene and popup (the parents' corner through a grown-up who answers its gate; the rest
+// screen only when a reminder set there runs out, so it is not required), and
+// Seeds/SoakSeed.KeepsTheRules/seed_N, shorter runs on a list of seeds, each a test of its own.
+// GAME_SOAK_FRAMES sets the number of frames of each run (100000 for the long run, 12500 for a seed of the
+// list by default, half that under AddressSanitizer); GAME_SOAK_SEED replaces the long run's seed and the
+// whole list by that one seed. A failure names its seed and the command that replays it.
 #include "SoakSupport.h"
 #include "bot/PlayBot.h"
 #include "support/Overlay.h"
@@ -123,7 +124,36 @@ class SoakRun : public soak::GameFixture {
             step();
     }
 
+    // Now and then a grown-up answers the gate in front of the parents' corner (or of the rest
+    // screen): random touches alone pass it about once in 33,000 openings, so without this the
+    // corner, the reminder it sets and the rest screen would never come up.
+    bool adultAnswersGate() {
+        const std::string& where = driver->engine().sceneName();
+        ParentalGate* gate = ParentalGate::current();
+        if (!gate || (where != "Settings" && where != "Rest") || pick(0, 3) != 0) return false;
+        ++actions["adult at the gate"];
+        for (int s = gate->step(); s < gate->steps && !HasFatalFailure() && ParentalGate::current() == gate;
+             ++s) {
+            if (gate->coolingDown()) return true; // a child got a wrong answer in first
+            for (char d : std::to_string(gate->answer()))
+                tapButtonNamed(std::string("Key") + d);
+            tapButtonNamed("OkBtn");
+        }
+        return true;
+    }
+    void tapButtonNamed(const std::string& name) {
+        eng::GameObject* o = driver->engine().find(name);
+        if (!o) return;
+        eng::Input& in = driver->engine().input();
+        const eng::Vec2 p = bot::touchPoint(*o);
+        in.touchDown(0, p);
+        steps(1);
+        in.touchUp(0, p);
+        steps(1);
+    }
+
     void randomAction() {
+        if (adultAnswersGate()) return;
         eng::Input& in = driver->engine().input();
         const int roll = pick(0, 99);
         if (roll < 22) {
@@ -207,6 +237,8 @@ class SoakRun : public soak::GameFixture {
         } else {
             // The bot heals the level in play (or gets there first), sometimes the next one too,
             // so that completions and the level-finished popup are part of the run.
+            // The rest screen waits for a grown-up; the bot is a child.
+            if (driver->engine().sceneName() == "Rest") return steps(1);
             ++actions["bot"];
             bot::PlayBot player([this] {
                 step();
@@ -237,7 +269,13 @@ class SoakRun : public soak::GameFixture {
             step();
             return !HasFatalFailure();
         });
-        // The first full level, played from the menu, is the reference for memory.
+        // The first full level, played from the menu, is the reference for memory. The parents'
+        // corner draws every language's name in its own face, which costs several megabytes once
+        // (the faces of the other scripts and their glyphs); a visit of the corner before the
+        // reference keeps that one-off cost out of the growth measured.
+        ASSERT_TRUE(driver->load("Parents"));
+        steps(5);
+        ASSERT_TRUE(driver->load("Menu"));
         ASSERT_TRUE(player.play(1)) << player.failure();
         const long firstLevelKb = residentKb();
 
@@ -286,7 +324,7 @@ TEST_F(SoakTest, RandomInputAcrossEveryScene) {
     run(static_cast<std::uint32_t>(envLong("GAME_SOAK_SEED", 20261223)),
         envLong("GAME_SOAK_FRAMES", kLongFrames),
         {"Menu", "Levels", "Settings", "Game", "Game/pause", "Game/level finished", "Game/advertisement",
-         "Menu/gate"});
+         "Menu/gate", "Settings/gate", "Parents"});
 }
 
 // The seeds of the list (or the one GAME_SOAK_SEED names): shorter runs that need not reach every
