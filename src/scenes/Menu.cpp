@@ -1,9 +1,11 @@
 #include "scenes/Menu.h"
 
+#include "core/MApplication.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Renderers.h"
 #include "scenes/ParentalGate.h"
 #include "scenes/SceneButtons.h"
+#include "ui/MButton.h"
 
 using eng::engine;
 
@@ -26,6 +28,15 @@ void Menu::InitGui() {
     // A store page is no place for a young child: only an adult who passes the gate gets there.
     scenes::wireButton(getButton("QuillaberryBtn"), "QuillaberryBtn",
                        [] { ParentalGate::open([] { engine().openURL(kStoreUrl); }); });
+    // The current player's picture; one tap is the next player's turn (no gate: a child's choice).
+    if (MButton* b = getButton("PlayerBtn")) {
+        BaseProfile& profile = MApplication::instance().profile;
+        b->setSrc(BaseProfile::pictureOf(profile.player()));
+        scenes::wireButton(b, "PlayerBtn", [b, &profile] {
+            profile.setPlayer(profile.nextPlayer());
+            b->setSrc(BaseProfile::pictureOf(profile.player()));
+        });
+    }
     showRenderer(Title, false);
     showRenderer(Logo, true);
 }

@@ -71,6 +71,7 @@ MButton* Parents::makeTile(const std::string& name, const std::string& text, boo
 
 void Parents::InitGui() {
     scenes::wireButton(getButton("BackBtn"), "BackBtn", [] { engine().loadScene("Settings"); });
+    scenes::wireButton(getButton("PlayersBtn"), "PlayersBtn", [] { engine().loadScene("Players"); });
     if (MLabel* title = Title ? Title->getComponent<MLabel>() : nullptr)
         title->setText(data::Localization::getText("parents"));
     else

@@ -2,7 +2,8 @@
 // The parents' corner, reached from the settings screen through the parental gate: the
 // language (each by its own name in its own face, or the device's language, the default) and
 // the play-time reminder (off, 15, 30 or 45 minutes). A choice is kept in the profile and
-// applies at once: the screen comes again in the chosen language. Back returns to the settings.
+// applies at once: the screen comes again in the chosen language. The players' button in the
+// top corner leads to the players' page (Players.h). Back returns to the settings.
 //
 // The choices are copies of the inactive `tile` (a button with a text child), laid out in code
 // for the screen's shape: in landscape the languages' grid with the reminder's column beside it,

@@ -10,6 +10,7 @@
 #include "scenes/Menu.h"
 #include "scenes/ParentalGate.h"
 #include "scenes/Parents.h"
+#include "scenes/Players.h"
 #include "scenes/Rest.h"
 #include "scenes/Settings.h"
 #include "scenes/Test.h"
@@ -27,5 +28,6 @@ void registerSceneComponents() {
     ComponentRegistry::add<MFinishLvl>("MFinishLvl");
     ComponentRegistry::add<ParentalGate>("ParentalGate");
     ComponentRegistry::add<Parents>("Parents");
+    ComponentRegistry::add<Players>("Players");
     ComponentRegistry::add<Rest>("Rest");
 }

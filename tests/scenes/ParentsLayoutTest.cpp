@@ -1,6 +1,6 @@
-// The parents' corner and the rest screen at every shape of screen and in every language: each
-// control whole on the screen, above its bottom 4 % (a phone's gesture bar), clear of every
-// other control, and every choice's text inside its tile.
+// The parents' corner, its players' page and the rest screen at every shape of screen and in every language:
+// each control whole on the screen, above its bottom 4 % (a phone's gesture bar), clear of every other
+// control, and every choice's text inside its tile.
 #include "ScreenFixture.h"
 #include "platform/core/Camera.h"
 #include "ui/MButton.h"
@@ -23,19 +23,25 @@ ScreenBox onScreen(const eng::Bounds& b) {
 
 TEST_F(ParentsLayoutTest, EveryControlIsWholeApartAndAboveTheBottomInEveryLanguage) {
     const std::pair<int, int> shapes[] = {{1024, 768}, {1280, 720}, {2340, 1080}, {2520, 1080}, {720, 1280}};
-    for (const char* sceneName : {"Parents", "Rest"})
+    for (const char* sceneName : {"Parents", "Players", "Rest"})
         for (auto [w, h] : shapes)
             for (const data::Language& lang : data::languages()) {
                 SCOPED_TRACE(std::string(sceneName) + " " + std::to_string(w) + "x" + std::to_string(h) +
                              " " + std::string(lang.code));
                 start(w, h, {"Settings", "Menu"});
+                // Every slot in use, so that every slot shows both of its choices.
+                ASSERT_TRUE(driver->load("Blank"));
+                for (int i = 1; i < BaseProfile::kMaxPlayers; ++i)
+                    MApplication::instance().profile.addPlayer(i);
                 ASSERT_TRUE(driver->load(sceneName));
                 data::Localization::use(lang);
                 driver->frames(2);
                 std::vector<std::pair<MButton*, ScreenBox>> boxes;
                 for (MButton* b : driver->engine().findObjectsOfType<MButton>())
                     boxes.push_back({b, onScreen(b->renderer()->bounds())});
-                EXPECT_GE(boxes.size(), std::string(sceneName) == "Parents" ? 19u : 1u);
+                EXPECT_GE(boxes.size(), std::string(sceneName) == "Parents"   ? 19u
+                                        : std::string(sceneName) == "Players" ? 8u
+                                                                              : 1u);
                 for (size_t i = 0; i < boxes.size(); ++i) {
                     const auto& [b, r] = boxes[i];
                     EXPECT_GE(r.y0, 0.04f * static_cast<float>(h)) << b->name();

@@ -1,7 +1,7 @@
 // The parents' corner through the real game: reached from the settings through the gate, a
-// language kept across a restart with its face, and the play-time reminder, which waits for the
+// language kept across a restart with its face; the play-time reminder, which waits for the
 // level in play to be healed and then holds the child on the rest screen until a parent passes
-// the gate.
+// the gate; and the players, each with their own progress.
 #include "SoakSupport.h"
 #include "bot/PlayBot.h"
 
@@ -10,6 +10,8 @@
 #include "platform/render/Text.h"
 #include "platform/scene/Renderers.h"
 #include "scenes/Parents.h"
+#include "scenes/Players.h"
+#include "ui/MButton.h"
 
 #include <string>
 
@@ -132,6 +134,129 @@ TEST_F(ParentsTest, TheReminderWaitsForTheLevelsEndAndOnlyTheGateEndsTheRest) {
     EXPECT_FALSE(time.due());
     driver->frames(5 * 60);
     EXPECT_EQ(scene(), "Menu");
+}
+
+class PlayersTest : public ParentsTest {
+  protected:
+    BaseProfile& profile() { return MApplication::instance().profile; }
+    eng::Prefs& store() { return driver->engine().prefs(); }
+    std::string menuPicture() {
+        auto* r = driver->engine().find("PlayerBtn")->getComponent<eng::SpriteRenderer>();
+        return r->sprite().path;
+    }
+    /// From the menu to the players' page of the corner.
+    void openPlayers() {
+        openCorner();
+        tap("PlayersBtn");
+        waitScene("Players");
+    }
+    /// From the players' page back to the menu.
+    void backToMenu() {
+        for (const char* s : {"Parents", "Settings", "Menu"}) {
+            tap("BackBtn");
+            waitScene(s);
+        }
+    }
+};
+
+// A file of a game without players is the first player with all its progress. A second player
+// starts afresh; a tap on the menu's picture switches, and each player keeps their own stars,
+// open levels, current level and restyling, across a restart too.
+TEST_F(PlayersTest, AnOldFileIsTheFirstPlayerAndSwitchingKeepsEachOnesProgress) {
+    // As the game wrote its file before there were players.
+    store().setInt("level0", 3);
+    store().setInt("level1", 2);
+    store().setInt("maxLevel", 5);
+    store().setInt("CurLvl", 4);
+    store().setInt("Hair", 2);
+    ASSERT_TRUE(store().flush());
+    restart(1280, 720);
+    waitScene("Menu");
+    ASSERT_EQ(profile().players(), std::vector<int>{0});
+    EXPECT_EQ(profile().player(), 0);
+    EXPECT_EQ(profile().levels(), 5);
+    EXPECT_EQ(profile().getStars(0), 3);
+    EXPECT_EQ(profile().getStars(1), 2);
+    EXPECT_EQ(menuPicture(), BaseProfile::pictureOf(0));
+    tap("PlayerBtn"); // one player: stays
+    EXPECT_EQ(profile().player(), 0);
+
+    openPlayers();
+    tap("SlotA1");
+    ASSERT_EQ(profile().players(), (std::vector<int>{0, 1}));
+    backToMenu();
+    tap("PlayerBtn");
+    ASSERT_EQ(profile().player(), 1);
+    EXPECT_EQ(menuPicture(), BaseProfile::pictureOf(1));
+    EXPECT_EQ(profile().levels(), 1);
+    EXPECT_EQ(profile().getStars(0), 0);
+
+    // The second player plays the first level and restyles.
+    bot::PlayBot bot([this] {
+        driver->frames(1);
+        return true;
+    });
+    ASSERT_TRUE(bot.play(1)) << bot.failure();
+    store().setInt(profile().key("Hair"), 1);
+    EXPECT_EQ(profile().getStars(0), 3);
+    EXPECT_EQ(profile().levels(), 2);
+
+    restart(1280, 720);
+    waitScene("Menu");
+    EXPECT_EQ(profile().player(), 1);
+    tap("PlayerBtn");
+    ASSERT_EQ(profile().player(), 0);
+    EXPECT_EQ(profile().levels(), 5);
+    EXPECT_EQ(profile().getStars(1), 2);
+    EXPECT_EQ(store().getInt(profile().key("CurLvl")), 4);
+    EXPECT_EQ(store().getInt(profile().key("Hair")), 2);
+    tap("PlayerBtn");
+    ASSERT_EQ(profile().player(), 1);
+    EXPECT_EQ(profile().levels(), 2);
+    EXPECT_EQ(profile().getStars(1), 0);
+    EXPECT_EQ(store().getInt(profile().key("Hair")), 1);
+}
+
+// Resetting and removing each wait for a yes; a no changes nothing; the last player stays.
+TEST_F(PlayersTest, ResetAndRemoveOnlyAfterAYesAndTheLastPlayerStays) {
+    openPlayers();
+    tap("SlotA2"); // adds slot 2
+    ASSERT_EQ(profile().players(), (std::vector<int>{0, 2}));
+    ASSERT_TRUE(profile().setPlayer(2));
+    profile().setLevels(6);
+    profile().setStars(3, 2);
+    auto* page = driver->engine().findObjectOfType<Players>();
+    ASSERT_TRUE(page);
+
+    struct Step {
+        const char* tap;
+        Players::Ask asking;
+        int levels; // slot 2's open levels after the tap; 0 once it is removed
+    } steps[] = {
+        {"SlotA2", Players::Ask::Reset, 7},  {"SlotB2", Players::Ask::None, 7},
+        {"SlotA2", Players::Ask::Reset, 7},  {"SlotA2", Players::Ask::None, 1},
+        {"SlotB2", Players::Ask::Remove, 1}, {"SlotB2", Players::Ask::None, 1},
+        {"SlotB2", Players::Ask::Remove, 1}, {"SlotA2", Players::Ask::None, 0},
+    };
+    profile().setStars(3, 2);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.tap);
+        driver->frames(2);
+        tap(s.tap);
+        driver->frames(2);
+        EXPECT_EQ(page->asking(2), s.asking);
+        if (s.levels > 0) {
+            ASSERT_EQ(profile().player(), 2);
+            EXPECT_EQ(profile().levels(), s.levels);
+            EXPECT_EQ(profile().getStars(3), s.levels == 7 ? 2 : 0);
+        } else {
+            EXPECT_EQ(profile().players(), std::vector<int>{0});
+            EXPECT_EQ(profile().player(), 0);
+        }
+    }
+    // The one player left offers no removal.
+    EXPECT_FALSE(driver->engine().find("SlotB0"));
+    EXPECT_FALSE(profile().removePlayer(0));
 }
 
 } // namespace

@@ -125,11 +125,18 @@ class SoakRun : public soak::GameFixture {
     }
 
     // Now and then a grown-up answers the gate in front of the parents' corner (or of the rest
-    // screen): random touches alone pass it about once in 33,000 openings, so without this the
-    // corner, the reminder it sets and the rest screen would never come up.
+    // screen), and in the corner goes on to the players' page: random touches alone pass the gate
+    // about once in 33,000 openings, so without this the corner, the reminder it sets, the
+    // players and the rest screen would never come up.
     bool adultAnswersGate() {
         const std::string& where = driver->engine().sceneName();
         ParentalGate* gate = ParentalGate::current();
+        // In the corner the grown-up sometimes goes on to the players' page.
+        if (where == "Parents" && !gate && pick(0, 3) == 0) {
+            ++actions["adult to the players"];
+            tapButtonNamed("PlayersBtn");
+            return true;
+        }
         if (!gate || (where != "Settings" && where != "Rest") || pick(0, 3) != 0) return false;
         ++actions["adult at the gate"];
         for (int s = gate->step(); s < gate->steps && !HasFatalFailure() && ParentalGate::current() == gate;
@@ -274,7 +281,7 @@ class SoakRun : public soak::GameFixture {
         // (the faces of the other scripts and their glyphs); a visit of the corner before the
         // reference keeps that one-off cost out of the growth measured.
         ASSERT_TRUE(driver->load("Parents"));
-        steps(5);
+        driver->frames(5); // not counted: the run must reach the corner by itself
         ASSERT_TRUE(driver->load("Menu"));
         ASSERT_TRUE(player.play(1)) << player.failure();
         const long firstLevelKb = residentKb();
@@ -324,7 +331,7 @@ TEST_F(SoakTest, RandomInputAcrossEveryScene) {
     run(static_cast<std::uint32_t>(envLong("GAME_SOAK_SEED", 20261223)),
         envLong("GAME_SOAK_FRAMES", kLongFrames),
         {"Menu", "Levels", "Settings", "Game", "Game/pause", "Game/level finished", "Game/advertisement",
-         "Menu/gate", "Settings/gate", "Parents"});
+         "Menu/gate", "Settings/gate", "Parents", "Players"});
 }
 
 // The seeds of the list (or the one GAME_SOAK_SEED names): shorter runs that need not reach every
