@@ -132,19 +132,27 @@ class SoakRun : public soak::GameFixture {
         const std::string& where = driver->engine().sceneName();
         ParentalGate* gate = ParentalGate::current();
         // In the corner the grown-up sometimes goes on to the players' page.
-        if (where == "Parents" && !gate && pick(0, 3) == 0) {
+        if (where == "Parents" && !gate && pick(0, 1) == 0) {
             ++actions["adult to the players"];
+            steps(3); // a look first: a corner that has just come up lays itself out
             tapButtonNamed("PlayersBtn");
             return true;
         }
-        if (!gate || (where != "Settings" && where != "Rest") || pick(0, 3) != 0) return false;
+        if (!gate || (where != "Settings" && where != "Rest") || pick(0, 1) != 0) return false;
         ++actions["adult at the gate"];
-        for (int s = gate->step(); s < gate->steps && !HasFatalFailure() && ParentalGate::current() == gate;
-             ++s) {
-            if (gate->coolingDown()) return true; // a child got a wrong answer in first
-            for (char d : std::to_string(gate->answer()))
-                tapButtonNamed(std::string("Key") + d);
-            tapButtonNamed("OkBtn");
+        // The grown-up waits out a cool-down, confirms a child's digits first (a wrong answer
+        // then cools down too) and answers every step; the gate goes once it is passed.
+        for (int frames = 0; ParentalGate::current() == gate && !HasFatalFailure() && frames < 3000;
+             ++frames) {
+            if (gate->coolingDown()) {
+                steps(1);
+            } else if (!gate->typed.empty()) {
+                tapButtonNamed("OkBtn");
+            } else {
+                for (char d : std::to_string(gate->answer()))
+                    tapButtonNamed(std::string("Key") + d);
+                tapButtonNamed("OkBtn");
+            }
         }
         return true;
     }
