@@ -113,7 +113,9 @@ void Players::tapB(int i) {
 }
 
 void Players::show() {
-    const bool onlyOne = MApplication::instance().profile.players().size() == 1;
+    const BaseProfile& profile = MApplication::instance().profile;
+    const bool onlyOne = profile.players().size() == 1;
+    const int current = profile.player();
     for (int i = 0; i < BaseProfile::kMaxPlayers; ++i) {
         const size_t k = static_cast<size_t>(i);
         if (!a_[k] || !b_[k] || !pictures_[k]) continue;
@@ -121,6 +123,9 @@ void Players::show() {
         if (!used) ask_[k] = Ask::None;
         const Ask ask = ask_[k];
         if (auto* r = pictures_[k]->getComponent<eng::SpriteRenderer>()) r->color.a = used ? 1.f : 0.35f;
+        // The player whose turn it is shows a little bigger.
+        const float scale = i == current ? 1.2f : 1.f;
+        pictures_[k]->transform().setLocalScale({scale, scale, 1});
         setText(pictures_[k],
                 ask == Ask::Reset    ? "player_clear_q"
                 : ask == Ask::Remove ? "player_remove_q"

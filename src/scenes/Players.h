@@ -2,7 +2,7 @@
 // The players' page of the parents' corner (behind the same gate): one column per slot with its
 // picture; a slot in use offers to reset its progress or remove it, a free one to add a player.
 // Resetting and removing each ask first (yes / no under the picture). The last player cannot
-// be removed. Back returns to the corner.
+// be removed; the current player's picture shows a little bigger. Back returns to the corner.
 //
 // Per slot i: the picture "Slot<i>", the question "Ask<i>" and two copies of the inactive
 // `tile`, "SlotA<i>" and "SlotB<i>", whose roles follow the slot's state.
