@@ -86,6 +86,11 @@ bool PlayBot::play(int levels, int firstLevel) {
         } else if (s == "Settings") {
             if (!tapNamed("BackBtn")) return false;
             waitScene("Menu");
+        } else if (s == "Parents" || s == "Players") {
+            if (!tapNamed("BackBtn")) return false;
+            waitScene(s == "Players" ? "Parents" : "Settings");
+        } else if (s == "Rest") {
+            return fail("the rest screen is up: only a grown-up ends it");
         } else if (s == "Levels") {
             auto* levelsScene = eng::engine().findObjectOfType<Levels>();
             if (!levelsScene) return fail("the level select has no controller");
@@ -329,7 +334,7 @@ PlayBot::Gesture PlayBot::nextGesture() {
         return tapAt(p->resumeBtn ? &p->resumeBtn->gameObject() : nullptr, "resume");
     const std::string s = scene();
     if (s == "Menu") return tapAt(e.find("PlayBtn"), "play");
-    if (s == "Settings") return tapAt(e.find("BackBtn"), "back");
+    if (s == "Settings" || s == "Parents" || s == "Players") return tapAt(e.find("BackBtn"), "back");
     if (s == "Levels") {
         auto* levels = e.findObjectOfType<Levels>();
         return levels && !levels->btns.empty() ? tapAt(levels->btns.front(), "level 1") : Gesture{};

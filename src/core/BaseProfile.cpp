@@ -65,42 +65,144 @@ void BaseProfile::setMusicVolume(float v) {
     writeFloat("musicVolume", v);
 }
 int BaseProfile::score() const {
-    return readInt("score", 0);
+    return readInt(key("score"), 0);
 }
 void BaseProfile::setScore(int v) {
-    writeInt("score", v);
+    writeInt(key("score"), v);
 }
 int BaseProfile::gold() const {
-    return readInt("gold", 0);
+    return readInt(key("gold"), 0);
 }
 void BaseProfile::setGold(int v) {
-    writeInt("gold", v);
+    writeInt(key("gold"), v);
 }
 int BaseProfile::getStars(int id) const {
-    return readInt("level" + std::to_string(id), 0);
+    return readInt(key("level" + std::to_string(id)), 0);
 }
 void BaseProfile::setStars(int id, int value) {
-    writeInt("level" + std::to_string(id), value);
+    writeInt(key("level" + std::to_string(id)), value);
 }
 int BaseProfile::levels() const {
-    return std::clamp(readInt("maxLevel", 1), 1, kLevelLimit);
+    return std::clamp(readInt(key("maxLevel"), 1), 1, kLevelLimit);
 }
 
 void BaseProfile::setLevels(int value) {
     value = clampLevelIndex(value);
     auto& p = Engine::instance().prefs();
-    if (p.hasKey("maxLevel") && levels() > value) return;
+    if (p.hasKey(key("maxLevel")) && levels() > value) return;
     eng::log::info("save");
-    writeInt("maxLevel", value + 1);
+    writeInt(key("maxLevel"), value + 1);
+}
+
+std::string BaseProfile::language() const {
+    return Engine::instance().prefs().getString("language");
+}
+
+void BaseProfile::setLanguage(const std::string& code) {
+    auto& p = Engine::instance().prefs();
+    p.setString("language", code);
+    p.flush();
 }
 
 bool BaseProfile::firstLevelPlayed() const {
-    return readInt("firstLevelPlayed", 0) == 1;
+    return readInt(key("firstLevelPlayed"), 0) == 1;
 }
 void BaseProfile::setFirstLevelPlayed() {
-    writeInt("firstLevelPlayed", 1);
+    writeInt(key("firstLevelPlayed"), 1);
 }
 
 void BaseProfile::save() {
     Engine::instance().prefs().flush();
+}
+
+// ---------------------------------------------------------------- players
+
+namespace {
+
+constexpr const char* kPlayersKey = "players";
+constexpr const char* kPlayerKey = "player";
+// Every progress key but the stars, which are one per level.
+constexpr const char* kProgressKeys[] = {"maxLevel", "CurLvl", "Hair", "Hair2", "Eyes2", "score", "gold"};
+
+// The bits of the slots in use; a missing key is slot 0 alone, and an unusable value (an edited
+// file, a bad value that reads as 0) is too, without rewriting the key.
+int usedMask() {
+    auto& p = Engine::instance().prefs();
+    if (!p.hasKey(kPlayersKey)) return 1;
+    const int m = p.getInt(kPlayersKey) & ((1 << BaseProfile::kMaxPlayers) - 1);
+    return m == 0 ? 1 : m;
+}
+
+void writeMask(int m) {
+    auto& p = Engine::instance().prefs();
+    p.setInt(kPlayersKey, m);
+    p.flush();
+}
+
+} // namespace
+
+std::string BaseProfile::keyOf(int slot, const std::string& name) {
+    return slot == 0 ? name : "p" + std::to_string(slot) + "." + name;
+}
+
+std::string BaseProfile::pictureOf(int slot) {
+    return "img/ui/player_" + std::to_string(std::clamp(slot, 0, kMaxPlayers - 1));
+}
+
+std::vector<int> BaseProfile::players() const {
+    const int m = usedMask();
+    std::vector<int> out;
+    for (int i = 0; i < kMaxPlayers; ++i)
+        if (m & (1 << i)) out.push_back(i);
+    return out;
+}
+
+int BaseProfile::player() const {
+    const int stored = Engine::instance().prefs().getInt(kPlayerKey, 0);
+    const int m = usedMask();
+    if (stored >= 0 && stored < kMaxPlayers && (m & (1 << stored))) return stored;
+    return players().front();
+}
+
+bool BaseProfile::setPlayer(int slot) {
+    if (slot < 0 || slot >= kMaxPlayers || !(usedMask() & (1 << slot))) return false;
+    writeInt(kPlayerKey, slot);
+    return true;
+}
+
+int BaseProfile::nextPlayer() const {
+    const std::vector<int> all = players();
+    const auto it = std::find(all.begin(), all.end(), player());
+    return it == all.end() || it + 1 == all.end() ? all.front() : *(it + 1);
+}
+
+int BaseProfile::addPlayer(int slot) {
+    const int m = usedMask();
+    for (int i = 0; i < kMaxPlayers; ++i) {
+        if ((m & (1 << i)) || (slot >= 0 && i != slot)) continue;
+        // A slot in use before (an older removal that left keys behind) starts fresh.
+        clearProgress(i);
+        writeMask(m | (1 << i));
+        return i;
+    }
+    return -1;
+}
+
+bool BaseProfile::removePlayer(int slot) {
+    const int m = usedMask();
+    if (slot < 0 || slot >= kMaxPlayers || !(m & (1 << slot)) || (m & ~(1 << slot)) == 0) return false;
+    const bool wasCurrent = player() == slot;
+    writeMask(m & ~(1 << slot));
+    clearProgress(slot);
+    if (wasCurrent) writeInt(kPlayerKey, players().front());
+    return true;
+}
+
+void BaseProfile::clearProgress(int slot) {
+    auto& p = Engine::instance().prefs();
+    for (const char* name : kProgressKeys)
+        p.deleteKey(keyOf(slot, name));
+    for (int i = 0; i < kLevelLimit; ++i)
+        p.deleteKey(keyOf(slot, "level" + std::to_string(i)));
+    p.flush();
 }

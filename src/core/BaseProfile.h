@@ -1,8 +1,16 @@
 #pragma once
-// The player's persisted state. Nothing is kept in memory: every property reads and writes the
+// The players' persisted state. Nothing is kept in memory: every property reads and writes the
 // preference store, creates a missing key with its default on first read, and flushes at once
 // on every change.
+//
+// Up to kMaxPlayers players share a device, each in a slot 0 .. 3 shown by its own picture. The
+// progress keys (stars, open levels, current level, restyling, score, gold) are the current
+// player's: slot 0 keeps them under their plain names, as a game without players wrote them, so
+// such a file is the first player with all its progress; slot n under "p<n>.<name>". The slots in
+// use are the bits of "players" (missing: slot 0 alone), the current one is "player". Sounds,
+// music, language and the reminder are the device's.
 #include <string>
+#include <vector>
 
 class BaseProfile {
   public:
@@ -38,7 +46,35 @@ class BaseProfile {
     /// Whether a level was started before: the first one a player plays shows its cue sooner.
     bool firstLevelPlayed() const;
     void setFirstLevelPlayed();
+    /// The language a parent chose (a code of data::languages()); empty follows the device, the
+    /// default. Read as stored: the application checks it when it applies it.
+    std::string language() const;
+    void setLanguage(const std::string& code);
     void save();
+
+    // ---- Players ----
+    static constexpr int kMaxPlayers = 4;
+    /// The slots in use, in order; never empty (a missing or unusable "players" gives slot 0).
+    std::vector<int> players() const;
+    /// The current slot: the stored one when it is in use, else the first in use.
+    int player() const;
+    /// Makes a slot in use the current one; false (and nothing changes) for any other.
+    bool setPlayer(int slot);
+    /// The slot after the current one among those in use, round to the first.
+    int nextPlayer() const;
+    /// Takes the free `slot` (or, for -1, the first free one) with no progress; -1 when it is
+    /// in use or out of range, or all are in use.
+    int addPlayer(int slot = -1);
+    /// Frees a slot in use and forgets its progress; the last player is never removed. When the
+    /// current one goes, the first remaining becomes current.
+    bool removePlayer(int slot);
+    /// Forgets a slot's progress: stars, open levels, current level, restyling, score, gold.
+    void clearProgress(int slot);
+    /// The preference key of a progress value for `slot`, and for the current player.
+    static std::string keyOf(int slot, const std::string& name);
+    std::string key(const std::string& name) const { return keyOf(player(), name); }
+    /// The picture that shows a slot.
+    static std::string pictureOf(int slot);
 
   private:
     static int readInt(const std::string& key, int def);

@@ -43,7 +43,7 @@ MApplication::MApplication()
     MSound::setVolume(profile.soundVolume());
     MMusic::setVolume(profile.musicVolume());
     data::Localization::setDictionary("xml/localisation");
-    data::Localization::setLanguage("language");
+    applyLanguage();
     Engine::instance().setSleepTimeout(-1); // never dim the screen while the game runs
 }
 
@@ -133,4 +133,17 @@ bool MApplication::isDesktop() const {
     default:
         return false;
     }
+}
+
+void MApplication::applyLanguage() {
+    const std::string chosen = profile.language();
+    // An unknown code (an edited file) is an error line and the device's language; the stored
+    // text stays as it is until a parent chooses again.
+    if (!chosen.empty() && data::Localization::use(chosen)) return;
+    data::Localization::setLanguage("language");
+}
+
+void MApplication::chooseLanguage(const std::string& code) {
+    profile.setLanguage(code);
+    applyLanguage();
 }

@@ -2,6 +2,7 @@
 // The one application object: screen geometry, level list, profile, the pause switch and the
 // start-up sequence of the whole game. Created on first use; lives until the process ends.
 #include "core/BaseProfile.h"
+#include "core/PlayTime.h"
 #include "data/LevelsInfo.h"
 #include "platform/core/Math.h"
 
@@ -31,6 +32,7 @@ class MApplication {
     int currentLevel = 0;
     data::LevelsInfo levelsInfo;
     BaseProfile profile;
+    PlayTime playTime;
     bool screenshotUnlock = false;
     bool useStars = false;
     eng::Rect viewArea;
@@ -52,6 +54,11 @@ class MApplication {
     /// The level list's entry at currentLevel, or null outside the list.
     const data::LevelInfo* currentLevelInfo() const;
     bool isDesktop() const;
+    /// Makes the profile's language the current one (with its face), or the one the "language"
+    /// resource gives (the device's under "multi") when the profile names none or an unknown code.
+    void applyLanguage();
+    /// Keeps `code` in the profile ("" for the device's language) and applies it at once.
+    void chooseLanguage(const std::string& code);
     /// Whole text of a text resource as a boolean (true/false in any case, blanks ignored).
     static bool GetValueFromFile(const std::string& fileName);
 

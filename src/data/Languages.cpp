@@ -5,19 +5,19 @@ namespace data {
 const std::vector<Language>& languages() {
     using eng::FontFace;
     static const std::vector<Language> rows{
-        {"ru", 1, "РУС", {"Russian"}, {}, FontFace::Latin},
-        {"en", 2, "EN", {"English"}, {}, FontFace::Latin},
-        {"it", 3, "IT", {"Italian"}, {}, FontFace::Latin},
-        {"es", 4, "ES", {"Spanish"}, {}, FontFace::Latin},
-        {"po", 5, "PO", {}, {}, FontFace::Latin},
-        {"jp", 6, "JP", {"Japanese"}, {}, FontFace::Japanese},
-        {"cn", 7, "CN", {"Chinese"}, {"ch"}, FontFace::SimplifiedChinese},
-        {"de", 8, "DE", {"German"}, {}, FontFace::Latin},
-        {"fr", 9, "FR", {"French"}, {}, FontFace::Latin},
-        {"kr", 10, "KR", {"Korean"}, {"ko"}, FontFace::Korean},
-        {"br", 11, "BR", {"Portuguese"}, {}, FontFace::Latin},
-        {"pl", 12, "PL", {"Polish"}, {}, FontFace::Latin},
-        {"tw", 13, "TW", {}, {}, FontFace::TraditionalChinese},
+        {"ru", 1, "Русский", {"Russian"}, {}, FontFace::Latin},
+        {"en", 2, "English", {"English"}, {}, FontFace::Latin},
+        {"it", 3, "Italiano", {"Italian"}, {}, FontFace::Latin},
+        {"es", 4, "Español", {"Spanish"}, {}, FontFace::Latin},
+        {"po", 5, "Português", {}, {}, FontFace::Latin},
+        {"jp", 6, "日本語", {"Japanese"}, {}, FontFace::Japanese},
+        {"cn", 7, "简体中文", {"Chinese"}, {"ch"}, FontFace::SimplifiedChinese},
+        {"de", 8, "Deutsch", {"German"}, {}, FontFace::Latin},
+        {"fr", 9, "Français", {"French"}, {}, FontFace::Latin},
+        {"kr", 10, "한국어", {"Korean"}, {"ko"}, FontFace::Korean},
+        {"br", 11, "Português (Brasil)", {"Portuguese"}, {}, FontFace::Latin},
+        {"pl", 12, "Polski", {"Polish"}, {}, FontFace::Latin},
+        {"tw", 13, "繁體中文", {}, {}, FontFace::TraditionalChinese},
     };
     return rows;
 }

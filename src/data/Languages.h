@@ -12,7 +12,7 @@ namespace data {
 struct Language {
     std::string_view code;  // of the "language" resource and --lang; the heading of its column
     int column;             // its column in assets/xml/localisation.txt
-    std::string_view label; // how the player sees the language named
+    std::string_view label; // the language's name in itself, drawn in its own face
     /// Device language names (data::systemLanguageName) that choose it under "multi".
     std::vector<std::string_view> systemNames;
     /// Other codes the "language" resource may give for it.

@@ -44,6 +44,11 @@ GameObject* findAny(const std::string& name) {
     return nullptr;
 }
 
+// The current player's key of a progress value (current level, restyling).
+std::string progressKey(const char* name) {
+    return MApplication::instance().profile.key(name);
+}
+
 eng::tween::Options delayed(float seconds) {
     eng::tween::Options o;
     o.delay = seconds;
@@ -120,7 +125,7 @@ void Game::Awake() {
     // Only the game writes indices from 0 up; a negative one (an edited preference file) would
     // draw a random level with no instrument on offer, so it plays the first level instead, and
     // one near the int limit would overflow in the level arithmetic.
-    currentLevel = BaseProfile::clampLevelIndex(engine().prefs().getInt("CurLvl", 0));
+    currentLevel = BaseProfile::clampLevelIndex(engine().prefs().getInt(progressKey("CurLvl"), 0));
     eng::log::info("currentLevel: " + std::to_string(currentLevel));
     // The advertisement runs on level indices 6, 9, 12, ...
     if (currentLevel >= 6 && currentLevel % 3 == 0 && ADS) {
@@ -136,7 +141,8 @@ void Game::OnDestroy() {
 void Game::Start() {
     InitGui();
     eng::Prefs& prefs = engine().prefs();
-    const int a = prefs.getInt("Hair", 0), b = prefs.getInt("Hair2", 0), c = prefs.getInt("Eyes2", 0);
+    const int a = prefs.getInt(progressKey("Hair"), 0), b = prefs.getInt(progressKey("Hair2"), 0),
+              c = prefs.getInt(progressKey("Eyes2"), 0);
     IndexHair = a;
     IndexHair2 = b;
     IndexEyes2 = c;
@@ -276,7 +282,7 @@ void Game::InitGui() {
     CurrentCountHeal = 0;
     LevelFinished = false;
     cam = eng::Camera::main();
-    engine().prefs().setInt("CurLvl", currentLevel);
+    engine().prefs().setInt(progressKey("CurLvl"), currentLevel);
     if (LevelTxt) LevelTxt->text = dayText(data::Localization::getText("dday"), currentLevel + 1);
     if (GoNextLevel) GoNextLevel->gameObject().setActive(false);
     if (BackLevel) BackLevel->gameObject().setActive(false);
@@ -305,12 +311,12 @@ void Game::wireButtons() {
             b.setEnable(false);
             scenes::playSound("UpSnd");
             ++currentLevel;
-            engine().prefs().setInt("CurLvl", currentLevel);
+            engine().prefs().setInt(progressKey("CurLvl"), currentLevel);
             Invoke("nextLevelPopup", 1);
         };
     }
     scenes::wireButton(getButton("PauseBtn"), "PauseBtn", [this] {
-        engine().prefs().setInt("CurLvl", currentLevel);
+        engine().prefs().setInt(progressKey("CurLvl"), currentLevel);
         eng::log::info("currentLevel: " + std::to_string(currentLevel));
         engine().loadScene("Menu");
     });
@@ -382,21 +388,21 @@ const eng::SpriteRef* at(const std::vector<eng::SpriteRef>& v, int i) {
 
 void Game::HairChange() {
     IndexHair = nextChoice(IndexHair, 3);
-    engine().prefs().setInt("Hair", IndexHair);
+    engine().prefs().setInt(progressKey("Hair"), IndexHair);
     if (auto* s = at(Hairs_up, IndexHair)) setSprite(GirlHairUp, *s);
     if (auto* s = at(Hairs_back, IndexHair)) setSprite(GirlHairBack, *s);
 }
 
 void Game::HairChange2() {
     IndexHair2 = nextChoice(IndexHair2, 4);
-    engine().prefs().setInt("Hair2", IndexHair2);
+    engine().prefs().setInt(progressKey("Hair2"), IndexHair2);
     if (auto* s = at(Hairs2_up, IndexHair2)) setSprite(Girl2HairUp, *s);
     if (auto* s = at(Hairs2_back, IndexHair2)) setSprite(Girl2HairBack, *s);
 }
 
 void Game::EyesChange2() {
     IndexEyes2 = nextChoice(IndexEyes2, 3);
-    engine().prefs().setInt("Eyes2", IndexEyes2);
+    engine().prefs().setInt(progressKey("Eyes2"), IndexEyes2);
     if (auto* s = at(Eyes2Types, IndexEyes2)) setSprite(Girl2Eyes, *s);
 }
 
@@ -574,6 +580,12 @@ void Game::CheckDamage() {
     BaseProfile& profile = MApplication::instance().profile;
     profile.setStars(currentLevel, 3);
     profile.setLevels(currentLevel + 1);
+    levelDone_ = true;
+    doneLevel_ = currentLevel;
+}
+
+void Game::OnRest() {
+    engine().prefs().setInt(progressKey("CurLvl"), BaseProfile::clampLevelIndex(doneLevel_ + 1));
 }
 
 void Game::addHealPoint() {

@@ -96,6 +96,10 @@ class Game : public MScene {
     void InitGui() override;
     void OnUpdate() override {}
     void OnBackClick() override;
+    /// The rest screen waits for the level in play to be done.
+    bool mayRest() const override { return levelDone_; }
+    /// After the rest the next level comes, as after the next-level button.
+    void OnRest() override;
 
     // ---- Placement and completion ----
     void initDamage();
@@ -141,6 +145,9 @@ class Game : public MScene {
     static constexpr float kGuiReferenceSize = 3.6f;
 
   private:
+    /// The level of this scene is healed (it is recorded in the profile).
+    bool levelDone_ = false;
+    int doneLevel_ = 0;
     void layout(float ort);
     void scaleGui();
     void placeRoom();

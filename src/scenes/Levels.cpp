@@ -187,7 +187,7 @@ void Levels::OnBackClick() {
 void Levels::playLevel(int index) {
     MApplication::instance().currentLevel = index;
     // The game plays the level stored here; currentLevel alone would not reach it.
-    engine().prefs().setInt("CurLvl", index);
+    engine().prefs().setInt(MApplication::instance().profile.key("CurLvl"), index);
     engine().prefs().flush();
     engine().loadScene("Game");
 }

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/Drawing.h"
 #include "platform/scene/Renderers.h"
+#include "scenes/ParentalGate.h"
 #include "ui/MButton.h"
 #include "ui/MLabel.h"
 #include "ui/MSlider.h"
@@ -51,6 +52,23 @@ void MScene::Start() {
 void MScene::Update() {
     OnUpdate();
     if (engine().input().backKeyDown()) OnBackClick();
+    // One controller per screen counts (a popup's controller sits on top of the screen's).
+    if (!isPopup()) checkPlayTime();
+}
+
+void MScene::checkPlayTime() {
+    PlayTime& t = MApplication::instance().playTime;
+    const float dt = engine().unscaledDeltaTime();
+    t.tick(dt);
+    // A parent busy at the gate is not interrupted.
+    if (!t.due() || !mayRest() || ParentalGate::isOpen()) {
+        restWait_ = 0;
+        return;
+    }
+    restWait_ += dt;
+    if (restWait_ < kRestDelay) return;
+    OnRest();
+    engine().loadScene("Rest");
 }
 
 void MScene::OnGUI() {

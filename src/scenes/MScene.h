@@ -42,6 +42,14 @@ class MScene : public eng::Component {
     virtual void distribToLayer();
     /// True for popup controllers: distribToLayer puts their own renderer on "popup".
     virtual bool isPopup() const { return false; }
+    /// Whether the rest screen may come in now, once the play-time reminder has run out: yes
+    /// between levels; the game says no until its level is done, the parents' corner and the
+    /// rest screen itself always.
+    virtual bool mayRest() const { return true; }
+    /// Just before the rest screen comes in.
+    virtual void OnRest() {}
+    /// Real seconds the rest screen waits once it may come in (a finished level's cheer shows).
+    static constexpr float kRestDelay = 2.5f;
 
     /// resizeBase(3.6), InitGui(), resizeGUI().
     void Start() override;
@@ -68,4 +76,10 @@ class MScene : public eng::Component {
     MSprite* getSprite(const std::string& name) const;
     MSound* getSound(const std::string& name) const;
     MSlider* getSlider(const std::string& name) const;
+
+  private:
+    /// The screen's part of the play-time reminder: counts the time in play and brings in the
+    /// rest screen when it is due.
+    void checkPlayTime();
+    float restWait_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "scenes/Menu.h"
 
+#include "core/MApplication.h"
 #include "data/Localization.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -8,6 +9,7 @@
 #include "scenes/SceneButtons.h"
 #include "scenes/TextFit.h"
 
+#include "ui/MButton.h"
 #include <cmath>
 #include <string>
 
@@ -26,6 +28,15 @@ void Menu::InitGui() {
     // A store page is no place for a young child: only an adult who passes the gate gets there.
     scenes::wireButton(getButton("QuillaberryBtn"), "QuillaberryBtn",
                        [] { ParentalGate::open([] { engine().openURL(kStoreUrl); }); });
+    // The current player's picture; one tap is the next player's turn (no gate: a child's choice).
+    if (MButton* b = getButton("PlayerBtn")) {
+        BaseProfile& profile = MApplication::instance().profile;
+        b->setSrc(BaseProfile::pictureOf(profile.player()));
+        scenes::wireButton(b, "PlayerBtn", [b, &profile] {
+            profile.setPlayer(profile.nextPlayer());
+            b->setSrc(BaseProfile::pictureOf(profile.player()));
+        });
+    }
     // The name shrinks to the ribbon's band in languages where it runs long.
     auto* name = TitleLabel ? TitleLabel->getComponent<eng::TextMesh>() : nullptr;
     if (!name || !Title) {

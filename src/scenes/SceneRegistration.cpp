@@ -9,6 +9,9 @@
 #include "scenes/MScene.h"
 #include "scenes/Menu.h"
 #include "scenes/ParentalGate.h"
+#include "scenes/Parents.h"
+#include "scenes/Players.h"
+#include "scenes/Rest.h"
 #include "scenes/Settings.h"
 #include "scenes/Test.h"
 
@@ -24,4 +27,7 @@ void registerSceneComponents() {
     ComponentRegistry::add<MFinish>("MFinish");
     ComponentRegistry::add<MFinishLvl>("MFinishLvl");
     ComponentRegistry::add<ParentalGate>("ParentalGate");
+    ComponentRegistry::add<Parents>("Parents");
+    ComponentRegistry::add<Players>("Players");
+    ComponentRegistry::add<Rest>("Rest");
 }

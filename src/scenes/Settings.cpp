@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Renderers.h"
+#include "scenes/ParentalGate.h"
 #include "scenes/SceneButtons.h"
 #include "scenes/TextFit.h"
 #include "ui/MButton.h"
@@ -58,6 +59,9 @@ void Settings::InitGui() {
     mbtn->onDown = [](MButton&) { scenes::playSound("DownSnd"); };
     mbtn->onClick = [this](MButton&) { switchMusic(); };
     scenes::wireButton(getButton("BackBtn"), "BackBtn", [] { engine().loadScene("Menu"); });
+    // The parents' corner is for an adult only.
+    scenes::wireButton(getButton("ParentsBtn"), "ParentsBtn",
+                       [] { ParentalGate::open([] { engine().loadScene("Parents"); }); });
     mslider->onUpdate = [this](MSlider&) { musicSliderChanged(); };
     sslider->onUpdate = [this](MSlider&) { soundSliderChanged(); };
 
@@ -112,6 +116,8 @@ void Settings::fitTitle() {
 }
 
 void Settings::OnBackClick() {
+    // With the gate up the back key only closes the gate.
+    if (ParentalGate::isOpen()) return;
     engine().loadScene("Menu");
 }
 

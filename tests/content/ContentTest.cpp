@@ -105,8 +105,10 @@ TEST_F(ContentTest, EveryTextInEveryLanguageHasItsGlyphs) {
         }
     }
     // Texts the code puts together from digits and signs: the parental gate's question and the
-    // game's day counter.
+    // game's day counter; and each language's own name, drawn in its own face in the parents'
+    // corner.
     for (const data::Language& lang : data::languages()) {
+        EXPECT_TRUE(fonts.covers(lang.label, lang.face)) << lang.code << ": " << lang.label;
         EXPECT_TRUE(fonts.covers("0123456789 \u00D7 = ?", lang.face)) << lang.code;
         EXPECT_TRUE(fonts.covers(": 0123456789", lang.face)) << lang.code;
     }

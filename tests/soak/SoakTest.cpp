@@ -6,11 +6,12 @@
 // frame, and resident memory at the end within 10 % of what it was after the first full level.
 //
 // Two tests: SoakTest.RandomInputAcrossEveryScene, one long run on a fixed seed that must reach
-// every scene and popup, and Seeds/SoakSeed.KeepsTheRules/seed_N, shorter runs on a list of seeds,
-// each a test of its own. GAME_SOAK_FRAMES sets the number of frames of each run (100000 for the
-// long run, 12500 for a seed of the list by default, half that under AddressSanitizer); GAME_SOAK_SEED
-// replaces the long run's seed and the whole list by that one seed. A failure names its seed and the command
-// that replays it.
+// every scene and popup (the parents' corner through a grown-up who answers its gate; the rest
+// screen only when a reminder set there runs out, so it is not required), and
+// Seeds/SoakSeed.KeepsTheRules/seed_N, shorter runs on a list of seeds, each a test of its own.
+// GAME_SOAK_FRAMES sets the number of frames of each run (100000 for the long run, 12500 for a seed of the
+// list by default, half that under AddressSanitizer); GAME_SOAK_SEED replaces the long run's seed and the
+// whole list by that one seed. A failure names its seed and the command that replays it.
 #include "SoakSupport.h"
 #include "bot/PlayBot.h"
 #include "support/Overlay.h"
@@ -123,7 +124,51 @@ class SoakRun : public soak::GameFixture {
             step();
     }
 
+    // Now and then a grown-up answers the gate in front of the parents' corner (or of the rest
+    // screen), and in the corner goes on to the players' page: random touches alone pass the gate
+    // about once in 33,000 openings, so without this the corner, the reminder it sets, the
+    // players and the rest screen would never come up.
+    bool adultAnswersGate() {
+        const std::string& where = driver->engine().sceneName();
+        ParentalGate* gate = ParentalGate::current();
+        // In the corner the grown-up sometimes goes on to the players' page.
+        if (where == "Parents" && !gate && pick(0, 1) == 0) {
+            ++actions["adult to the players"];
+            steps(3); // a look first: a corner that has just come up lays itself out
+            tapButtonNamed("PlayersBtn");
+            return true;
+        }
+        if (!gate || (where != "Settings" && where != "Rest") || pick(0, 1) != 0) return false;
+        ++actions["adult at the gate"];
+        // The grown-up waits out a cool-down, confirms a child's digits first (a wrong answer
+        // then cools down too) and answers every step; the gate goes once it is passed.
+        for (int frames = 0; ParentalGate::current() == gate && !HasFatalFailure() && frames < 3000;
+             ++frames) {
+            if (gate->coolingDown()) {
+                steps(1);
+            } else if (!gate->typed.empty()) {
+                tapButtonNamed("OkBtn");
+            } else {
+                for (char d : std::to_string(gate->answer()))
+                    tapButtonNamed(std::string("Key") + d);
+                tapButtonNamed("OkBtn");
+            }
+        }
+        return true;
+    }
+    void tapButtonNamed(const std::string& name) {
+        eng::GameObject* o = driver->engine().find(name);
+        if (!o) return;
+        eng::Input& in = driver->engine().input();
+        const eng::Vec2 p = bot::touchPoint(*o);
+        in.touchDown(0, p);
+        steps(1);
+        in.touchUp(0, p);
+        steps(1);
+    }
+
     void randomAction() {
+        if (adultAnswersGate()) return;
         eng::Input& in = driver->engine().input();
         const int roll = pick(0, 99);
         if (roll < 22) {
@@ -207,6 +252,8 @@ class SoakRun : public soak::GameFixture {
         } else {
             // The bot heals the level in play (or gets there first), sometimes the next one too,
             // so that completions and the level-finished popup are part of the run.
+            // The rest screen waits for a grown-up; the bot is a child.
+            if (driver->engine().sceneName() == "Rest") return steps(1);
             ++actions["bot"];
             bot::PlayBot player([this] {
                 step();
@@ -237,7 +284,13 @@ class SoakRun : public soak::GameFixture {
             step();
             return !HasFatalFailure();
         });
-        // The first full level, played from the menu, is the reference for memory.
+        // The first full level, played from the menu, is the reference for memory. The parents'
+        // corner draws every language's name in its own face, which costs several megabytes once
+        // (the faces of the other scripts and their glyphs); a visit of the corner before the
+        // reference keeps that one-off cost out of the growth measured.
+        ASSERT_TRUE(driver->load("Parents"));
+        driver->frames(5); // not counted: the run must reach the corner by itself
+        ASSERT_TRUE(driver->load("Menu"));
         ASSERT_TRUE(player.play(1)) << player.failure();
         const long firstLevelKb = residentKb();
 
@@ -286,7 +339,7 @@ TEST_F(SoakTest, RandomInputAcrossEveryScene) {
     run(static_cast<std::uint32_t>(envLong("GAME_SOAK_SEED", 20261223)),
         envLong("GAME_SOAK_FRAMES", kLongFrames),
         {"Menu", "Levels", "Settings", "Game", "Game/pause", "Game/level finished", "Game/advertisement",
-         "Menu/gate"});
+         "Menu/gate", "Settings/gate", "Parents", "Players"});
 }
 
 // The seeds of the list (or the one GAME_SOAK_SEED names): shorter runs that need not reach every

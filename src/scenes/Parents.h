@@ -1,0 +1,51 @@
+#pragma once
+// The parents' corner, reached from the settings screen through the parental gate: the
+// language (each by its own name in its own face, or the device's language, the default) and
+// the play-time reminder (off, 15, 30 or 45 minutes). A choice is kept in the profile and
+// applies at once: the screen comes again in the chosen language. The players' button in the
+// top corner leads to the players' page (Players.h). Back returns to the settings.
+//
+// The choices are copies of the inactive `tile` (a button with a text child), laid out in code
+// for the screen's shape: in landscape the languages' grid with the reminder's column beside it,
+// in portrait the reminder's rows under the grid.
+#include "scenes/MScene.h"
+
+#include <string>
+#include <vector>
+
+class MButton;
+
+class Parents : public MScene {
+  public:
+    const char* typeName() const override { return "Parents"; }
+    void reflect(eng::Reflector& r) override;
+
+    /// The heading; carries an MLabel.
+    eng::GameObject* Title = nullptr;
+    eng::GameObject* tile = nullptr;
+    /// Headings over the two groups; each carries a TextMesh.
+    eng::GameObject* languageHeading = nullptr;
+    eng::GameObject* restHeading = nullptr;
+
+    void InitGui() override;
+    void OnResize() override;
+    void OnBackClick() override;
+    bool mayRest() const override { return false; }
+
+    /// Keeps the language of `code` ("" for the device's) and shows the screen again in it.
+    void chooseLanguage(const std::string& code);
+    /// Keeps the reminder's minutes (0 is off).
+    void chooseRest(int minutes);
+
+    /// Object names of the choices: "Lang_device", "Lang_<code>", "Rest_<minutes>".
+    static std::string languageTileName(const std::string& code);
+    static std::string restTileName(int minutes);
+
+  private:
+    MButton* makeTile(const std::string& name, const std::string& text, bool ownFace, int face);
+    void showChoices();
+    void layout();
+
+    std::vector<MButton*> langTiles_, restTiles_;
+    std::vector<std::string> langCodes_;
+};

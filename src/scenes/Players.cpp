@@ -1,0 +1,163 @@
+#include "scenes/Players.h"
+
+#include "core/MApplication.h"
+#include "data/Localization.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Renderers.h"
+#include "scenes/SceneButtons.h"
+#include "scenes/TextFit.h"
+#include "ui/MButton.h"
+#include "ui/MLabel.h"
+
+#include <algorithm>
+
+using eng::engine;
+
+namespace {
+
+constexpr float kTileW = 1.8f, kTileH = 0.84f, kStepX = 2.1f, kPicture = 1.2f;
+constexpr float kTextSize = 0.34f;
+
+eng::TextMesh* textOf(eng::GameObject* o) {
+    return o ? o->getComponentInChildren<eng::TextMesh>(true) : nullptr;
+}
+
+void setText(eng::GameObject* o, const std::string& key, float maxWidth) {
+    if (eng::TextMesh* t = textOf(o)) {
+        t->text = key.empty() ? std::string() : data::Localization::getText(key);
+        scenes::fitWidth(*t, kTextSize, maxWidth);
+    }
+}
+
+void place(eng::GameObject& o, float x, float y) {
+    o.transform().setPosition({x, y, o.transform().position().z});
+}
+
+bool inUse(int i) {
+    const std::vector<int> all = MApplication::instance().profile.players();
+    return std::find(all.begin(), all.end(), i) != all.end();
+}
+
+} // namespace
+
+void Players::reflect(eng::Reflector& r) {
+    MScene::reflect(r);
+    r.field("Title", Title);
+    r.field("tile", tile);
+    r.field("slot", slot);
+}
+
+void Players::InitGui() {
+    scenes::wireButton(getButton("BackBtn"), "BackBtn", [] { engine().loadScene("Parents"); });
+    if (MLabel* title = Title ? Title->getComponent<MLabel>() : nullptr)
+        title->setText(data::Localization::getText("players_title"));
+    if (!tile || !slot) {
+        eng::log::error("Players: the scene needs a tile and a slot");
+        return;
+    }
+    for (int i = 0; i < BaseProfile::kMaxPlayers; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        eng::GameObject* pic = engine().instantiate(*slot);
+        eng::GameObject* a = engine().instantiate(*tile);
+        eng::GameObject* b = engine().instantiate(*tile);
+        if (!pic || !a || !b) continue;
+        pic->setName("Slot" + std::to_string(i));
+        a->setName("SlotA" + std::to_string(i));
+        b->setName("SlotB" + std::to_string(i));
+        if (auto* r = pic->getComponent<eng::SpriteRenderer>())
+            r->setSprite(eng::SpriteRef::load(BaseProfile::pictureOf(i)));
+        for (eng::GameObject* o : {pic, a, b})
+            o->setActive(true);
+        pictures_[k] = pic;
+        a_[k] = a->getComponent<MButton>();
+        b_[k] = b->getComponent<MButton>();
+        scenes::wireButton(a_[k], a->name(), [this, i] { tapA(i); });
+        scenes::wireButton(b_[k], b->name(), [this, i] { tapB(i); });
+    }
+    show();
+    layout();
+    distribToLayer();
+}
+
+void Players::OnResize() {
+    layout();
+}
+
+void Players::OnBackClick() {
+    engine().loadScene("Parents");
+}
+
+// A free slot: A adds. A slot in use: A asks to reset, B to remove; while asking, A is yes and
+// B is no.
+void Players::tapA(int i) {
+    BaseProfile& profile = MApplication::instance().profile;
+    Ask& ask = ask_[static_cast<size_t>(i)];
+    if (!inUse(i)) {
+        profile.addPlayer(i);
+    } else if (ask == Ask::None) {
+        ask = Ask::Reset;
+    } else {
+        if (ask == Ask::Reset) profile.clearProgress(i);
+        if (ask == Ask::Remove) profile.removePlayer(i);
+        ask = Ask::None;
+    }
+    show();
+}
+
+void Players::tapB(int i) {
+    Ask& ask = ask_[static_cast<size_t>(i)];
+    if (!inUse(i)) return;
+    ask = ask == Ask::None ? Ask::Remove : Ask::None;
+    show();
+}
+
+void Players::show() {
+    const BaseProfile& profile = MApplication::instance().profile;
+    const bool onlyOne = profile.players().size() == 1;
+    const int current = profile.player();
+    for (int i = 0; i < BaseProfile::kMaxPlayers; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        if (!a_[k] || !b_[k] || !pictures_[k]) continue;
+        const bool used = inUse(i);
+        if (!used) ask_[k] = Ask::None;
+        const Ask ask = ask_[k];
+        if (auto* r = pictures_[k]->getComponent<eng::SpriteRenderer>()) r->color.a = used ? 1.f : 0.35f;
+        // The player whose turn it is shows a little bigger.
+        const float scale = i == current ? 1.2f : 1.f;
+        pictures_[k]->transform().setLocalScale({scale, scale, 1});
+        setText(pictures_[k],
+                ask == Ask::Reset    ? "player_clear_q"
+                : ask == Ask::Remove ? "player_remove_q"
+                                     : "",
+                kStepX - 0.1f);
+        const char* aKey = !used ? "player_add" : ask == Ask::None ? "player_clear" : "confirm_yes";
+        setText(&a_[k]->gameObject(), aKey, kTileW - 0.3f);
+        setText(&b_[k]->gameObject(), ask == Ask::None ? "player_remove" : "confirm_no", kTileW - 0.3f);
+        // The last player stays: nothing offers to remove it.
+        b_[k]->gameObject().setActive(used && !(onlyOne && ask == Ask::None));
+    }
+}
+
+void Players::layout() {
+    const MApplication& app = MApplication::instance();
+    const eng::Rect v = app.worldViewArea;
+    MButton* backBtn = getButton("BackBtn");
+    const float top = v.yMax() - (backBtn ? backBtn->height() : 1.2f) - 0.4f;
+    const float cx = v.x + v.width / 2;
+    const int cols = app.isLandscape ? 4 : 2;
+    const float colH = 4.3f;
+    for (int i = 0; i < BaseProfile::kMaxPlayers; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        if (!a_[k] || !b_[k] || !pictures_[k]) continue;
+        const float x = cx + (static_cast<float>(i % cols) - static_cast<float>(cols - 1) / 2) * kStepX *
+                                 (app.isLandscape ? 1.f : 1.45f);
+        const float colTop = top - static_cast<float>(i / cols) * colH;
+        place(*pictures_[k], x, colTop - kPicture / 2);
+        place(a_[k]->gameObject(), x, colTop - kPicture - 0.75f - kTileH / 2);
+        place(b_[k]->gameObject(), x, colTop - kPicture - 0.75f - kTileH * 1.5f - 0.12f);
+    }
+    if (MLabel* title = Title ? Title->getComponent<MLabel>() : nullptr)
+        if (eng::TextMesh* t = title->textMesh())
+            scenes::fitWidth(*t, 0.7f, v.width - 2 * ((backBtn ? backBtn->width() : 0.f) + 0.4f));
+}

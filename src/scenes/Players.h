@@ -1,0 +1,43 @@
+#pragma once
+// The players' page of the parents' corner (behind the same gate): one column per slot with its
+// picture; a slot in use offers to reset its progress or remove it, a free one to add a player.
+// Resetting and removing each ask first (yes / no under the picture). The last player cannot
+// be removed; the current player's picture shows a little bigger. Back returns to the corner.
+//
+// Per slot i: the picture "Slot<i>", the question "Ask<i>" and two copies of the inactive
+// `tile`, "SlotA<i>" and "SlotB<i>", whose roles follow the slot's state.
+#include "scenes/MScene.h"
+
+#include <array>
+#include <string>
+
+class MButton;
+
+class Players : public MScene {
+  public:
+    const char* typeName() const override { return "Players"; }
+    void reflect(eng::Reflector& r) override;
+
+    eng::GameObject* Title = nullptr;
+    eng::GameObject* tile = nullptr;
+    /// A picture with a text child, copied once per slot.
+    eng::GameObject* slot = nullptr;
+
+    void InitGui() override;
+    void OnResize() override;
+    void OnBackClick() override;
+    bool mayRest() const override { return false; }
+
+    enum class Ask { None, Reset, Remove };
+    Ask asking(int i) const { return ask_[static_cast<size_t>(i)]; }
+
+  private:
+    void tapA(int i);
+    void tapB(int i);
+    void show();
+    void layout();
+
+    std::array<MButton*, 4> a_{}, b_{};
+    std::array<eng::GameObject*, 4> pictures_{};
+    std::array<Ask, 4> ask_{};
+};

@@ -1,0 +1,54 @@
+#include "scenes/Rest.h"
+
+#include "core/MApplication.h"
+#include "data/Localization.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Renderers.h"
+#include "scenes/ParentalGate.h"
+#include "scenes/SceneButtons.h"
+#include "scenes/TextFit.h"
+#include "ui/MButton.h"
+#include "ui/MLabel.h"
+
+using eng::engine;
+
+void Rest::reflect(eng::Reflector& r) {
+    MScene::reflect(r);
+    r.field("Title", Title);
+}
+
+void Rest::InitGui() {
+    // A popup that was up when the screen came in (the level-finished one) held the game time.
+    MApplication::instance().setPause(false);
+    scenes::wireButton(getButton("ParentsBtn"), "ParentsBtn", [this] { askParent(); });
+    if (MLabel* title = Title ? Title->getComponent<MLabel>() : nullptr) {
+        title->setText(data::Localization::getText("rest_time"));
+        titleSize_ = title->textSize();
+        fitTitle();
+    } else {
+        eng::log::error("Rest: Title needs an MLabel");
+    }
+    distribToLayer();
+}
+
+void Rest::OnResize() {
+    fitTitle();
+}
+
+void Rest::fitTitle() {
+    MLabel* title = Title ? Title->getComponent<MLabel>() : nullptr;
+    eng::TextMesh* t = title ? title->textMesh() : nullptr;
+    if (!t || titleSize_ <= 0) return;
+    // Clear of the grown-ups' button in the corner.
+    MButton* b = getButton("ParentsBtn");
+    const float corner = b ? b->width() + 0.4f : 0.f;
+    scenes::fitWidth(*t, titleSize_, MApplication::instance().worldViewArea.width - 2 * corner);
+}
+
+void Rest::askParent() {
+    ParentalGate::open([] {
+        MApplication::instance().playTime.rested();
+        engine().loadScene("Menu");
+    });
+}

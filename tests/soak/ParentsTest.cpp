@@ -1,0 +1,262 @@
+// The parents' corner through the real game: reached from the settings through the gate, a
+// language kept across a restart with its face; the play-time reminder, which waits for the
+// level in play to be healed and then holds the child on the rest screen until a parent passes
+// the gate; and the players, each with their own progress.
+#include "SoakSupport.h"
+#include "bot/PlayBot.h"
+
+#include "data/Localization.h"
+#include "game/Game.h"
+#include "platform/render/Text.h"
+#include "platform/scene/Renderers.h"
+#include "scenes/Parents.h"
+#include "scenes/Players.h"
+#include "ui/MButton.h"
+
+#include <string>
+
+namespace {
+
+class ParentsTest : public soak::GameFixture {
+  protected:
+    void tap(const std::string& name) { ASSERT_TRUE(driver->tapObject(name)) << name << " in " << scene(); }
+    std::string scene() const { return driver->engine().sceneName(); }
+    void waitScene(const std::string& name) {
+        for (int i = 0; i < 120 && scene() != name; ++i)
+            driver->frames(1);
+        ASSERT_EQ(scene(), name);
+        driver->frames(3); // its buttons start and lay out
+    }
+    void passGate() {
+        ParentalGate* gate = ParentalGate::current();
+        ASSERT_TRUE(gate) << "no gate in " << scene();
+        const int steps = gate->steps;
+        for (int s = 0; s < steps; ++s) {
+            for (char d : std::to_string(gate->answer()))
+                tap(std::string("Key") + d);
+            tap("OkBtn");
+        }
+        driver->frames(2);
+        ASSERT_FALSE(ParentalGate::isOpen());
+    }
+    /// From the menu to the corner, through the gate.
+    void openCorner() {
+        tap("SettingsBtn");
+        waitScene("Settings");
+        tap("ParentsBtn");
+        passGate();
+        waitScene("Parents");
+    }
+};
+
+// Each choice applies at once (the corner comes again in it, with its face) and is the language
+// after the game is closed and opened again; the device's language undoes it.
+TEST_F(ParentsTest, TheChosenLanguageAppliesAtOnceAndAfterARestart) {
+    struct Case {
+        const char* code;
+        eng::FontFace face;
+    } cases[] = {
+        {"jp", eng::FontFace::Japanese}, {"de", eng::FontFace::Latin}, {"kr", eng::FontFace::Korean}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        openCorner();
+        tap(Parents::languageTileName(c.code));
+        driver->frames(2);
+        ASSERT_EQ(scene(), "Parents");
+        ASSERT_TRUE(data::Localization::language());
+        EXPECT_EQ(data::Localization::language()->code, c.code);
+        EXPECT_EQ(eng::textFace(), c.face);
+        auto* title = driver->engine().find("Title")->getComponent<eng::TextMesh>();
+        EXPECT_EQ(title->text, data::Localization::getText("parents"));
+        EXPECT_NE(title->text, "For grown-ups");
+
+        restart(1280, 720);
+        ASSERT_TRUE(data::Localization::language());
+        EXPECT_EQ(data::Localization::language()->code, c.code);
+        EXPECT_EQ(eng::textFace(), c.face);
+    }
+    openCorner();
+    tap(Parents::languageTileName(""));
+    driver->frames(2);
+    restart(1280, 720);
+    const data::Language& device =
+        data::Localization::languageForSystemName(data::Localization::systemLanguage());
+    EXPECT_EQ(data::Localization::language(), &device);
+    EXPECT_EQ(eng::textFace(), device.face);
+}
+
+// Off by default. Set to 15 minutes, the time running out in the middle of a level changes
+// nothing until the level is healed; then the rest screen comes, which neither the back key nor
+// a closed gate leaves; a passed gate starts the time afresh and goes to the menu, and the next
+// level is the one after the healed one.
+TEST_F(ParentsTest, TheReminderWaitsForTheLevelsEndAndOnlyTheGateEndsTheRest) {
+    EXPECT_EQ(PlayTime::limitMinutes(), 0);
+    openCorner();
+    tap(Parents::restTileName(15));
+    EXPECT_EQ(PlayTime::limitMinutes(), 15);
+    tap("BackBtn");
+    waitScene("Settings");
+    tap("BackBtn");
+    waitScene("Menu");
+
+    driver->engine().prefs().setInt("CurLvl", 0);
+    ASSERT_TRUE(driver->load("Game"));
+    driver->frames(5);
+    PlayTime& time = MApplication::instance().playTime;
+    time.tick(15 * 60 - 10);
+    driver->frames(20 * 60);
+    ASSERT_TRUE(time.due());
+    EXPECT_EQ(scene(), "Game") << "the rest came before the level was healed";
+
+    bot::PlayBot bot([this] {
+        driver->frames(1);
+        return true;
+    });
+    ASSERT_TRUE(Game::instance());
+    ASSERT_TRUE(bot.healLevel(*Game::instance())) << bot.failure();
+    driver->frames(30);
+    EXPECT_EQ(scene(), "Game") << "the healed level's cheer is cut short";
+    waitScene("Rest");
+    EXPECT_EQ(driver->engine().prefs().getInt("CurLvl"), 1);
+
+    driver->engine().input().backKey();
+    driver->frames(30);
+    EXPECT_EQ(scene(), "Rest");
+    tap("ParentsBtn");
+    ASSERT_TRUE(ParentalGate::isOpen());
+    tap("CloseBtn");
+    driver->frames(30);
+    EXPECT_EQ(scene(), "Rest");
+
+    tap("ParentsBtn");
+    passGate();
+    waitScene("Menu");
+    EXPECT_FALSE(time.due());
+    driver->frames(5 * 60);
+    EXPECT_EQ(scene(), "Menu");
+}
+
+class PlayersTest : public ParentsTest {
+  protected:
+    BaseProfile& profile() { return MApplication::instance().profile; }
+    eng::Prefs& store() { return driver->engine().prefs(); }
+    std::string menuPicture() {
+        auto* r = driver->engine().find("PlayerBtn")->getComponent<eng::SpriteRenderer>();
+        return r->sprite().path;
+    }
+    /// From the menu to the players' page of the corner.
+    void openPlayers() {
+        openCorner();
+        tap("PlayersBtn");
+        waitScene("Players");
+    }
+    /// From the players' page back to the menu.
+    void backToMenu() {
+        for (const char* s : {"Parents", "Settings", "Menu"}) {
+            tap("BackBtn");
+            waitScene(s);
+        }
+    }
+};
+
+// A file of a game without players is the first player with all its progress. A second player
+// starts afresh; a tap on the menu's picture switches, and each player keeps their own stars,
+// open levels, current level and restyling, across a restart too.
+TEST_F(PlayersTest, AnOldFileIsTheFirstPlayerAndSwitchingKeepsEachOnesProgress) {
+    // As the game wrote its file before there were players.
+    store().setInt("level0", 3);
+    store().setInt("level1", 2);
+    store().setInt("maxLevel", 5);
+    store().setInt("CurLvl", 4);
+    store().setInt("Hair", 2);
+    ASSERT_TRUE(store().flush());
+    restart(1280, 720);
+    waitScene("Menu");
+    ASSERT_EQ(profile().players(), std::vector<int>{0});
+    EXPECT_EQ(profile().player(), 0);
+    EXPECT_EQ(profile().levels(), 5);
+    EXPECT_EQ(profile().getStars(0), 3);
+    EXPECT_EQ(profile().getStars(1), 2);
+    EXPECT_EQ(menuPicture(), BaseProfile::pictureOf(0));
+    tap("PlayerBtn"); // one player: stays
+    EXPECT_EQ(profile().player(), 0);
+
+    openPlayers();
+    tap("SlotA1");
+    ASSERT_EQ(profile().players(), (std::vector<int>{0, 1}));
+    backToMenu();
+    tap("PlayerBtn");
+    ASSERT_EQ(profile().player(), 1);
+    EXPECT_EQ(menuPicture(), BaseProfile::pictureOf(1));
+    EXPECT_EQ(profile().levels(), 1);
+    EXPECT_EQ(profile().getStars(0), 0);
+
+    // The second player plays the first level and restyles.
+    bot::PlayBot bot([this] {
+        driver->frames(1);
+        return true;
+    });
+    ASSERT_TRUE(bot.play(1)) << bot.failure();
+    store().setInt(profile().key("Hair"), 1);
+    EXPECT_EQ(profile().getStars(0), 3);
+    EXPECT_EQ(profile().levels(), 2);
+
+    restart(1280, 720);
+    waitScene("Menu");
+    EXPECT_EQ(profile().player(), 1);
+    tap("PlayerBtn");
+    ASSERT_EQ(profile().player(), 0);
+    EXPECT_EQ(profile().levels(), 5);
+    EXPECT_EQ(profile().getStars(1), 2);
+    EXPECT_EQ(store().getInt(profile().key("CurLvl")), 4);
+    EXPECT_EQ(store().getInt(profile().key("Hair")), 2);
+    tap("PlayerBtn");
+    ASSERT_EQ(profile().player(), 1);
+    EXPECT_EQ(profile().levels(), 2);
+    EXPECT_EQ(profile().getStars(1), 0);
+    EXPECT_EQ(store().getInt(profile().key("Hair")), 1);
+}
+
+// Resetting and removing each wait for a yes; a no changes nothing; the last player stays.
+TEST_F(PlayersTest, ResetAndRemoveOnlyAfterAYesAndTheLastPlayerStays) {
+    openPlayers();
+    tap("SlotA2"); // adds slot 2
+    ASSERT_EQ(profile().players(), (std::vector<int>{0, 2}));
+    ASSERT_TRUE(profile().setPlayer(2));
+    profile().setLevels(6);
+    profile().setStars(3, 2);
+    auto* page = driver->engine().findObjectOfType<Players>();
+    ASSERT_TRUE(page);
+
+    struct Step {
+        const char* tap;
+        Players::Ask asking;
+        int levels; // slot 2's open levels after the tap; 0 once it is removed
+    } steps[] = {
+        {"SlotA2", Players::Ask::Reset, 7},  {"SlotB2", Players::Ask::None, 7},
+        {"SlotA2", Players::Ask::Reset, 7},  {"SlotA2", Players::Ask::None, 1},
+        {"SlotB2", Players::Ask::Remove, 1}, {"SlotB2", Players::Ask::None, 1},
+        {"SlotB2", Players::Ask::Remove, 1}, {"SlotA2", Players::Ask::None, 0},
+    };
+    profile().setStars(3, 2);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.tap);
+        driver->frames(2);
+        tap(s.tap);
+        driver->frames(2);
+        EXPECT_EQ(page->asking(2), s.asking);
+        if (s.levels > 0) {
+            ASSERT_EQ(profile().player(), 2);
+            EXPECT_EQ(profile().levels(), s.levels);
+            EXPECT_EQ(profile().getStars(3), s.levels == 7 ? 2 : 0);
+        } else {
+            EXPECT_EQ(profile().players(), std::vector<int>{0});
+            EXPECT_EQ(profile().player(), 0);
+        }
+    }
+    // The one player left offers no removal.
+    EXPECT_FALSE(driver->engine().find("SlotB0"));
+    EXPECT_FALSE(profile().removePlayer(0));
+}
+
+} // namespace
