@@ -8,8 +8,8 @@
 #include "scenes/ParentalGate.h"
 #include "scenes/SceneButtons.h"
 #include "scenes/TextFit.h"
-
 #include "ui/MButton.h"
+
 #include <cmath>
 #include <string>
 
