@@ -136,6 +136,36 @@ TEST_F(ParentsTest, TheReminderWaitsForTheLevelsEndAndOnlyTheGateEndsTheRest) {
     EXPECT_EQ(scene(), "Menu");
 }
 
+// Closing and opening the game keeps the count: a rest that is due comes again on the menu, even
+// hours later, until a parent passes the gate; a long break before the time is up starts the
+// count afresh, a short one goes on from where it was (in whole steps).
+TEST_F(ParentsTest, TheCountAndADueRestSurviveARestart) {
+    long long now = 30'000'000;
+    PlayTime::clockMinutes = [&now] { return now; };
+    MApplication::instance().playTime.setLimitMinutes(15);
+    MApplication::instance().playTime.tick(5 * 60 + 7);
+    restart(1280, 720);
+    // (the restart's first frames count too)
+    EXPECT_NEAR(MApplication::instance().playTime.played(), 5 * 60, 1) << "a short break goes on";
+    now += PlayTime::kBreakMinutes;
+    restart(1280, 720);
+    EXPECT_NEAR(MApplication::instance().playTime.played(), 0, 1) << "a long break is a rest";
+
+    MApplication::instance().playTime.tick(15 * 60);
+    ASSERT_TRUE(MApplication::instance().playTime.due());
+    now += 10 * PlayTime::kBreakMinutes;
+    restart(1280, 720);
+    EXPECT_TRUE(MApplication::instance().playTime.due()) << "closing the game ended the rest";
+    driver->frames(4 * 60); // the menu lets the rest come after its short wait
+    waitScene("Rest");
+    tap("ParentsBtn");
+    passGate();
+    waitScene("Menu");
+    restart(1280, 720);
+    EXPECT_FALSE(MApplication::instance().playTime.due());
+    PlayTime::clockMinutes = nullptr;
+}
+
 class PlayersTest : public ParentsTest {
   protected:
     BaseProfile& profile() { return MApplication::instance().profile; }
