@@ -73,11 +73,19 @@ TEST(PrefsFaults, FlushKilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
     log::setEcho(false);
     const unsigned seed = 12345;
     std::mt19937 rng(seed);
-    const long span = flushMicros() * 3 / 2;
-    int sawOld = 0, sawNew = 0, midSave = 0;
+    // The window is the parent's measure of a flush; a child on a loaded machine may flush faster
+    // than that, so the window narrows while too few kills land inside a save, and the trials go
+    // on (up to a limit) until enough have.
+    long span = flushMicros() * 3 / 2;
+    int sawOld = 0, sawNew = 0, midSave = 0, recentMid = 0;
     std::vector<int> invalid, lostFinished, leftovers;
-    const int trials = 200;
-    for (int t = 0; t < trials; ++t) {
+    const int trials = 200, maxTrials = 1000, batch = 20;
+    int t = 0;
+    for (; t < maxTrials && (t < trials || midSave < trials / 4); ++t) {
+        if (t > 0 && t % batch == 0) {
+            if (recentMid < batch / 4) span = std::max(10L, span * 2 / 3);
+            recentMid = 0;
+        }
         testsupport::TempDir dir;
         {
             Prefs p;
@@ -109,7 +117,10 @@ TEST(PrefsFaults, FlushKilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
         waitpid(pid, &status, 0);
         const bool finished = read(fds[0], &c, 1) == 1 && c == 'F';
         close(fds[0]);
-        if (!finished) ++midSave;
+        if (!finished) {
+            ++midSave;
+            ++recentMid;
+        }
         const int g = generationOf(dir.path());
         if (g == 0)
             ++sawOld;
@@ -122,19 +133,20 @@ TEST(PrefsFaults, FlushKilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
     }
     log::setEcho(true);
     std::printf(
-        "killed flushes (seed %u, window %ld us): %d inside a save; %d left the old file, %d the new one\n",
-        seed, span, midSave, sawOld, sawNew);
+        "killed flushes (seed %u, %d trials, last window %ld us): %d inside a save; %d left the old file, %d "
+        "the new one\n",
+        seed, t, span, midSave, sawOld, sawNew);
     auto list = [](const std::vector<int>& v) {
         std::string s;
-        for (int t : v)
-            s += " " + std::to_string(t);
+        for (int trial : v)
+            s += " " + std::to_string(trial);
         return s;
     };
     EXPECT_TRUE(invalid.empty()) << "neither the old nor the new file after trials" << list(invalid);
     EXPECT_TRUE(lostFinished.empty())
         << "a flush that returned was not on disk after trials" << list(lostFinished);
     EXPECT_TRUE(leftovers.empty()) << "temporary files left after the next start, trials" << list(leftovers);
-    EXPECT_EQ(sawOld + sawNew, trials);
+    EXPECT_EQ(sawOld + sawNew, t);
     EXPECT_GE(midSave, trials / 4) << "too few kills landed inside a save to show anything";
     EXPECT_GT(sawOld, 0);
     EXPECT_GT(sawNew, 0);
