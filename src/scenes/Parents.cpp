@@ -175,15 +175,12 @@ void Parents::layout() {
     const float gridW = static_cast<float>(langCols - 1) * stepX + tileW;
     const float restW = static_cast<float>(restCols - 1) * stepX + tileW;
     float gridX = cx - gridW / 2, restX = cx - restW / 2;
-    const float headingH = 0.55f * sy;
+    const float headingH = landscape ? 0.55f : 0.62f;
     const float gridTop = top - headingH;
     const int gridRows = (cells + langCols - 1) / langCols;
-    float restTop = gridTop;
     if (landscape) {
         gridX = cx - (gridW + gap + restW) / 2;
         restX = gridX + gridW + gap;
-    } else {
-        restTop = gridTop - static_cast<float>(gridRows) * stepY - 0.3f - headingH;
     }
     auto size = [&](MButton& b, float w, float pictureW, const std::string& text) {
         const float k = w / pictureW;
@@ -198,11 +195,13 @@ void Parents::layout() {
         }
     };
     // A name that would shrink much on one line takes two cells while the grid has cells to spare
-    // in its last row (and the tile does not have to wrap), else it breaks in two lines.
-    int spare = gridRows * langCols - cells;
+    // (in its last row, or in portrait in one row more) and the tile does not have to wrap, else it
+    // breaks in two lines.
+    int spare = gridRows * langCols - cells + (landscape ? 0 : langCols);
     wide_.assign(static_cast<size_t>(n), false);
     size_t text = 0;
-    for (int i = 0, cell = 0; i < n; ++i) {
+    int cell = 0;
+    for (int i = 0; i < n; ++i) {
         MButton& b = *langTiles_[static_cast<size_t>(i)];
         bool wide = langCodes_[static_cast<size_t>(i)].empty();
         if (!wide && spare > 0 && cell % langCols < langCols - 1)
@@ -219,6 +218,9 @@ void Parents::layout() {
               gridTop - tileH / 2 - static_cast<float>(cell / langCols) * stepY);
         cell += wide ? 2 : 1;
     }
+    const float restTop =
+        landscape ? gridTop
+                  : gridTop - static_cast<float>((cell + langCols - 1) / langCols) * stepY - 0.2f - headingH;
     for (int i = 0; i < static_cast<int>(restTiles_.size()); ++i) {
         MButton& b = *restTiles_[static_cast<size_t>(i)];
         size(b, tileW, kTileW, tileTexts_[text++]);

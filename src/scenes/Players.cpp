@@ -145,8 +145,8 @@ void Players::layout() {
     const float cx = v.x + v.width / 2;
     const int cols = app.isLandscape ? 4 : 2;
     // Portrait: two by two, each column larger (the screen is twice as tall as it is wide).
-    const float k = app.isLandscape ? 1.f : 1.35f;
-    const float colH = 4.3f * k, spread = app.isLandscape ? 1.f : 1.6f;
+    const float k = app.isLandscape ? 1.f : 1.3f;
+    const float colH = (app.isLandscape ? 4.3f : 4.2f) * k, spread = app.isLandscape ? 1.f : 1.6f;
     for (int i = 0; i < BaseProfile::kMaxPlayers; ++i) {
         const size_t n = static_cast<size_t>(i);
         if (!a_[n] || !b_[n] || !pictures_[n]) continue;
