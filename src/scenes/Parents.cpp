@@ -18,8 +18,12 @@ namespace {
 
 constexpr const char* kTileOff = "img/ui/tile";
 constexpr const char* kTileOn = "img/ui/tile_on";
-// A tile at scale 1 and the steps between tile centres (world units).
-constexpr float kTileW = 1.8f, kTileH = 0.84f, kStepX = 1.92f, kStepY = 0.94f;
+// The device's tile takes two cells: its name is long in most languages.
+constexpr const char* kWideOff = "img/ui/tile_wide";
+constexpr const char* kWideOn = "img/ui/tile_wide_on";
+// Pictures of the tiles at scale 1, the space between two tiles (world units) and the text's
+// size in a tile of scale 1.
+constexpr float kTileW = 1.8f, kTileH = 0.84f, kWideW = 3.72f, kSpace = 0.12f;
 constexpr float kTextSize = 0.34f, kHeadingSize = 0.4f;
 
 eng::TextMesh* textOf(eng::GameObject* o) {
@@ -63,10 +67,11 @@ MButton* Parents::makeTile(const std::string& name, const std::string& text, boo
     if (eng::TextMesh* t = textOf(o)) {
         t->text = text;
         if (ownFace) t->face = static_cast<eng::FontFace>(face);
-        scenes::fitWidth(*t, kTextSize, kTileW - 0.3f);
     }
     o->setActive(true);
-    return o->getComponent<MButton>();
+    MButton* b = o->getComponent<MButton>();
+    if (b) tileTexts_.push_back(text);
+    return b;
 }
 
 void Parents::InitGui() {
@@ -85,8 +90,9 @@ void Parents::InitGui() {
     // The device's language first, then each language by its own name, drawn in its own face
     // whatever the current language is.
     langCodes_.push_back("");
-    if (MButton* b = makeTile(languageTileName(""), data::Localization::getText("lang_device"), false, 0))
+    if (MButton* b = makeTile(languageTileName(""), data::Localization::getText("lang_device"), false, 0)) {
         langTiles_.push_back(b);
+    }
     for (const data::Language& l : data::languages()) {
         const std::string code(l.code);
         if (MButton* b =
@@ -105,7 +111,6 @@ void Parents::InitGui() {
         const int m = PlayTime::kChoices[i];
         scenes::wireButton(restTiles_[i], restTiles_[i]->name(), [this, m] { chooseRest(m); });
     }
-    showChoices();
     layout();
     distribToLayer();
 }
@@ -133,8 +138,11 @@ void Parents::chooseRest(int minutes) {
 void Parents::showChoices() {
     const std::string chosen = MApplication::instance().profile.language();
     const bool known = chosen.empty() || data::languageByCode(chosen);
-    for (size_t i = 0; i < langTiles_.size(); ++i)
-        langTiles_[i]->setSrc(langCodes_[i] == (known ? chosen : std::string()) ? kTileOn : kTileOff);
+    for (size_t i = 0; i < langTiles_.size(); ++i) {
+        const bool on = langCodes_[i] == (known ? chosen : std::string());
+        const bool wide = i < wide_.size() && wide_[i];
+        langTiles_[i]->setSrc(wide ? (on ? kWideOn : kWideOff) : on ? kTileOn : kTileOff);
+    }
     const int minutes = PlayTime::limitMinutes();
     for (size_t i = 0; i < restTiles_.size(); ++i)
         restTiles_[i]->setSrc(PlayTime::kChoices[i] == minutes ? kTileOn : kTileOff);
@@ -148,40 +156,85 @@ void Parents::layout() {
     const float top = v.yMax() - (backBtn ? backBtn->height() : 1.2f) - 0.3f;
     const float cx = v.x + v.width / 2;
     const bool landscape = app.isLandscape;
-    // Landscape: the grid and the reminder's column side by side, the grid as wide as the
-    // screen allows; portrait: three columns, the reminder's two by two under it.
+    // Landscape: the grid and the reminder's column side by side, the tiles as wide as the
+    // screen allows; portrait: three columns across the screen, taller tiles with larger texts,
+    // the reminder's two by two under the grid. The device's tile takes the first two cells.
     const int restCols = landscape ? 1 : 2;
-    const float gap = 0.7f;
+    const float gap = landscape ? 0.7f : 0.f, margin = 0.3f;
+    const float room = v.width - 2 * margin;
     int langCols = 3;
-    if (landscape && v.width >= 4 * kStepX + gap + kTileW + 1.2f) langCols = 4;
+    if (landscape && room >= 5 * kTileW + 3 * kSpace + gap) langCols = 4;
+    const int across = langCols + (landscape ? 1 : 0);
+    const float sy = landscape ? 1.f : 1.25f;
+    const float tileW =
+        std::min(2.3f, (room - gap - static_cast<float>(across - 1 - (landscape ? 1 : 0)) * kSpace) /
+                           static_cast<float>(across));
+    const float tileH = kTileH * sy, stepX = tileW + kSpace, stepY = tileH + kSpace;
     const int n = static_cast<int>(langTiles_.size());
-    const float gridW = static_cast<float>(langCols - 1) * kStepX + kTileW;
-    const float restW = static_cast<float>(restCols - 1) * kStepX + kTileW;
+    const int cells = n + 1;
+    const float gridW = static_cast<float>(langCols - 1) * stepX + tileW;
+    const float restW = static_cast<float>(restCols - 1) * stepX + tileW;
     float gridX = cx - gridW / 2, restX = cx - restW / 2;
-    const float headingH = 0.55f;
+    const float headingH = landscape ? 0.55f : 0.62f;
     const float gridTop = top - headingH;
-    const int gridRows = (n + langCols - 1) / langCols;
-    float restTop = gridTop;
+    const int gridRows = (cells + langCols - 1) / langCols;
     if (landscape) {
         gridX = cx - (gridW + gap + restW) / 2;
         restX = gridX + gridW + gap;
-    } else {
-        restTop = gridTop - static_cast<float>(gridRows) * kStepY - 0.3f - headingH;
     }
-    for (int i = 0; i < n; ++i)
-        place(langTiles_[static_cast<size_t>(i)]->gameObject(),
-              gridX + kTileW / 2 + static_cast<float>(i % langCols) * kStepX,
-              gridTop - kTileH / 2 - static_cast<float>(i / langCols) * kStepY);
-    for (int i = 0; i < static_cast<int>(restTiles_.size()); ++i)
-        place(restTiles_[static_cast<size_t>(i)]->gameObject(),
-              restX + kTileW / 2 + static_cast<float>(i % restCols) * kStepX,
-              restTop - kTileH / 2 - static_cast<float>(i / restCols) * kStepY);
+    auto size = [&](MButton& b, float w, float pictureW, const std::string& text) {
+        const float k = w / pictureW;
+        b.setScaleX(k);
+        b.setScaleY(sy);
+        b.baseScale = {k, sy};
+        b.fitCollider();
+        if (eng::TextMesh* t = textOf(&b.gameObject())) {
+            // The text keeps its proportions in a stretched tile.
+            t->transform().setLocalScale({1 / k, 1 / sy, 1});
+            scenes::fitBox(*t, text, kTextSize * sy, w - 0.3f, tileH - 0.08f);
+        }
+    };
+    // A name that would shrink much on one line takes two cells while the grid has cells to spare
+    // (in its last row, or in portrait in one row more) and the tile does not have to wrap, else it
+    // breaks in two lines.
+    int spare = gridRows * langCols - cells + (landscape ? 0 : langCols);
+    wide_.assign(static_cast<size_t>(n), false);
+    size_t text = 0;
+    int cell = 0;
+    for (int i = 0; i < n; ++i) {
+        MButton& b = *langTiles_[static_cast<size_t>(i)];
+        bool wide = langCodes_[static_cast<size_t>(i)].empty();
+        if (!wide && spare > 0 && cell % langCols < langCols - 1)
+            if (eng::TextMesh* t = textOf(&b.gameObject())) {
+                t->transform().setLocalScale({1, 1, 1});
+                t->text = tileTexts_[text];
+                scenes::fitWidth(*t, kTextSize * sy, tileW - 0.3f);
+                if (t->characterSize < 0.85f * kTextSize * sy) wide = true, --spare;
+            }
+        wide_[static_cast<size_t>(i)] = wide;
+        const float w = wide ? tileW + stepX : tileW;
+        size(b, w, wide ? kWideW : kTileW, tileTexts_[text++]);
+        place(b.gameObject(), gridX + w / 2 + static_cast<float>(cell % langCols) * stepX,
+              gridTop - tileH / 2 - static_cast<float>(cell / langCols) * stepY);
+        cell += wide ? 2 : 1;
+    }
+    const float restTop =
+        landscape ? gridTop
+                  : gridTop - static_cast<float>((cell + langCols - 1) / langCols) * stepY - 0.2f - headingH;
+    for (int i = 0; i < static_cast<int>(restTiles_.size()); ++i) {
+        MButton& b = *restTiles_[static_cast<size_t>(i)];
+        size(b, tileW, kTileW, tileTexts_[text++]);
+        place(b.gameObject(), restX + tileW / 2 + static_cast<float>(i % restCols) * stepX,
+              restTop - tileH / 2 - static_cast<float>(i / restCols) * stepY);
+    }
     if (languageHeading) place(*languageHeading, gridX + gridW / 2, gridTop + headingH / 2);
     if (restHeading) place(*restHeading, restX + restW / 2, restTop + headingH / 2);
     // Headings as wide as their group (the reminder's column may use the gap beside it).
-    if (eng::TextMesh* t = textOf(languageHeading)) scenes::fitWidth(*t, kHeadingSize, gridW);
-    if (eng::TextMesh* t = textOf(restHeading)) scenes::fitWidth(*t, kHeadingSize, restW + gap);
+    if (eng::TextMesh* t = textOf(languageHeading)) scenes::fitWidth(*t, kHeadingSize * sy, gridW);
+    if (eng::TextMesh* t = textOf(restHeading)) scenes::fitWidth(*t, kHeadingSize * sy, restW + gap);
     if (MLabel* title = Title ? Title->getComponent<MLabel>() : nullptr)
         if (eng::TextMesh* t = title->textMesh())
             scenes::fitWidth(*t, 0.7f, v.width - 2 * ((backBtn ? backBtn->width() : 0.f) + 0.4f));
+    // The pictures follow the tiles' widths.
+    showChoices();
 }

@@ -48,4 +48,8 @@ class Parents : public MScene {
 
     std::vector<MButton*> langTiles_, restTiles_;
     std::vector<std::string> langCodes_;
+    /// Each tile's text as made, in the order of langTiles_ then restTiles_ (the layout breaks it).
+    std::vector<std::string> tileTexts_;
+    /// Which language tiles take two cells in the current layout.
+    std::vector<bool> wide_;
 };

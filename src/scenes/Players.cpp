@@ -115,7 +115,7 @@ void Players::tapB(int i) {
 void Players::show() {
     const BaseProfile& profile = MApplication::instance().profile;
     const bool onlyOne = profile.players().size() == 1;
-    const int current = profile.player();
+    current_ = profile.player();
     for (int i = 0; i < BaseProfile::kMaxPlayers; ++i) {
         const size_t k = static_cast<size_t>(i);
         if (!a_[k] || !b_[k] || !pictures_[k]) continue;
@@ -123,9 +123,6 @@ void Players::show() {
         if (!used) ask_[k] = Ask::None;
         const Ask ask = ask_[k];
         if (auto* r = pictures_[k]->getComponent<eng::SpriteRenderer>()) r->color.a = used ? 1.f : 0.35f;
-        // The player whose turn it is shows a little bigger.
-        const float scale = i == current ? 1.2f : 1.f;
-        pictures_[k]->transform().setLocalScale({scale, scale, 1});
         setText(pictures_[k],
                 ask == Ask::Reset    ? "player_clear_q"
                 : ask == Ask::Remove ? "player_remove_q"
@@ -137,6 +134,7 @@ void Players::show() {
         // The last player stays: nothing offers to remove it.
         b_[k]->gameObject().setActive(used && !(onlyOne && ask == Ask::None));
     }
+    layout();
 }
 
 void Players::layout() {
@@ -146,16 +144,33 @@ void Players::layout() {
     const float top = v.yMax() - (backBtn ? backBtn->height() : 1.2f) - 0.4f;
     const float cx = v.x + v.width / 2;
     const int cols = app.isLandscape ? 4 : 2;
-    const float colH = 4.3f;
+    // Portrait: two by two, each column larger (the screen is twice as tall as it is wide).
+    const float k = app.isLandscape ? 1.f : 1.3f;
+    const float colH = (app.isLandscape ? 4.3f : 4.2f) * k, spread = app.isLandscape ? 1.f : 1.6f;
     for (int i = 0; i < BaseProfile::kMaxPlayers; ++i) {
-        const size_t k = static_cast<size_t>(i);
-        if (!a_[k] || !b_[k] || !pictures_[k]) continue;
-        const float x = cx + (static_cast<float>(i % cols) - static_cast<float>(cols - 1) / 2) * kStepX *
-                                 (app.isLandscape ? 1.f : 1.45f);
+        const size_t n = static_cast<size_t>(i);
+        if (!a_[n] || !b_[n] || !pictures_[n]) continue;
+        const float x =
+            cx + (static_cast<float>(i % cols) - static_cast<float>(cols - 1) / 2) * kStepX * spread;
         const float colTop = top - static_cast<float>(i / cols) * colH;
-        place(*pictures_[k], x, colTop - kPicture / 2);
-        place(a_[k]->gameObject(), x, colTop - kPicture - 0.75f - kTileH / 2);
-        place(b_[k]->gameObject(), x, colTop - kPicture - 0.75f - kTileH * 1.5f - 0.12f);
+        // The player whose turn it is shows a little bigger.
+        const float p = (i == current_ ? 1.2f : 1.f) * k;
+        pictures_[n]->transform().setLocalScale({p, p, 1});
+        place(*pictures_[n], x, colTop - kPicture * k / 2);
+        for (MButton* b : {a_[n], b_[n]}) {
+            b->setScaleX(k);
+            b->setScaleY(k);
+            b->baseScale = {k, k};
+            b->fitCollider();
+        }
+        // Texts at their design size in the scaled tiles, shrunk where a language runs long.
+        if (eng::TextMesh* t = textOf(pictures_[n]))
+            scenes::fitWidth(*t, kTextSize * k / p, spread * kStepX - 0.1f);
+        for (MButton* b : {a_[n], b_[n]})
+            if (eng::TextMesh* t = textOf(&b->gameObject()))
+                scenes::fitWidth(*t, kTextSize, (kTileW - 0.3f) * k);
+        place(a_[n]->gameObject(), x, colTop - (kPicture + 0.75f + kTileH / 2) * k);
+        place(b_[n]->gameObject(), x, colTop - (kPicture + 0.75f + kTileH * 1.5f + 0.12f) * k);
     }
     if (MLabel* title = Title ? Title->getComponent<MLabel>() : nullptr)
         if (eng::TextMesh* t = title->textMesh())

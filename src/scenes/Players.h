@@ -40,4 +40,5 @@ class Players : public MScene {
     std::array<MButton*, 4> a_{}, b_{};
     std::array<eng::GameObject*, 4> pictures_{};
     std::array<Ask, 4> ask_{};
+    int current_ = 0;
 };

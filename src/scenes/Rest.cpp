@@ -40,10 +40,23 @@ void Rest::fitTitle() {
     MLabel* title = Title ? Title->getComponent<MLabel>() : nullptr;
     eng::TextMesh* t = title ? title->textMesh() : nullptr;
     if (!t || titleSize_ <= 0) return;
-    // Clear of the grown-ups' button in the corner.
-    MButton* b = getButton("ParentsBtn");
-    const float corner = b ? b->width() + 0.4f : 0.f;
-    scenes::fitWidth(*t, titleSize_, MApplication::instance().worldViewArea.width - 2 * corner);
+    const MApplication& app = MApplication::instance();
+    const std::string text = data::Localization::getText("rest_time");
+    if (app.isLandscape) {
+        // Clear of the grown-ups' button in the corner.
+        MButton* b = getButton("ParentsBtn");
+        const float corner = b ? b->width() + 0.4f : 0.f;
+        t->text = text;
+        scenes::fitWidth(*t, titleSize_, app.worldViewArea.width - 2 * corner);
+    } else {
+        // Portrait: under the button, larger and in two lines where one would shrink it.
+        scenes::fitBox(*t, text, titleSize_ * 1.4f, app.worldViewArea.width - 0.8f, 3.f);
+    }
+    // Aligned again: its top edge stays where it was anchored.
+    title->OnResize();
+    // The teddy lower in portrait, in the middle of the room the title leaves.
+    if (eng::GameObject* teddy = engine().find("Teddy"))
+        teddy->transform().setPosition({0, app.isLandscape ? -0.5f : -1.6f, teddy->transform().position().z});
 }
 
 void Rest::askParent() {

@@ -1,6 +1,8 @@
 #pragma once
 // Texts come in thirteen languages, some twice as long as the English: a heading keeps the size
 // it was drawn with unless that would run past the room it has, and then shrinks to fit.
+#include <string>
+
 namespace eng {
 class TextMesh;
 }
@@ -10,5 +12,9 @@ namespace scenes {
 /// Sets the text's character size to `designSize`, or smaller so that the text is at most
 /// `maxWidth` world units wide. A maxWidth of 0 or less leaves the design size.
 void fitWidth(eng::TextMesh& text, float designSize, float maxWidth);
+
+/// Shows `text` in a box of maxWidth x maxHeight world units: on one line when it fits there at
+/// the design size, else on one line or broken in two at a space, whichever leaves it larger.
+void fitBox(eng::TextMesh& mesh, const std::string& text, float designSize, float maxWidth, float maxHeight);
 
 } // namespace scenes

@@ -1,10 +1,13 @@
 // The parents' corner, its players' page and the rest screen at every shape of screen and in every language:
 // each control whole on the screen, above its bottom 4 % (a phone's gesture bar), clear of every other
-// control, and every choice's text inside its tile.
+// control, and every choice's text inside its tile and readable: no smaller than 2.8 % of the screen's
+// height, nor than two thirds of the largest tile text on the same screen.
 #include "ScreenFixture.h"
 #include "platform/core/Camera.h"
 #include "ui/MButton.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -37,6 +40,7 @@ TEST_F(ParentsLayoutTest, EveryControlIsWholeApartAndAboveTheBottomInEveryLangua
                 data::Localization::use(lang);
                 driver->frames(2);
                 std::vector<std::pair<MButton*, ScreenBox>> boxes;
+                std::vector<std::pair<std::string, float>> sizes; // a tile's text: line height in pixels
                 for (MButton* b : driver->engine().findObjectsOfType<MButton>())
                     boxes.push_back({b, onScreen(b->renderer()->bounds())});
                 EXPECT_GE(boxes.size(), std::string(sceneName) == "Parents"   ? 19u
@@ -57,7 +61,20 @@ TEST_F(ParentsLayoutTest, EveryControlIsWholeApartAndAboveTheBottomInEveryLangua
                         const ScreenBox tr = onScreen(t->bounds());
                         EXPECT_TRUE(tr.x0 >= r.x0 && tr.x1 <= r.x1 && tr.y0 >= r.y0 && tr.y1 <= r.y1)
                             << b->name() << "'s text \"" << t->text << "\" runs out of it";
+                        if (!t->text.empty()) {
+                            const eng::Vec3 lo = eng::Camera::main()->worldToScreenPoint({0, 0, 0});
+                            const eng::Vec3 hi = eng::Camera::main()->worldToScreenPoint(
+                                {0, t->characterSize * t->transform().lossyScale().y, 0});
+                            sizes.push_back({b->name() + " \"" + t->text + "\"", std::abs(hi.y - lo.y)});
+                        }
                     }
+                }
+                float largest = 0;
+                for (const auto& [name, px] : sizes)
+                    largest = std::max(largest, px);
+                for (const auto& [name, px] : sizes) {
+                    EXPECT_GE(px, 0.028f * static_cast<float>(h)) << name;
+                    EXPECT_GE(px, 0.66f * largest) << name;
                 }
                 TearDown();
                 SetUp();
