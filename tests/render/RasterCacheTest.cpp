@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 using namespace eng;
@@ -117,6 +118,47 @@ TEST_F(RasterCacheTest, DamagedFilesAreRebuilt) {
         EXPECT_EQ(cap.count(LogLevel::Error), 0);
         EXPECT_EQ(readAll(file), good) << "the file is written again";
     }
+}
+
+// Pictures go from the cache file to the texture in strips: every row must land where it was,
+// across strip boundaries, and a damaged file must give no texture at all.
+TEST_F(RasterCacheTest, UploadFromTheFileKeepsEveryRowAndRefusesDamage) {
+    const int w = 300, h = 700; // more than one strip of rows
+    SurfacePtr pattern(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888));
+    ASSERT_NE(pattern, nullptr);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            static_cast<Uint32*>(pattern->pixels)[y * (pattern->pitch / 4) + x] =
+                SDL_MapRGBA(pattern->format, static_cast<Uint8>(x), static_cast<Uint8>(y),
+                            static_cast<Uint8>(y >> 8), 255);
+    const RasterCache& cache = *store.rasterCache();
+    ASSERT_TRUE(cache.store(7, w, h, *pattern));
+
+    SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888));
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target.get());
+    ASSERT_NE(r, nullptr);
+    SDL_Texture* t = cache.upload(r, 7, w, h);
+    ASSERT_NE(t, nullptr);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(r, t, nullptr, nullptr);
+    SDL_DestroyTexture(t);
+    for (int y = 0; y < h; ++y)
+        ASSERT_EQ(std::memcmp(static_cast<Uint8*>(target->pixels) + y * target->pitch,
+                              static_cast<Uint8*>(pattern->pixels) + y * pattern->pitch,
+                              static_cast<std::size_t>(w) * 4),
+                  0)
+            << "row " << y;
+
+    EXPECT_EQ(cache.upload(r, 8, w, h), nullptr) << "another key";
+    const fs::path file = cache.fileFor(7, w, h);
+    std::string bytes = readAll(file);
+    bytes[bytes.size() - 5] ^= 0x10; // in the last strip
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    log::Capture cap;
+    EXPECT_EQ(cache.upload(r, 7, w, h), nullptr);
+    EXPECT_TRUE(cap.contains("damaged", LogLevel::Info));
+    EXPECT_FALSE(fs::exists(file)) << "made again next time";
+    SDL_DestroyRenderer(r);
 }
 
 TEST_F(RasterCacheTest, AFolderThatCannotBeWrittenOnlyCostsTheCache) {

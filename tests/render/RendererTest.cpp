@@ -115,6 +115,33 @@ TEST_P(Drawing, TintedRotatedQuadsBlendOverTheClearColour) {
     EXPECT_GT(dark, 20) << "text drawn";
 }
 
+// A picture much larger than the screen and partly off it (a zoomed-in backdrop): the part on
+// the screen stays where it belongs.
+TEST_P(Drawing, PictureLargerThanTheScreenKeepsItsPlace) {
+    renderer->begin(Color::white());
+    // Red half from x = -440 to 60, blue half from 60 to 560; 800 high from y = -300.
+    renderer->drawQuad(Sprite::full(store.get("img/halves")), guiCorners({-440, -300, 1000, 800}),
+                       Color::white());
+    SurfacePtr frame = renderer->readPixels();
+    ASSERT_NE(frame, nullptr);
+    const struct {
+        int x, y;
+        bool red;
+    } probes[] = {{1, 1, true}, {35, 100, true}, {85, 100, false}, {318, 198, false}, {1, 198, true}};
+    for (const auto& p : probes) {
+        const SDL_Color got = rendertest::pixelAt(frame.get(), p.x, p.y);
+        EXPECT_EQ(got.r > 200 && got.b < 50, p.red) << p.x << "," << p.y << ": " << hex(got);
+        EXPECT_EQ(got.b > 200 && got.r < 50, !p.red) << p.x << "," << p.y << ": " << hex(got);
+    }
+    // Wholly off the screen: nothing drawn.
+    renderer->begin(Color::white());
+    renderer->drawQuad(Sprite::full(store.get("img/halves")), guiCorners({400, -300, 1000, 800}),
+                       Color::white());
+    frame = renderer->readPixels();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(hex(rendertest::pixelAt(frame.get(), 318, 100)), "(255,255,255)");
+}
+
 TEST_P(Drawing, VectorPicturesFollowTheRasterScaleOnNextUse) {
     auto svg = store.get("img/white");
     auto png = store.get("img/greenpng");

@@ -175,6 +175,37 @@ TEST(Text, ImagesAreCachedByTextFaceSizeColourAndAlignment) {
               fonts().render("999", FontFace::Latin, 24, Color::white()));
 }
 
+TEST(Fonts, FacesOpenWhenFirstUsedAndFewSizesStayOpen) {
+    ASSERT_TRUE(fonts().complete());
+    FontSet set;
+    ASSERT_TRUE(set.complete());
+    EXPECT_EQ(set.openFonts(), 0u) << "finding the faces leaves none open";
+    const PixelSize latin = set.measure("Level 1", FontFace::Latin, 24);
+    EXPECT_EQ(set.openFonts(), 1u) << "only the face in use";
+    EXPECT_TRUE(set.covers("こんにちは", FontFace::Japanese));
+    EXPECT_EQ(set.openFonts(), 2u);
+
+    // Zooming asks for many sizes: the set stays small, and a size closed and opened again
+    // measures and draws as before.
+    const auto first = set.render("Level 1", FontFace::Latin, 24, Color::white());
+    for (int px = 10; px < 60; ++px)
+        set.measure("Level 1", FontFace::Latin, px);
+    EXPECT_LE(set.openFonts(), 8u);
+    EXPECT_EQ(set.measure("Level 1", FontFace::Latin, 24), latin);
+    set.clearCache();
+    const auto again = set.render("Level 1", FontFace::Latin, 24, Color::white());
+    ASSERT_TRUE(first && again && first->surface() && again->surface());
+    ASSERT_EQ(again->size(), first->size());
+    const SDL_Surface& a = *first->surface();
+    const SDL_Surface& b = *again->surface();
+    for (int y = 0; y < a.h; ++y)
+        ASSERT_EQ(std::memcmp(static_cast<const Uint8*>(a.pixels) + y * a.pitch,
+                              static_cast<const Uint8*>(b.pixels) + y * b.pitch,
+                              static_cast<std::size_t>(a.w) * 4),
+                  0)
+            << "row " << y;
+}
+
 TEST(Text, MissingFontFilesAreReportedByName) {
     rendertest::QuietLog quiet;
     log::Capture cap;

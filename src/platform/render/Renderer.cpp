@@ -160,6 +160,22 @@ bool Renderer::copyRectangle(SDL_Texture* tex, const std::array<Vec2, 4>& c, con
     // Screen y points down: an unmirrored quad has its top edge towards negative y.
     const float cross = e1.x * e3.y - e1.y * e3.x;
     const SDL_RendererFlip flip = cross > 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    if (axisAligned && e1.x > 0 && flip == SDL_FLIP_NONE) {
+        // A scaled copy that crosses the screen's edge is first stretched whole into a
+        // temporary picture of its full size: tens of megabytes for a zoomed-in backdrop. Copy
+        // only the texels on the screen (whole ones, so the scale stays the same).
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(device_->sdl, &ow, &oh);
+        const float px = dst.w / static_cast<float>(src.w), py = dst.h / static_cast<float>(src.h);
+        const int x0 = std::max(0, static_cast<int>(std::floor(-dst.x / px)));
+        const int x1 = std::min(src.w, static_cast<int>(std::ceil((static_cast<float>(ow) - dst.x) / px)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(-dst.y / py)));
+        const int y1 = std::min(src.h, static_cast<int>(std::ceil((static_cast<float>(oh) - dst.y) / py)));
+        if (x1 <= x0 || y1 <= y0) return true; // off the screen
+        dst = {dst.x + static_cast<float>(x0) * px, dst.y + static_cast<float>(y0) * py,
+               static_cast<float>(x1 - x0) * px, static_cast<float>(y1 - y0) * py};
+        src = {src.x + x0, src.y + y0, x1 - x0, y1 - y0};
+    }
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex, col.a);
     SDL_RenderCopyExF(device_->sdl, tex, &src, &dst, angle, nullptr, flip);

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <list>
-#include <map>
 #include <unordered_map>
 
 namespace eng {
@@ -17,8 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kProbeSize = 32;           // coverage does not depend on size; any open size will do
-constexpr std::size_t kCacheLimit = 256; // labels with changing numbers must not grow it forever
+constexpr int kProbeSize = 32;            // coverage does not depend on size; any open size will do
+constexpr std::size_t kCacheLimit = 256;  // labels with changing numbers must not grow it forever
+constexpr std::size_t kOpenFontLimit = 6; // a scene uses a few sizes at a time; zooming makes more
 
 const char* faceLabel(FontFace f) {
     switch (f) {
@@ -131,15 +131,23 @@ struct FontSet::Impl {
         std::shared_ptr<const TextImage> image;
     };
 
+    struct Open {
+        int face, size;
+        TTF_Font* font;
+    };
+
     bool ttfReady = false;
     std::array<Slot, kFontFaceCount> slots;
-    std::map<std::pair<int, int>, TTF_Font*> fonts; // (face, size) -> open font
-    std::list<Entry> lru;                           // most recent first
+    // Open fonts, most recent first. A face is opened at its first use only (one CJK face holds
+    // megabytes of tables), and only a few sizes stay open: each keeps its own tables and glyphs,
+    // and the images made with them are cached anyway.
+    std::list<Open> fonts;
+    std::list<Entry> lru; // most recent first
     std::unordered_map<std::string, std::list<Entry>::iterator> cache;
 
     ~Impl() {
-        for (auto& [key, f] : fonts)
-            TTF_CloseFont(f);
+        for (const Open& o : fonts)
+            TTF_CloseFont(o.font);
         if (ttfReady) TTF_Quit();
     }
 
@@ -149,25 +157,33 @@ struct FontSet::Impl {
         const int fi = static_cast<int>(face);
         if (!has(face)) return nullptr;
         size = std::clamp(size, 1, 2000);
-        auto key = std::make_pair(fi, size);
-        if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+        for (auto it = fonts.begin(); it != fonts.end(); ++it)
+            if (it->face == fi && it->size == size) {
+                fonts.splice(fonts.begin(), fonts, it);
+                return it->font;
+            }
         const Slot& s = slots[fi];
         TTF_Font* f = TTF_OpenFontIndex(s.file.string().c_str(), size, s.index);
         if (!f) {
             log::error("Font " + s.file.string() + " cannot be opened: " + TTF_GetError());
             return nullptr;
         }
-        fonts.emplace(key, f);
+        fonts.push_front({fi, size, f});
+        if (fonts.size() > kOpenFontLimit) {
+            TTF_CloseFont(fonts.back().font);
+            fonts.pop_back();
+        }
         return f;
     }
 
-    void keep(FontFace face, const fs::path& file, long index, TTF_Font* opened) {
+    // Notes the face found in `probe` and closes it: it is opened again when first used.
+    void keep(FontFace face, const fs::path& file, long index, TTF_Font* probe) {
         Slot& s = slots[static_cast<int>(face)];
         s.file = file;
         s.index = index;
-        const char* fam = TTF_FontFaceFamilyName(opened);
+        const char* fam = TTF_FontFaceFamilyName(probe);
         s.family = fam ? fam : "";
-        fonts.emplace(std::make_pair(static_cast<int>(face), kProbeSize), opened);
+        TTF_CloseFont(probe);
     }
 
     void openLatin(const std::vector<fs::path>& candidates) {
@@ -203,7 +219,7 @@ struct FontSet::Impl {
                 const char* famC = TTF_FontFaceFamilyName(f);
                 const char* styleC = TTF_FontFaceStyleName(f);
                 std::string fam = famC ? famC : "", style = styleC ? styleC : "";
-                bool kept = false;
+                bool kept = false; // keep() closes it
                 if (fam.find("Mono") == std::string::npos && (style.empty() || style == "Regular")) {
                     for (auto [face, tag] : wanted) {
                         const std::string_view t(tag);
@@ -366,6 +382,10 @@ void FontSet::clearCache() {
 
 std::size_t FontSet::cacheSize() const {
     return impl_->lru.size();
+}
+
+std::size_t FontSet::openFonts() const {
+    return impl_->fonts.size();
 }
 
 } // namespace eng

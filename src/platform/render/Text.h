@@ -59,8 +59,8 @@ struct FontPaths {
 
 class FontSet {
   public:
-    /// Opens the faces from the first existing candidate files; logs one error line per face
-    /// that cannot be found, naming the files tried.
+    /// Finds the faces in the first existing candidate files (each is opened when first used);
+    /// logs one error line per face that cannot be found, naming the files tried.
     explicit FontSet(const FontPaths& paths = FontPaths::standard());
     ~FontSet();
     FontSet(const FontSet&) = delete;
@@ -92,6 +92,8 @@ class FontSet {
     void clearCache();
     /// Number of cached images.
     std::size_t cacheSize() const;
+    /// Number of faces open at some size now (a face opens when first used; few sizes stay open).
+    std::size_t openFonts() const;
 
   private:
     struct Impl;

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -211,8 +212,10 @@ std::uint64_t checksumRow(std::uint64_t h, const unsigned char* p, std::size_t n
     return h;
 }
 
+constexpr std::uint64_t kChecksumSeed = 0x9E3779B97F4A7C15ull;
+
 std::uint64_t checksumRows(const unsigned char* p, std::size_t pitch, std::size_t row, std::size_t rows) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = kChecksumSeed;
     for (std::size_t y = 0; y < rows; ++y)
         h = checksumRow(h, p + pitch * y, row);
     return h;
@@ -252,20 +255,35 @@ fs::path RasterCache::fileFor(std::uint64_t content, int w, int h) const {
     return folder_ / name;
 }
 
-SurfacePtr RasterCache::load(std::uint64_t content, int w, int h) const {
-    const fs::path file = fileFor(content, w, h);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return nullptr;
+namespace {
+// Opens a cache file and checks its header against the key and the file's size.
+bool openRaster(const fs::path& file, std::uint64_t content, int w, int h, std::ifstream& in,
+                RasterHeader& hd) {
+    in.open(file, std::ios::binary);
+    if (!in) return false;
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(file, ec);
-    RasterHeader hd{};
     in.read(reinterpret_cast<char*>(&hd), sizeof hd);
-    const bool headerOk = !ec && in.gcount() == sizeof hd &&
-                          std::memcmp(hd.magic, kRasterMagic, sizeof kRasterMagic) == 0 &&
-                          hd.content == content && hd.keyW == static_cast<std::uint32_t>(w) &&
-                          hd.keyH == static_cast<std::uint32_t>(h) && hd.w > 0 && hd.h > 0 &&
-                          hd.w <= 1u << 14 && hd.h <= 1u << 14 && SDL_BYTESPERPIXEL(hd.format) == 4 &&
-                          size == sizeof hd + std::uintmax_t{4} * hd.w * hd.h;
+    return !ec && in.gcount() == sizeof hd && std::memcmp(hd.magic, kRasterMagic, sizeof kRasterMagic) == 0 &&
+           hd.content == content && hd.keyW == static_cast<std::uint32_t>(w) &&
+           hd.keyH == static_cast<std::uint32_t>(h) && hd.w > 0 && hd.h > 0 && hd.w <= 1u << 14 &&
+           hd.h <= 1u << 14 && SDL_BYTESPERPIXEL(hd.format) == 4 &&
+           size == sizeof hd + std::uintmax_t{4} * hd.w * hd.h;
+}
+} // namespace
+
+void RasterCache::dropDamaged(const fs::path& file) const {
+    log::info("Picture cache: " + file.filename().string() + " is damaged; it is made again");
+    std::error_code ec;
+    fs::remove(file, ec);
+}
+
+SurfacePtr RasterCache::load(std::uint64_t content, int w, int h) const {
+    const fs::path file = fileFor(content, w, h);
+    std::ifstream in;
+    RasterHeader hd{};
+    const bool headerOk = openRaster(file, content, w, h, in, hd);
+    if (!in.is_open()) return nullptr;
     SurfacePtr s;
     if (headerOk)
         s.reset(
@@ -282,8 +300,41 @@ SurfacePtr RasterCache::load(std::uint64_t content, int w, int h) const {
     }
     if (ok) return s;
     in.close();
-    log::info("Picture cache: " + file.filename().string() + " is damaged; it is made again");
-    fs::remove(file, ec);
+    dropDamaged(file);
+    return nullptr;
+}
+
+SDL_Texture* RasterCache::upload(SDL_Renderer* renderer, std::uint64_t content, int w, int h) const {
+    const fs::path file = fileFor(content, w, h);
+    std::ifstream in;
+    RasterHeader hd{};
+    const bool headerOk = openRaster(file, content, w, h, in, hd);
+    if (!in.is_open()) return nullptr;
+    SDL_Texture* t = nullptr;
+    if (headerOk)
+        t = SDL_CreateTexture(renderer, hd.format, SDL_TEXTUREACCESS_STATIC, static_cast<int>(hd.w),
+                              static_cast<int>(hd.h));
+    bool ok = t != nullptr;
+    if (ok) {
+        const std::size_t row = std::size_t{4} * hd.w;
+        const std::size_t strip = std::max<std::size_t>(1, (256 * 1024) / row); // rows at a time
+        std::vector<unsigned char> buffer(row * std::min<std::size_t>(strip, hd.h));
+        std::uint64_t sum = kChecksumSeed;
+        for (std::size_t y = 0; ok && y < hd.h; y += strip) {
+            const std::size_t rows = std::min<std::size_t>(strip, hd.h - y);
+            in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(row * rows));
+            ok = static_cast<std::size_t>(in.gcount()) == row * rows;
+            for (std::size_t r = 0; ok && r < rows; ++r)
+                sum = checksumRow(sum, buffer.data() + row * r, row);
+            const SDL_Rect rect{0, static_cast<int>(y), static_cast<int>(hd.w), static_cast<int>(rows)};
+            ok = ok && SDL_UpdateTexture(t, &rect, buffer.data(), static_cast<int>(row)) == 0;
+        }
+        ok = ok && sum == hd.checksum;
+    }
+    if (ok) return t;
+    if (t) SDL_DestroyTexture(t);
+    in.close();
+    dropDamaged(file);
     return nullptr;
 }
 
@@ -402,13 +453,17 @@ void Texture::setRasterScale(float scale) {
     if (vector_) gpu_.reset();
 }
 
+PixelSize Texture::rasterSize(float scale) const {
+    if (!(scale > 0.f)) scale = 1.f;
+    return {std::max(1, static_cast<int>(std::lround(static_cast<float>(size_.width) * scale))),
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(size_.height) * scale)))};
+}
+
 SurfacePtr Texture::rasterize(float scale) const {
     SurfacePtr s;
     if (vector_) {
         std::string text = readFile(file_, 0);
-        if (!(scale > 0.f)) scale = 1.f;
-        int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(size_.width) * scale)));
-        int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(size_.height) * scale)));
+        const auto [w, h] = rasterSize(scale);
         std::uint64_t key = 0;
         if (rasterCache_) {
             key = RasterCache::hash(text);
@@ -442,12 +497,21 @@ SDL_Texture* Texture::acquire(const detail::DevicePtr& device) const {
                              static_cast<float>(device->maxTextureHeight) / static_cast<float>(size_.height));
     }
     waitForGpu(*device);
-    SurfacePtr s = rasterize(scale);
-    if (!s) {
-        failed_ = true;
-        return nullptr;
+    SDL_Texture* t = nullptr;
+    if (vector_ && rasterCache_) {
+        // Straight from the cache file into the texture: a whole surface beside the texture would
+        // add the largest picture's size to the peak each time a scale change remakes them all.
+        const auto [w, h] = rasterSize(scale);
+        t = rasterCache_->upload(device->sdl, RasterCache::hash(readFile(file_, 0)), w, h);
     }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(device->sdl, s.get());
+    if (!t) {
+        SurfacePtr s = rasterize(scale);
+        if (!s) {
+            failed_ = true;
+            return nullptr;
+        }
+        t = SDL_CreateTextureFromSurface(device->sdl, s.get());
+    }
     if (!t) {
         log::error("Picture \"" + path_ + "\" cannot be uploaded: " + SDL_GetError());
         failed_ = true;

@@ -31,6 +31,9 @@ class RasterCache {
     std::filesystem::path fileFor(std::uint64_t content, int w, int h) const;
     /// The stored pixels, or null when absent or damaged (a damaged file is logged and removed).
     SurfacePtr load(std::uint64_t content, int w, int h) const;
+    /// The stored pixels as a texture of `renderer`, read and uploaded a strip at a time (no
+    /// whole copy beside the texture); null as for load().
+    SDL_Texture* upload(SDL_Renderer* renderer, std::uint64_t content, int w, int h) const;
     /// Stores the pixels; false (logged once per cache) when the folder cannot be written.
     bool store(std::uint64_t content, int w, int h, SDL_Surface& pixels) const;
 
@@ -38,6 +41,8 @@ class RasterCache {
     static std::uint64_t hash(std::string_view bytes);
 
   private:
+    void dropDamaged(const std::filesystem::path& file) const;
+
     std::filesystem::path folder_;
     mutable bool writeFailed_ = false;
 };
@@ -84,6 +89,7 @@ class Texture {
 
   private:
     Texture(std::string path, std::filesystem::path file, PixelSize size, bool vector);
+    PixelSize rasterSize(float scale) const;
 
     std::string path_;
     std::filesystem::path file_;
