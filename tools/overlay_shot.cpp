@@ -1,14 +1,17 @@
 // Screenshots of the overlays that only come up in play: the parental gate over the menu and the
-// house advertisement (its close button shown), in one language and one screen size.
-//   overlay_shot gate|ad FILE.png [--lang CODE] [--size WxH] [--cooldown]
+// house advertisement (its close button shown), and the pause, finish and level-finished popups
+// over a level in play, in one language and one screen size.
+//   overlay_shot gate|ad|pause|finish|levelup FILE.png [--lang CODE] [--size WxH] [--cooldown]
 // --cooldown answers the gate wrongly first, to show its cool-down.
 #include "ads/HouseAd.h"
 #include "ads/HouseAdService.h"
 #include "core/MApplication.h"
 #include "data/Localization.h"
+#include "game/Game.h"
 #include "game/Registration.h"
 #include "platform/ads/AdService.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/scene/Renderers.h"
 #include "platform/scene/Runtime.h"
 #include "scenes/ParentalGate.h"
@@ -17,13 +20,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr,
-                     "usage: overlay_shot gate|ad FILE.png [--lang CODE] [--size WxH] [--cooldown]\n");
+                     "usage: overlay_shot gate|ad|pause|finish|levelup FILE.png [--lang CODE] [--size WxH] "
+                     "[--cooldown]\n");
         return 2;
     }
     const std::string what = argv[1], file = argv[2];
@@ -49,9 +54,18 @@ int main(int argc, char** argv) {
     }
     if (!SDL_getenv("SDL_VIDEODRIVER") || std::string(SDL_getenv("SDL_VIDEODRIVER")) == "dummy")
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const bool popup = what == "pause" || what == "finish" || what == "levelup";
+    // The popups come up over a level in play; its progress goes to a throw-away folder.
+    if (popup) options.prefsFolder = std::filesystem::temp_directory_path() / "overlay_shot_prefs";
     eng::Runtime runtime(options);
     registerGameComponents();
-    if (!eng::Engine::instance().loadSceneNow("Menu")) return 1;
+    eng::random::seed(7);
+    eng::Engine& e = eng::Engine::instance();
+    if (popup) {
+        e.prefs().setInt("CurLvl", 5);
+        e.prefs().setInt("firstLevelPlayed", 1);
+    }
+    if (!e.loadSceneNow(popup ? "Game" : "Menu")) return 1;
     MApplication::instance();
     if (!lang.empty() && !data::Localization::use(lang)) return 2;
     for (int i = 0; i < 5; ++i)
@@ -78,8 +92,20 @@ int main(int argc, char** argv) {
         house->show(HouseAdService::kPlacement);
         for (int i = 0; i < 200; ++i) // past the close button's delay
             runtime.frame();
+    } else if (popup) {
+        // As the game opens them: the pause button, the end of a timed round, a healed level.
+        Game* game = Game::instance();
+        if (!game) return 1;
+        if (what == "pause")
+            game->showPause();
+        else if (what == "finish")
+            game->showFinish(data::Localization::getText("win"));
+        else
+            game->showFinishLvl();
+        for (int i = 0; i < 60; ++i)
+            runtime.frame();
     } else {
-        std::fprintf(stderr, "overlay_shot: gate or ad, not %s\n", what.c_str());
+        std::fprintf(stderr, "overlay_shot: gate, ad, pause, finish or levelup, not %s\n", what.c_str());
         return 2;
     }
     for (int i = 0; i < 10; ++i)

@@ -1,6 +1,7 @@
 #include "ScreenFixture.h"
 #include "platform/scene/Overlay.h"
 #include "platform/scene/Physics.h"
+#include "scenes/MFinishLvl.h"
 #include "ui/MButton.h"
 #include "ui/MLabel.h"
 
@@ -201,6 +202,54 @@ TEST_F(PopupsTest, TheLabelShrinksToFitThePanel) {
     driver->frames(1);
     EXPECT_LT(t->characterSize, design);
     EXPECT_LE(t->bounds().size().x, popup->labelWidth * 1.001f);
+}
+
+// What a child can tap on a popup stays on its panel, clear of the others and of the picture, on
+// the screen and above the strip along the bottom edge where a palm rests, at every shape.
+TEST_F(PopupsTest, EveryButtonLiesOnThePanelClearOfTheOthersAndThePicture) {
+    auto box = [](const eng::GameObject* o) { return o->getComponent<eng::RenderComponent>()->bounds(); };
+    auto overlap = [](const eng::Bounds& a, const eng::Bounds& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    };
+    struct Shape {
+        int w, h;
+    } const shapes[] = {{1024, 768}, {1280, 720}, {2340, 1080}, {2520, 1080}, {720, 1280}};
+    for (const Shape c : shapes)
+        for (const char* name : {"popup_pause", "popup_finishlvl", "popup_finish"}) {
+            SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + name);
+            startHost(c.w, c.h);
+            MPopup* popup = open(name);
+            ASSERT_TRUE(popup && popup->menuBtn && popup->replayBtn && popup->resumeBtn);
+            const eng::Bounds panel = box(&popup->gameObject());
+            const eng::Rect v = eng::cameraView();
+            const float palm = v.y + v.height * 0.04f;
+            std::vector<const eng::GameObject*> taps = {&popup->menuBtn->gameObject(),
+                                                        &popup->replayBtn->gameObject(),
+                                                        &popup->resumeBtn->gameObject()};
+            const auto* lvl = dynamic_cast<MFinishLvl*>(popup);
+            for (size_t i = 0; i < taps.size(); ++i) {
+                const eng::Bounds b = box(taps[i]);
+                const std::string n = taps[i]->name();
+                EXPECT_GE(b.min.x, panel.min.x) << n;
+                EXPECT_LE(b.max.x, panel.max.x) << n;
+                EXPECT_GE(b.min.y, panel.min.y) << n << " hangs below the panel";
+                EXPECT_LE(b.max.y, panel.max.y) << n;
+                EXPECT_GE(b.min.x, v.x) << n;
+                EXPECT_LE(b.max.x, v.xMax()) << n;
+                EXPECT_GT(b.min.y, palm) << n;
+                for (size_t j = i + 1; j < taps.size(); ++j)
+                    EXPECT_FALSE(overlap(b, box(taps[j]))) << n << " and " << taps[j]->name();
+                if (lvl && lvl->BackLvl) {
+                    EXPECT_FALSE(overlap(b, box(lvl->BackLvl))) << n;
+                }
+            }
+            // The picture stays clear of the label above it.
+            if (lvl && lvl->BackLvl && popup->label) {
+                EXPECT_FALSE(overlap(box(lvl->BackLvl), popup->label->textMesh()->bounds()));
+            }
+            TearDown();
+            SetUp();
+        }
 }
 
 } // namespace
