@@ -91,8 +91,9 @@ float sceneCameraSize(const std::string& name) {
 
 RasterPrewarm::RasterPrewarm(fs::path folder, std::vector<Job> jobs) {
     worker_ = std::thread([this, folder = std::move(folder), jobs = std::move(jobs)] {
-        // A cache of the worker's own: the main thread's one keeps state of its own.
-        const RasterCache cache(folder);
+        // A cache of the worker's own, silent: the main thread's one keeps state of its own, and
+        // the log is not for other threads.
+        const RasterCache cache(folder, false);
         for (const Job& job : jobs) {
             if (stop_) return;
             const std::string text = readAll(job.file);
