@@ -63,6 +63,8 @@ class GameRun {
         o.width = width;
         o.height = height;
         o.prefsFolder = prefs_;
+        o.prewarmWhile = {"Menu", "Levels"}; // as the game does
+        o.prewarmScene = "Game";
         runtime_ = std::make_unique<eng::Runtime>(o);
         registerGameComponents();
         eng::engine().setUrlHandler([](const std::string&) {});

@@ -8,11 +8,15 @@
 // the same renderer, up to a read-back. Game rounds and floor rounds alternate; the figure is the
 // ratio of the medians. The game's picture cache lives in a temporary folder, filled by the
 // first (uncounted) round; --no-cache turns it off, so that every round rasterises.
-//   bench_switch [--software] [--rounds N] [--level INDEX] [--no-cache]
+// --first-visit N empties the cache folder before each round and shows "Levels" for N frames
+// (the pictures of "Game" are rasterised into the cache in the background meanwhile), as on a
+// device's first visit of the game scene after a moment in the level select.
+//   bench_switch [--software] [--rounds N] [--level INDEX] [--no-cache | --first-visit FRAMES]
 // Environment: SDL_VIDEODRIVER (default offscreen), SDL_AUDIODRIVER (default dummy).
 #include "GameBench.h"
 
 #include "core/MAssets.h"
+#include "platform/scene/Prewarm.h"
 
 #include <SDL_image.h>
 
@@ -61,6 +65,7 @@ int main(int argc, char** argv) {
     bool software = false;
     int rounds = 9, level = 0;
     bool cache = true;
+    int firstVisit = 0; // frames of "Levels" with an empty cache; 0: the cache as it is
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--software") == 0)
             software = true;
@@ -70,9 +75,12 @@ int main(int argc, char** argv) {
             level = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--no-cache") == 0)
             cache = false;
+        else if (std::strcmp(argv[i], "--first-visit") == 0 && i + 1 < argc)
+            firstVisit = std::max(1, std::atoi(argv[++i]));
         else {
             std::fprintf(stderr,
-                         "usage: bench_switch [--software] [--rounds N] [--level INDEX] [--no-cache]\n");
+                         "usage: bench_switch [--software] [--rounds N] [--level INDEX] [--no-cache | "
+                         "--first-visit FRAMES]\n");
             return 2;
         }
     }
@@ -92,11 +100,19 @@ int main(int argc, char** argv) {
     }
     std::vector<double> gameMs, floorMs;
     std::vector<bench::Picture> pictures;
+    int prewarmed = 0; // rounds whose background rasterising was done before the switch
     for (int round = 0; round <= rounds; ++round) {
+        if (firstVisit > 0)
+            if (const auto& c = eng::drawing::textures().rasterCache()) {
+                std::error_code ec;
+                std::filesystem::remove_all(c->folder(), ec);
+            }
         eng::engine().loadSceneNow("Levels");
         MApplication::instance();
-        for (int i = 0; i < 30; ++i)
+        for (int i = 0; i < (firstVisit > 0 ? firstVisit : 30); ++i)
             run.frame();
+        if (auto* host = eng::engine().system<eng::PrewarmHost>())
+            if (round > 0 && host->worker() && host->worker()->finished()) ++prewarmed;
         eng::engine().prefs().setInt("CurLvl", level);
         eng::random::seed(static_cast<std::uint32_t>(round + 1));
         eng::drawing::textures().clear();
@@ -124,7 +140,14 @@ int main(int argc, char** argv) {
     std::printf(
         "renderer %s, %d x %d, \"Levels\" -> \"Game\" at level index %d, %d rounds, picture cache %s\n",
         renderer->driverName().c_str(), eng::engine().screenWidth(), eng::engine().screenHeight(), level,
-        rounds, cache ? "warm" : "off");
+        rounds,
+        !cache           ? "off"
+        : firstVisit > 0 ? "empty at each round's level select"
+                         : "warm");
+    if (firstVisit > 0)
+        std::printf("level select shown for %d frames; background rasterising done before the switch in "
+                    "%d of %d rounds\n",
+                    firstVisit, prewarmed, rounds);
     std::printf("the first frame of \"Game\" draws %zu pictures, %.1f MB decoded\n", pictures.size(),
                 static_cast<double>(bytes) / 1e6);
     std::printf("floor (SDL2_image load + upload of those): median %.1f ms, min %.1f ms\n", f,

@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
     options.headless = false;
     options.title = "Doctor";
     options.appFolder = {"brenvolk", "doctor"};
+    options.prewarmWhile = {"Menu", "Levels"};
+    options.prewarmScene = "Game";
     std::string screenshot, scene = "Menu", lang;
     int frames = 30;
     int autoplay = 0;

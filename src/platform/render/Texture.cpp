@@ -377,7 +377,7 @@ bool RasterCache::store(std::uint64_t content, int w, int h, SDL_Surface& pixels
     if (SDL_MUSTLOCK(&pixels)) SDL_UnlockSurface(&pixels);
     if (!ok) {
         fs::remove(temp, ec);
-        if (!writeFailed_)
+        if (!writeFailed_ && logs_)
             log::info("Picture cache: cannot write to " + folder_.string() +
                       "; pictures are rasterised anew");
         writeFailed_ = true;

@@ -24,7 +24,9 @@ namespace eng {
 /// folder.
 class RasterCache {
   public:
-    explicit RasterCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    /// `logs` false: failures are not logged (a worker thread; the log is the main thread's).
+    explicit RasterCache(std::filesystem::path folder, bool logs = true)
+        : folder_(std::move(folder)), logs_(logs) {}
     const std::filesystem::path& folder() const { return folder_; }
 
     /// The file for a picture whose source has hash `content`, rasterised to fit `w` x `h`.
@@ -44,6 +46,7 @@ class RasterCache {
     void dropDamaged(const std::filesystem::path& file) const;
 
     std::filesystem::path folder_;
+    bool logs_ = true;
     mutable bool writeFailed_ = false;
 };
 

@@ -113,6 +113,16 @@ void text(const std::string& str, FontFace face, float characterSize, const Tran
     if (img) r->drawText(*img, toGui(t, localQuad, *cam), tint);
 }
 
+float rasterScaleFor(float orthographicSize) {
+    const float want = orthographicSize > 0 ? static_cast<float>(Engine::instance().screenHeight()) /
+                                                  (2 * orthographicSize) / 100.f
+                                            : 0.f;
+    const float steps[] = {0.5f, 0.75f, 1.f, 1.5f, 2.f, 3.f, 4.f};
+    for (float s : steps)
+        if (s >= want) return s;
+    return 4.f;
+}
+
 void guiTexture(const std::string& path, Rect guiRect) {
     g_gui.push_back({path, guiRect});
 }
@@ -174,14 +184,7 @@ void RenderHost::render() {
     Camera* cam = Camera::main();
     // Pictures are rasterised for the screen's scale, in steps so that zooming does not
     // rasterise them again every frame.
-    float want = pixelsPerUnit(cam) / 100.f;
-    const float steps[] = {0.5f, 0.75f, 1.f, 1.5f, 2.f, 3.f, 4.f};
-    float scale = 4.f;
-    for (float s : steps)
-        if (s >= want) {
-            scale = s;
-            break;
-        }
+    const float scale = drawing::rasterScaleFor(cam ? cam->orthographicSize : 0.f);
     if (scale != drawing::textures().rasterScale()) drawing::textures().setRasterScale(scale);
 
     renderer_->begin(cam ? cam->backgroundColor : Color{0, 0, 0, 1});

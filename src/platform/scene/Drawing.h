@@ -41,6 +41,10 @@ void text(const std::string& text, FontFace face, float characterSize, const Tra
 void guiTexture(const std::string& path, Rect guiRect);
 /// GUI draws requested in the last GUI pass.
 const std::vector<GuiDraw>& lastGuiDraws();
+/// Raster scale of pictures under a camera of `orthographicSize` on the current screen: the
+/// screen's pixels per unit over 100, rounded up to a step so that zooming does not rasterise
+/// again every frame.
+float rasterScaleFor(float orthographicSize);
 } // namespace drawing
 
 /// Draws the loaded scene each frame through a window's renderer (or only records, headless).

@@ -1,4 +1,5 @@
 #include "platform/scene/Runtime.h"
+#include "platform/scene/Prewarm.h"
 
 #include "platform/core/Log.h"
 #include "platform/scene/AudioSourceComponent.h"
@@ -68,6 +69,7 @@ Runtime::Runtime(const RuntimeOptions& o) : options_(o) {
     e.addSystem(std::make_unique<TweenHost>());
     e.addSystem(std::make_unique<AudioHost>(o.headless));
     e.addSystem(std::make_unique<RenderHost>(std::move(renderer)));
+    if (!o.prewarmScene.empty()) e.addSystem(std::make_unique<PrewarmHost>(o.prewarmWhile, o.prewarmScene));
     e.prefs().open(o.prefsFolder.empty() ? Prefs::defaultFolder(o.appFolder) : o.prefsFolder);
 }
 

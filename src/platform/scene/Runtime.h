@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -26,6 +27,10 @@ struct RuntimeOptions {
     // Rasterised pictures kept across runs (SDL backend, not on the web): in pictureCache, or
     // when that is empty in the user's cache folder under appFolder.app; "-" keeps none.
     std::filesystem::path pictureCache;
+    /// While one of prewarmWhile is up, the pictures of prewarmScene are rasterised into the
+    /// picture cache in the background (none when prewarmScene is empty).
+    std::vector<std::string> prewarmWhile;
+    std::string prewarmScene;
 };
 
 class Runtime {

@@ -1,0 +1,152 @@
+#include "platform/scene/Prewarm.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/render/Texture.h"
+#include "platform/scene/Drawing.h"
+
+#include <SDL_image.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace eng {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr int kMaxTemplateDepth = 8;
+
+std::optional<json> document(const std::string& path) {
+    auto text = resources::loadText(path, ResourceKind::Scene);
+    if (!text) return std::nullopt;
+    json doc = json::parse(resources::withoutBom(*text), nullptr, false);
+    if (doc.is_discarded()) return std::nullopt;
+    return doc;
+}
+
+// Walks without recursion into values: a deep file must not exhaust the stack.
+void collect(const json& root, std::set<std::string>& pictures, std::set<std::string>& templates,
+             std::vector<std::string>& order, int depth) {
+    std::vector<const json*> todo{&root};
+    while (!todo.empty()) {
+        const json* j = todo.back();
+        todo.pop_back();
+        if (j->is_object()) {
+            for (auto it = j->begin(); it != j->end(); ++it) {
+                if (it.key() == "template" && it.value().is_string()) {
+                    const std::string& v = it.value().get_ref<const std::string&>();
+                    if (depth < kMaxTemplateDepth && templates.insert(v).second)
+                        if (auto t = document(v)) collect(*t, pictures, templates, order, depth + 1);
+                } else {
+                    todo.push_back(&it.value());
+                }
+            }
+        } else if (j->is_array()) {
+            for (const json& v : *j)
+                todo.push_back(&v);
+        } else if (j->is_string()) {
+            // Sprites and lists of pictures a component swaps in: any value that names a picture.
+            const std::string& v = j->get_ref<const std::string&>();
+            if (v.find('/') != std::string::npos && resources::isSafePath(v) &&
+                resources::find(v, ResourceKind::Picture) && pictures.insert(v).second)
+                order.push_back(v);
+        }
+    }
+}
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+std::vector<std::string> scenePictures(const std::string& name) {
+    std::vector<std::string> order;
+    auto doc = document("scenes/" + name);
+    if (!doc) return order;
+    std::set<std::string> pictures, templates;
+    collect(*doc, pictures, templates, order, 0);
+    return order;
+}
+
+float sceneCameraSize(const std::string& name) {
+    auto doc = document("scenes/" + name);
+    if (!doc || !doc->contains("objects") || !(*doc)["objects"].is_array()) return 0;
+    for (const json& o : (*doc)["objects"]) {
+        if (!o.is_object() || !o.contains("components") || !o["components"].is_array()) continue;
+        for (const json& c : o["components"])
+            if (c.is_object() && c.value("type", "") == "Camera" && c.contains("orthographicSize") &&
+                c["orthographicSize"].is_number())
+                return c["orthographicSize"].get<float>();
+    }
+    return 0;
+}
+
+RasterPrewarm::RasterPrewarm(fs::path folder, std::vector<Job> jobs) {
+    worker_ = std::thread([this, folder = std::move(folder), jobs = std::move(jobs)] {
+        // A cache of the worker's own, silent: the main thread's one keeps state of its own, and
+        // the log is not for other threads.
+        const RasterCache cache(folder, false);
+        for (const Job& job : jobs) {
+            if (stop_) return;
+            const std::string text = readAll(job.file);
+            const auto size = svgDocumentSize(text);
+            if (!size) continue; // only rasterising would tell its size: left to the first draw
+            // As Texture sizes its raster, so that the draw finds this file.
+            const int w =
+                std::max(1, static_cast<int>(std::lround(static_cast<float>(size->width) * job.scale)));
+            const int h =
+                std::max(1, static_cast<int>(std::lround(static_cast<float>(size->height) * job.scale)));
+            const std::uint64_t key = RasterCache::hash(text);
+            std::error_code ec;
+            if (fs::exists(cache.fileFor(key, w, h), ec)) continue;
+            SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+            if (!rw) continue;
+            SurfacePtr s(IMG_LoadSizedSVG_RW(rw, w, h));
+            SDL_RWclose(rw);
+            if (s) cache.store(key, w, h, *s);
+        }
+        finished_ = true;
+    });
+}
+
+void RasterPrewarm::stop() {
+    stop_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+void PrewarmHost::onSceneLoaded() {
+    worker_.reset(); // joins: the next scene may read the files it was writing
+    frames_ = 0;
+    tried_ = false;
+}
+
+void PrewarmHost::afterUpdate() {
+#ifdef __EMSCRIPTEN__
+    return; // no threads and no lasting cache folder
+#else
+    // The first frame of the scene is drawn after this call: start from the second one on.
+    if (tried_ || ++frames_ < 2) return;
+    tried_ = true;
+    const auto& cache = drawing::textures().rasterCache();
+    if (!cache) return;
+    const std::string& shown = Engine::instance().sceneName();
+    if (std::find(whileIn_.begin(), whileIn_.end(), shown) == whileIn_.end()) return;
+    const float scale = drawing::rasterScaleFor(sceneCameraSize(target_));
+    std::vector<RasterPrewarm::Job> jobs;
+    for (const std::string& path : scenePictures(target_)) {
+        auto file = resources::find(path, ResourceKind::Picture);
+        if (file && file->extension() == ".svg") jobs.push_back({*file, scale});
+    }
+    if (!jobs.empty()) worker_ = std::make_unique<RasterPrewarm>(cache->folder(), std::move(jobs));
+#endif
+}
+
+} // namespace eng

@@ -1,0 +1,62 @@
+#pragma once
+// Rasterises the pictures of a scene about to come into the raster cache on a worker thread
+// while quieter scenes are up, so that the first visit of that scene reads them instead of
+// rasterising them at the switch. The worker only reads SVG files and writes cache files (no
+// renderer calls); it stops and is joined whenever a scene loads and when the engine goes.
+#include "platform/core/Engine.h"
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace eng {
+
+/// The pictures scene `name` and the templates it places (and they place) name in any field or
+/// list, as resource paths, each once, in the order the files name them.
+std::vector<std::string> scenePictures(const std::string& name);
+/// Orthographic size of the camera of scene `name`, 0 when it names none.
+float sceneCameraSize(const std::string& name);
+
+class RasterPrewarm {
+  public:
+    struct Job {
+        std::filesystem::path file;
+        float scale = 1.f;
+    };
+    /// Starts the worker on `jobs`, writing into the cache folder `folder`.
+    RasterPrewarm(std::filesystem::path folder, std::vector<Job> jobs);
+    ~RasterPrewarm() { stop(); }
+    RasterPrewarm(const RasterPrewarm&) = delete;
+    RasterPrewarm& operator=(const RasterPrewarm&) = delete;
+    /// Asks the worker to stop after the picture in hand and waits for it.
+    void stop();
+    /// True once the worker went through every job.
+    bool finished() const { return finished_; }
+
+  private:
+    std::atomic<bool> stop_{false}, finished_{false};
+    std::thread worker_;
+};
+
+/// While one of `whileIn` is the loaded scene, from its second frame on, prewarms `target`.
+class PrewarmHost : public System {
+  public:
+    PrewarmHost(std::vector<std::string> whileIn, std::string target)
+        : whileIn_(std::move(whileIn)), target_(std::move(target)) {}
+    void onSceneLoaded() override;
+    void afterUpdate() override;
+    /// The running or finished worker of this scene visit, null when none was started.
+    RasterPrewarm* worker() const { return worker_.get(); }
+
+  private:
+    std::vector<std::string> whileIn_;
+    std::string target_;
+    int frames_ = 0;
+    bool tried_ = false;
+    std::unique_ptr<RasterPrewarm> worker_;
+};
+
+} // namespace eng

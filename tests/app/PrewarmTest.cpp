@@ -1,0 +1,98 @@
+// The game scene's pictures are rasterised into the picture cache while the level select is up.
+#include "platform/scene/Prewarm.h"
+#include "game/Registration.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Runtime.h"
+#include "support/GameState.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Folder {
+    int pictures = 0, temporary = 0;
+};
+Folder look(const fs::path& dir) {
+    Folder f;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        ++(e.path().string().find(".tmp") != std::string::npos ? f.temporary : f.pictures);
+    return f;
+}
+
+class PrewarmTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        eng::log::setEcho(false);
+        testsupport::resetGameState();
+        eng::RuntimeOptions o;
+        o.headless = false;
+        o.software = true;
+        o.hiddenWindow = true;
+        o.prefsFolder = prefs.path();
+        o.pictureCache = cache.path();
+        o.prewarmWhile = {"Levels"};
+        o.prewarmScene = "Game";
+        rt = std::make_unique<eng::Runtime>(o);
+        registerGameComponents();
+    }
+    void TearDown() override {
+        rt.reset();
+        testsupport::resetGameState();
+        eng::log::setEcho(true);
+    }
+    eng::PrewarmHost* host() const { return eng::Engine::instance().system<eng::PrewarmHost>(); }
+    testsupport::TempDir prefs, cache;
+    std::unique_ptr<eng::Runtime> rt;
+};
+
+TEST_F(PrewarmTest, LevelSelectFillsTheCacheWithWhatTheGameSceneDraws) {
+    if (!rt->renderer()) GTEST_SKIP() << "no window renderer on this machine";
+    ASSERT_TRUE(eng::Engine::instance().loadSceneNow("Levels"));
+    rt->frame();
+    ASSERT_NE(host(), nullptr);
+    EXPECT_EQ(host()->worker(), nullptr) << "started before the first frame was shown";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; (!host()->worker() || !host()->worker()->finished()) && i < 60; ++i)
+        rt->frame();
+    while (host()->worker() && !host()->worker()->finished() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(host()->worker(), nullptr);
+    ASSERT_TRUE(host()->worker()->finished());
+    const Folder warmed = look(cache.path());
+    EXPECT_GE(warmed.pictures, 20);
+    EXPECT_EQ(warmed.temporary, 0);
+
+    // The game's first frame finds every picture it draws in the cache: at the size it draws
+    // it, or it would have written a file of its own.
+    ASSERT_TRUE(eng::Engine::instance().loadSceneNow("Game"));
+    EXPECT_EQ(host()->worker(), nullptr) << "the worker outlived its scene";
+    rt->frame();
+    EXPECT_EQ(look(cache.path()).pictures, warmed.pictures);
+}
+
+TEST_F(PrewarmTest, SceneChangeAndQuitStopTheWorkerMidway) {
+    if (!rt->renderer()) GTEST_SKIP() << "no window renderer on this machine";
+    for (const char* leave : {"scene change", "quit"}) {
+        SCOPED_TRACE(leave);
+        ASSERT_TRUE(eng::Engine::instance().loadSceneNow("Levels"));
+        rt->frame();
+        rt->frame();
+        ASSERT_NE(host()->worker(), nullptr);
+        if (std::string(leave) == "quit") {
+            rt.reset(); // joins the worker with the engine's systems
+        } else {
+            ASSERT_TRUE(eng::Engine::instance().loadSceneNow("Menu"));
+            EXPECT_EQ(host()->worker(), nullptr);
+        }
+        EXPECT_EQ(look(cache.path()).temporary, 0);
+    }
+}
+
+} // namespace
