@@ -90,7 +90,11 @@ bool PlayBot::play(int levels, int firstLevel) {
             if (!tapNamed("BackBtn")) return false;
             waitScene(s == "Players" ? "Parents" : "Settings");
         } else if (s == "Rest") {
-            return fail("the rest screen is up: only a grown-up ends it");
+            // Not a fault: the play time ran out, and only a grown-up ends the rest.
+            atRest_ = true;
+            if (failure_.empty()) failure_ = "the rest screen is up: only a grown-up ends it";
+            eng::log::info("Bot: " + failure_);
+            return false;
         } else if (s == "Levels") {
             auto* levelsScene = eng::engine().findObjectOfType<Levels>();
             if (!levelsScene) return fail("the level select has no controller");
@@ -200,13 +204,25 @@ bool PlayBot::playGameLevel(bool last) {
         return waitFor([] { return MPopup::shown(); }, 30) || fail("the back key opened no pause popup");
     }
     const int level = game->currentLevel;
+    playing_ = game->gameObject().id();
     if (!healLevel(*game)) return false;
+    if (left()) return true;
     completed_.push_back(level);
     eng::log::info("Bot: level " + std::to_string(level + 1) + " healed (" +
                    std::to_string(game->TotalCountHeal) + " points)");
     if (last) return true;
-    MButton* next = game->NextBtn;
-    if (!waitFor([&] { return overlayUp() || MPopup::shown() || (next && next->enable()); }, 150)) {
+    const eng::ObjectId nextId = game->NextBtn ? game->NextBtn->gameObject().id() : 0;
+    auto nextButton = [nextId]() -> MButton* {
+        eng::GameObject* o = eng::engine().findById(nextId);
+        return o ? o->getComponent<MButton>() : nullptr;
+    };
+    if (!waitFor(
+            [&] {
+                if (left() || overlayUp() || MPopup::shown()) return true;
+                MButton* b = nextButton();
+                return b && b->enable();
+            },
+            150)) {
         // The next-level button was pressed before (it switches itself off) but the
         // level-finished popup never came: a player can only leave through the pause button.
         report(
@@ -214,18 +230,22 @@ bool PlayBot::playGameLevel(bool last) {
         return tapNamed("PauseBtn");
     }
     // Whatever came up meanwhile (the next-level button was already pressed, an
-    // advertisement) is the main loop's to handle.
-    if (overlayUp() || MPopup::shown()) return true;
-    if (!tapButton(next, "next level")) return false;
-    return waitFor([] { return overlayUp() || eng::engine().findObjectOfType<MFinishLvl>() != nullptr; },
-                   180) ||
+    // advertisement, the rest screen) is the main loop's to handle.
+    if (left() || overlayUp() || MPopup::shown()) return true;
+    if (!tapButton(nextButton(), "next level")) return false;
+    // The rest screen may take over first, when the play time ends meanwhile.
+    return waitFor(
+               [] {
+                   return overlayUp() || eng::engine().findObjectOfType<MFinishLvl>() || scene() != "Game";
+               },
+               180) ||
            fail("no level-finished popup after the next-level button");
 }
 
 bool PlayBot::healLevel(Game& game) {
     const long deadline = frames_ + 1200 + 240L * game.TotalCountHeal;
     int idle = 0;
-    while (game.CurrentCountHeal < game.TotalCountHeal) {
+    while (!left() && game.CurrentCountHeal < game.TotalCountHeal) {
         if (!alive_) return fail("the run was stopped");
         if (frames_ > deadline) return fail(progress(game, "healing took too long"));
         if (overlayUp() || MPopup::shown()) {
@@ -249,9 +269,10 @@ bool PlayBot::healLevel(Game& game) {
         }
         idle = 0;
         if (!makeVisible(game, targets)) return false;
+        if (left()) break;
         const int k = targets.front().instrument;
         if (!hold(game, k)) return false;
-        if (game.instrument != toolObject(k)) continue; // an overlay came first
+        if (left() || game.instrument != toolObject(k)) continue; // an overlay came first
         std::vector<Target> same;
         for (const Target& t : targets)
             if (t.instrument == k) same.push_back(t);
@@ -261,8 +282,13 @@ bool PlayBot::healLevel(Game& game) {
 }
 
 bool PlayBot::overlayUp() {
-    return eng::engine().findObjectOfType<HouseAd>() || ParentalGate::isOpen() ||
-           (eng::engine().findObjectOfType<MPopup>() && !MPopup::shown());
+    return eng::engine().findObjectOfType<HouseAd>() || ParentalGate::isOpen() || popupComing();
+}
+
+// A popup is up from the frame it is made; its buttons work from the next.
+bool PlayBot::popupComing() {
+    const MPopup* p = eng::engine().findObjectOfType<MPopup>();
+    return p && !p->ready();
 }
 
 bool PlayBot::dismissOverlay() {
@@ -325,7 +351,7 @@ PlayBot::Gesture PlayBot::nextGesture() {
     if (ParentalGate::isOpen()) return {Gesture::Back, {}, "close the gate"};
     if (auto* ad = e.findObjectOfType<HouseAd>())
         return ad->closeShown() ? tapAt(&ad->closeBtn->gameObject(), "close the advertisement") : Gesture{};
-    if (e.findObjectOfType<MPopup>() && !MPopup::shown()) return {};
+    if (popupComing()) return {};
     if (auto* p = e.findObjectOfType<MFinishLvl>())
         return tapAt(p->resumeBtn ? &p->resumeBtn->gameObject() : nullptr, "resume");
     if (auto* p = e.findObjectOfType<MPause>())
@@ -387,6 +413,10 @@ bool PlayBot::fail(const std::string& why) {
     return false;
 }
 
+bool PlayBot::left() const {
+    return playing_ != 0 && !eng::engine().findById(playing_);
+}
+
 std::string PlayBot::progress(const Game& g, const std::string& what) {
     return what + " (level " + std::to_string(g.currentLevel + 1) + ", " +
            std::to_string(g.CurrentCountHeal) + " of " + std::to_string(g.TotalCountHeal) + " points)";
@@ -406,11 +436,12 @@ bool PlayBot::hold(Game& game, int k) {
     if (overlayUp()) return true; // the caller's loop deals with it first
     if (!button->activeInHierarchy()) {
         if (!tapNamed("moveBtn")) return false;
+        if (left()) return true;
         if (!button->activeInHierarchy())
             return fail("the tray switch did not show tray button " + std::to_string(k));
     }
     if (!tapButton(button->getComponent<MButton>(), "tray button " + std::to_string(k))) return false;
-    return game.instrument == tool || overlayUp() ||
+    return left() || game.instrument == tool || overlayUp() ||
            fail("tray button " + std::to_string(k) + " gave no instrument");
 }
 
@@ -420,19 +451,23 @@ bool PlayBot::makeVisible(Game& game, const std::vector<Target>& targets) {
             if (!onScreen(touchPoint(*t.damage))) return false;
         return true;
     };
-    for (int tries = 0; !allVisible() && !overlayUp(); ++tries) {
+    for (int tries = 0; !left() && !allVisible() && !overlayUp(); ++tries) {
         if (tries > 120) return fail(progress(game, "injuries stay off the screen"));
         if (game.instrument) {
             // The camera does not zoom while an instrument is held: put it back first.
             for (size_t i = 0; i < game.btns.size(); ++i)
-                if (toolObject(static_cast<int>(i)) == game.instrument)
+                if (toolObject(static_cast<int>(i)) == game.instrument) {
                     tapButton(game.btns[i]->getComponent<MButton>(), "tray button " + std::to_string(i));
+                    break;
+                }
+            if (left()) return true;
             if (game.instrument) return fail("the held instrument cannot be put back");
         }
         const eng::Camera* cam = eng::Camera::main();
         const float before = cam ? cam->orthographicSize : 0;
         eng::engine().input().scroll(1.f);
         frame();
+        if (left()) return true;
         // The widest view shows no more than the room: past it, the view is dragged along.
         if (cam && cam == eng::Camera::main() && cam->orthographicSize == before)
             for (const Target& t : targets)
@@ -500,7 +535,7 @@ bool PlayBot::sweep(Game& game, int k, std::vector<Target> targets) {
     finger = start;
     for (const Target& t : order) {
         // The level completed, the hand was emptied, or something came over the scene.
-        if (game.instrument != tool || overlayUp()) break;
+        if (left() || game.instrument != tool || overlayUp()) break;
         const eng::Vec2 goal = fingerFor(*tool, *t.damage, finger);
         const eng::Vec2 d = goal - finger;
         const float len = std::sqrt(d.x * d.x + d.y * d.y);

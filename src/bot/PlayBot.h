@@ -38,8 +38,10 @@ class PlayBot {
 
     /// Plays `levels` levels in a row from wherever the game stands; the first is picked in the
     /// level select (level index `firstLevel`), the others follow through the next-level
-    /// button. True when all were completed; otherwise failure() says where it stuck.
+    /// button. True when all were completed; otherwise failure() says where it stuck, or
+    /// atRest() says the play time ran out (the rest screen waits for a grown-up).
     bool play(int levels, int firstLevel = 0);
+    bool atRest() const { return atRest_; }
 
     /// Level indices completed so far, in order.
     const std::vector<int>& completed() const { return completed_; }
@@ -72,6 +74,7 @@ class PlayBot {
     /// Something over the scene that the bot must deal with before anything else: the
     /// advertisement, the parental gate, or a popup that has not laid itself out yet.
     static bool overlayUp();
+    static bool popupComing();
     bool dismissOverlay();
 
     /// Drags the view with one finger until `o` is on the screen (a few strokes at most).
@@ -101,6 +104,9 @@ class PlayBot {
     void report(const std::string& what);
 
     bool fail(const std::string& why);
+    /// The game scene the bot plays in went (the rest screen came, or a stray tap loaded another):
+    /// nothing of it may be touched any more; the main loop looks at what came instead.
+    bool left() const;
     static std::string progress(const Game& g, const std::string& what);
 
     static eng::GameObject* toolObject(int k);
@@ -127,6 +133,9 @@ class PlayBot {
     std::function<bool()> frame_;
     std::vector<int> completed_;
     std::string failure_;
+    bool atRest_ = false;
+    /// The game scene's controller object the bot is playing in.
+    eng::ObjectId playing_ = 0;
     long frames_ = 0;
     bool alive_ = true;
     bool replayWanted_ = false;

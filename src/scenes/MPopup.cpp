@@ -47,11 +47,19 @@ void MPopup::InitGui() {
         eng::log::error("MPopup " + name() + ": the background needs an MSprite");
     if (!gameObject().getComponent<eng::BoxCollider2D>())
         eng::log::error("MPopup " + name() + ": no box collider on the popup");
+    overlay_->refit(true);
+    if (label) labelSize_ = label->textSize();
+    ready_ = true;
+}
+
+// Up from the frame the popup is made, not from its InitGui in the next: two openers in one frame
+// (the pause button and the level's end) must see the first, and the scene under it must not take
+// that frame's touches.
+void MPopup::Awake() {
     overlay_ = &eng::Overlay::on(gameObject(), kOverlayKind, kOverlayRank);
     overlay_->cover = gameObject().getComponent<eng::BoxCollider2D>();
     overlay_->onFit = [this](const eng::Rect& v) { fitToView(v); };
     overlay_->refit(true);
-    if (label) labelSize_ = label->textSize();
 }
 
 // The panel sits on the middle of what the camera shows (also when the game's camera has been

@@ -29,13 +29,17 @@ class MPopup : public MScene {
     static constexpr const char* kOverlayKind = "popup";
     /// Under the advertisement and the parental gate, as its pictures draw.
     static constexpr int kOverlayRank = 0;
-    /// True from a popup's InitGui until that popup is destroyed.
+    /// True from the frame a popup is made until that popup is destroyed.
     static bool shown() { return !eng::Overlay::mayOpen(kOverlayKind); }
+    /// Its buttons work: from its InitGui, the frame after it was made.
+    bool ready() const { return ready_; }
 
     /// Pauses the game, wires the menu and replay buttons, puts the popup on the "popup" layer
     /// and puts it up as an overlay: it covers the view with the background, its collider takes
     /// every touch and the scene's screen-space texts are hidden while it is up.
     void InitGui() override;
+    /// Puts the popup up as an overlay at once.
+    void Awake() override;
     /// Resumes the game (also when a scene load destroys the popup).
     void OnDestroy() override;
     /// Fits the label into labelWidth whenever its text changed (the game sets the finish text).
@@ -51,4 +55,5 @@ class MPopup : public MScene {
     float labelSize_ = 0;
     std::string fittedText_;
     bool fitted_ = false;
+    bool ready_ = false;
 };

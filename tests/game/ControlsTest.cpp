@@ -118,6 +118,18 @@ TEST_F(ControlsTest, BackKeyOpensAndClosesThePausePopup) {
     EXPECT_EQ(engine().timeScale(), 1.f);
 }
 
+// A popup is up from the frame it is made: a second opener in that same frame (the pause button
+// as the level-finished popup comes) finds it and opens nothing.
+TEST_F(ControlsTest, APopupMadeThisFrameKeepsOutASecondOne) {
+    startLevel(5);
+    game()->showPause();
+    game()->showFinishLvl();
+    game()->showFinish("done");
+    frames(1);
+    EXPECT_EQ(count<MPopup>(), 1);
+    EXPECT_EQ(count<MPause>(), 1);
+}
+
 TEST_F(ControlsTest, MenuButtonKeepsTheLevelAndLeaves) {
     startLevel(4);
     engine().prefs().setInt("CurLvl", 99);

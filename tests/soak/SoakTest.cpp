@@ -259,7 +259,8 @@ class SoakRun : public soak::GameFixture {
                 step();
                 return !HasFatalFailure();
             });
-            if (!player.play(pick(1, 2), pick(0, 2)) && !HasFatalFailure())
+            // The play time may run out under it: the rest screen ends its play, not the run.
+            if (!player.play(pick(1, 2), pick(0, 2)) && !HasFatalFailure() && !player.atRest())
                 FAIL() << "frame " << frame << ": the bot stuck in " << context() << ": " << player.failure();
         }
         // The back key in the menu quits: the player opens the game again.
