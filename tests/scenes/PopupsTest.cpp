@@ -140,8 +140,8 @@ TEST_F(PopupsTest, LabelsShowTheirTextInTheCurrentLanguage) {
         {"English", "popup_pause", "Pause"},
         {"Russian", "popup_pause", "Пауза"},
         {"Korean", "popup_pause", "잠깐 쉬기"},
-        {"English", "popup_finishlvl", "Everyone is well!"},
-        {"German", "popup_finishlvl", "Alle sind gesund!"},
+        {"English", "popup_finishlvl", "All better!"},
+        {"German", "popup_finishlvl", "Alle wieder gesund!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.popup);
