@@ -515,7 +515,7 @@ def music_menu(rng):
     #   A  16 bars I-V-vi-IV: bass on every beat, plucked chords on the off-beats, pluck tune
     #   B  12 bars on IV, V, iii, ii: half-time, a held pad, marimba broken chords, flute tune
     #   A' 16 bars I-V-vi-IV: the tune's in-between notes changed, a bell an octave up, claps
-    #   turn 2 bars ii-V with a rising run into the start
+    #   turn 2 bars ii-V, ending in a run into the tune's first note
     a = [(60, False), (67, False), (69, True), (65, False)]
     b = [(65, False), (67, False), (64, True), (69, True), (62, True), (67, False), (60, False), (69, True),
          (65, False), (64, True), (62, True), (67, False)]
@@ -573,7 +573,7 @@ def music_game(rng):
     #   A  12 bars I-vi-IV-V: bass, soft pad, marimba tune, light hat
     #   B  12 bars on IV, V, iii, ii: no pad, plucked broken chords, a low flute tune, shaker
     #   A' 12 bars I-vi-IV-V: pad back, the tune's in-between notes changed, bell an octave up
-    #   turn 2 bars ii-V with a rising run into the start
+    #   turn 2 bars ii-V, ending in a run into the tune's first note
     a = [(65, False), (62, True), (70, False), (72, False)]
     b = [(70, False), (72, False), (69, True), (62, True), (67, True), (72, False), (65, False), (62, True),
          (70, False), (72, False), (67, True), (72, False)]
