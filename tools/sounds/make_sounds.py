@@ -8,6 +8,7 @@ seed, so a run on the same machine writes the same bytes each time.
     python3 tools/sounds/make_sounds.py --out DIR  # writes the same files under DIR
 """
 import argparse
+import functools
 import math
 import os
 import random
@@ -330,30 +331,54 @@ def loop_reverb(buf, wet):
     return [buf[i] + wet * rv(buf[i]) for i in range(n)]
 
 
+# Instruments: pure functions of their arguments, so each distinct note is made once and mixed
+# wherever it plays (the tunes repeat their notes a great deal; this keeps the script quick).
+
+@functools.lru_cache(maxsize=None)
 def pluck(m, seconds, bright=1.0):
     n = int(seconds * RATE)
     env = env_adsr(n, 0.004, seconds * 0.35, 0.0, 0.03)
     return tone(midi_hz(m), seconds, ((1, 1.0), (2, 0.35 * bright), (3, 0.12 * bright), (4, 0.05 * bright)), env)
 
 
+@functools.lru_cache(maxsize=None)
 def marimba(m, seconds):
     n = int(seconds * RATE)
     env = env_adsr(n, 0.003, 0.16, 0.0, 0.03)
     return tone(midi_hz(m), seconds, ((1, 1.0), (3.9, 0.12), (9.2, 0.03)), env)
 
 
+@functools.lru_cache(maxsize=None)
+def bell(m, seconds):
+    # small glockenspiel: inharmonic partials, quick strike, long soft ring
+    n = int(seconds * RATE)
+    env = env_adsr(n, 0.002, seconds * 0.3, 0.0, 0.05)
+    return tone(midi_hz(m), seconds, ((1, 1.0), (2.76, 0.22), (5.4, 0.06)), env)
+
+
+@functools.lru_cache(maxsize=None)
+def flute(m, seconds):
+    # soft breathy-free whistle: slow attack, held, a little vibrato
+    n = int(seconds * RATE)
+    env = env_adsr(n, 0.04, 0.2, 0.7, min(0.08, seconds * 0.3))
+    return tone(midi_hz(m), seconds, ((1, 1.0), (2, 0.22), (3, 0.07)), env, vibrato=0.004, vib_rate=5.0)
+
+
+@functools.lru_cache(maxsize=None)
 def bass(m, seconds):
     n = int(seconds * RATE)
     env = env_adsr(n, 0.006, seconds * 0.5, 0.3, 0.05)
     return tone(midi_hz(m), seconds, ((1, 1.0), (2, 0.3), (3, 0.08)), env)
 
 
+@functools.lru_cache(maxsize=None)
 def pad(m, seconds):
     n = int(seconds * RATE)
     env = env_adsr(n, seconds * 0.3, seconds, 0.8, seconds * 0.35)
     return tone(midi_hz(m), seconds, ((1, 1.0), (2, 0.2), (3, 0.05)), env, vibrato=0.003, vib_rate=4.0)
 
 
+@functools.lru_cache(maxsize=None)
 def kick(seconds=0.18):
     n = int(seconds * RATE)
     return tone(120, seconds, ((1, 1.0),), env_adsr(n, 0.002, 0.05, 0.0, 0.03), glide_to=50)
@@ -364,30 +389,45 @@ def hat(rng, seconds=0.05, level=1.0):
     return [v * level for v in noise_burst(rng, seconds, "bp", 7000, 0.9, env_adsr(n, 0.001, 0.012, 0.0, 0.01))]
 
 
-# chords as MIDI roots with major/minor triads; melodies picked from the chord's scale notes
+def shaker(rng, seconds=0.09):
+    n = int(seconds * RATE)
+    return noise_burst(rng, seconds, "bp", 5200, 1.4, env_adsr(n, 0.012, 0.03, 0.0, 0.03))
+
+
+def clap(rng, seconds=0.12):
+    n = int(seconds * RATE)
+    return noise_burst(rng, seconds, "bp", 1600, 1.1, env_adsr(n, 0.002, 0.035, 0.0, 0.04))
+
+
+# chords as MIDI roots with major/minor triads; melodies picked from the key's pentatonic scale
 C_MAJOR = [0, 2, 4, 7, 9]  # pentatonic keeps every random note friendly
+F_MAJOR = [5, 7, 9, 0, 2]
 
 
 def chord_notes(root, minor):
     return [root, root + (3 if minor else 4), root + 7]
 
 
-def melody_line(rng, bars, beats_per_bar, chords, low, high, rest_chance):
-    """One note per half beat, stepping mostly by neighbours of the pentatonic scale; the bar's
-    strong beats prefer chord tones."""
-    scale = [m for m in range(low, high + 1) if (m % 12) in C_MAJOR]
+def scale_notes(scale, low, high):
+    return [m for m in range(low, high + 1) if (m % 12) in scale]
+
+
+def melody_line(rng, bars, beats_per_bar, chords, low, high, rest_chance, scale=C_MAJOR, per_beat=2):
+    """per_beat notes a beat (2: eighths, 1: quarters), stepping mostly by neighbours of the
+    pentatonic scale; every second beat lands on a chord tone."""
+    scale = scale_notes(scale, low, high)
     notes = []
     idx = len(scale) // 2
     for bar in range(bars):
         root, minor = chords[bar % len(chords)]
         tones = {n % 12 for n in chord_notes(root, minor)}
-        for half in range(beats_per_bar * 2):
-            if half % 2 == 1 and rng.random() < rest_chance:
+        for k in range(beats_per_bar * per_beat):
+            if k % 2 == 1 and rng.random() < rest_chance:
                 notes.append(None)
                 continue
             step = rng.choice((-2, -1, -1, 0, 1, 1, 2))
             idx = max(0, min(len(scale) - 1, idx + step))
-            if half % 4 == 0:
+            if k % (2 * per_beat) == 0:
                 # strong beat: move to the nearest chord tone
                 best = min(range(len(scale)), key=lambda j: (scale[j] % 12 not in tones, abs(j - idx)))
                 idx = best
@@ -395,57 +435,194 @@ def melody_line(rng, bars, beats_per_bar, chords, low, high, rest_chance):
     return notes
 
 
-def render_loop(rng, bpm, bars, chords, style):
-    beat = 60.0 / bpm
-    n = int(round(bars * 4 * beat * RATE))
-    out = [0.0] * n
-    b2s = lambda b: int(round(b * beat * RATE))  # noqa: E731
-    motif = melody_line(rng, 2, 4, chords[:2], 67, 84, 0.3)
+def vary(rng, line, scale, per_beat=2, fill=0.5):
+    """The same phrase with new notes between its strong beats: the strong-beat notes carry the
+    tune and stay, the others move to a neighbouring scale note and some rests fill in."""
+    notes = scale_notes(scale, 36, 108)
+    out = []
+    last = next(m for m in line if m is not None)
+    for k, m in enumerate(line):
+        if k % (2 * per_beat) == 0 and m is not None:
+            out.append(m)
+        elif m is None:
+            out.append(notes[notes.index(last) + rng.choice((-1, 1))] if rng.random() < fill else None)
+        else:
+            out.append(notes[notes.index(m) + rng.choice((-1, 1, 1))])
+        if out[-1] is not None:
+            last = out[-1]
+    return out
+
+
+def pick_up(start, target, scale):
+    """A bar of eighths leading into target (the loop's first note) from start (the last note
+    before it): a held note on start's side of target, then five scale notes running to target."""
+    notes = scale_notes(scale, 36, 108)
+    j = notes.index(target)
+    if start > target:
+        return [notes[j + 6], None, None] + notes[j + 5:j:-1]
+    return [notes[j - 6], None, None] + notes[j - 5:j]
+
+
+class Song:
+    """A loop made of named sections of bars; every note is mixed in modulo the loop length."""
+
+    def __init__(self, bpm, plan):
+        self.beat = 60.0 / bpm
+        self.sections = []  # (name, first bar, chords)
+        bar = 0
+        for name, chords in plan:
+            self.sections.append((name, bar, chords))
+            bar += len(chords)
+        self.bar_count = bar
+        self.out = [0.0] * self.at(bar * 4)
+
+    def at(self, beats):
+        return int(round(beats * self.beat * RATE))
+
+    def add(self, src, beats, gain, offset=0):
+        mix_into(self.out, src, self.at(beats) + offset, gain, wrap=True)
+
+    def play(self, line, first_bar, inst, gain, per_beat=2):
+        for k, m in enumerate(line):
+            if m is not None:
+                self.add(inst(m), first_bar * 4 + k / per_beat, gain)
+
+    def bars(self):
+        """(section name, bar number, bar within its section, root, minor) for every bar."""
+        for name, first, chords in self.sections:
+            for j, (root, minor) in enumerate(chords):
+                yield name, first + j, j, root, minor
+
+    def spans(self):
+        return [(name, self.at(first * 4), self.at((first + len(chords)) * 4)) for name, first, chords in self.sections]
+
+
+def phrases(rng, motif, chords, low, high, rest_chance, scale, per_beat=2, motif_bars=2):
+    """The motif every other phrase, new answers between: the tune is recognisable, not a copy."""
     line = []
-    for section in range(bars // 2):
-        if section % 2 == 0:
-            line += motif  # the tune comes back every other two bars
+    for p in range(len(chords) // motif_bars):
+        if p % 2 == 0:
+            line += motif
         else:
-            line += melody_line(rng, 2, 4, chords[(2 * section) % len(chords):] + chords, 67, 86, 0.35)
-    for bar in range(bars):
-        root, minor = chords[bar % len(chords)]
-        ch = chord_notes(root, minor)
-        t0 = bar * 4
-        if style == "menu":
-            for b in range(4):
-                mix_into(out, bass(root - 12 if b % 2 == 0 else root - 5, beat * 0.9), b2s(t0 + b), 0.5, True)
-                for j, m in enumerate(ch):
-                    mix_into(out, pluck(m + 12, beat * 0.45, 0.7), b2s(t0 + b + 0.5) + j * 40, 0.13, True)
-                mix_into(out, kick(), b2s(t0 + b), 0.45 if b % 2 == 0 else 0.25, True)
-                mix_into(out, hat(rng), b2s(t0 + b + 0.5), 0.12, True)
-        else:
-            mix_into(out, bass(root - 12, beat * 1.9), b2s(t0), 0.4, True)
-            mix_into(out, bass(root - 5, beat * 1.9), b2s(t0 + 2), 0.32, True)
-            for m in ch:
-                mix_into(out, pad(m + 12, beat * 4.2), b2s(t0), 0.05, True)
-            for b in range(4):
-                mix_into(out, hat(rng, 0.04), b2s(t0 + b + 0.5), 0.06, True)
-    for i, m in enumerate(line):
-        if m is None:
-            continue
-        start = b2s(i * 0.5)
-        if style == "menu":
-            mix_into(out, pluck(m, beat * 0.6, 1.0), start, 0.32, True)
-        else:
-            mix_into(out, marimba(m, beat * 0.9), start, 0.36, True)
-    return loop_reverb(out, 0.35 if style == "game" else 0.22)
+            at = p * motif_bars
+            line += melody_line(rng, motif_bars, 4, chords[at:at + motif_bars], low, high, rest_chance, scale,
+                                per_beat)
+    return line
 
 
 def music_menu(rng):
-    # bright I-V-vi-IV in C, 120 beats a minute, 12 bars = 24 s
-    chords = [(60, False), (67, False), (69, True), (65, False)]
-    return render_loop(rng, 120, 12, chords, "menu")
+    # bright and bouncy in C, 120 beats a minute (a bar is 2 s), 46 bars = 92 s:
+    #   A  16 bars I-V-vi-IV: bass on every beat, plucked chords on the off-beats, pluck tune
+    #   B  12 bars on IV, V, iii, ii: half-time, a held pad, marimba broken chords, flute tune
+    #   A' 16 bars I-V-vi-IV: the tune's in-between notes changed, a bell an octave up, claps
+    #   turn 2 bars ii-V, ending in a run into the tune's first note
+    a = [(60, False), (67, False), (69, True), (65, False)]
+    b = [(65, False), (67, False), (64, True), (69, True), (62, True), (67, False), (60, False), (69, True),
+         (65, False), (64, True), (62, True), (67, False)]
+    turn = [(62, True), (67, False)]
+    song = Song(120, [("A", a * 4), ("B", b), ("A'", a * 4), ("turn", turn)])
+    beat = song.beat
+    sc = C_MAJOR
+
+    motif = melody_line(rng, 2, 4, a[:2], 67, 84, 0.3, sc)
+    tune_a = phrases(rng, motif, a * 4, 67, 86, 0.35, sc)
+    b_motif = melody_line(rng, 4, 4, b[:4], 64, 81, 0.25, sc, per_beat=1)
+    tune_b = b_motif + melody_line(rng, 4, 4, b[4:8], 64, 81, 0.3, sc, 1) + vary(rng, b_motif, sc, 1, 0.3)
+    tune_a2 = phrases(rng, vary(rng, motif, sc), a * 4, 67, 86, 0.3, sc)
+    tune_turn = melody_line(rng, 1, 4, turn, 69, 84, 0.5, sc)
+    tune_turn += pick_up([m for m in tune_turn if m is not None][-1], motif[0], sc)
+
+    for name, bar, j, root, minor in song.bars():
+        ch = chord_notes(root, minor)
+        t0 = bar * 4
+        if name == "B":
+            song.add(bass(root - 12, beat * 1.9), t0, 0.5)
+            song.add(bass(root - 5, beat * 1.9), t0 + 2, 0.4)
+            for m in ch:
+                song.add(pad(m + 12, beat * 4.2), t0, 0.045)
+            arp = [ch[0], ch[1], ch[2], ch[0] + 12, ch[2], ch[1], ch[2], ch[0] + 12]
+            for k, m in enumerate(arp):
+                song.add(marimba(m + 12, beat * 0.6), t0 + k * 0.5, 0.13 if k % 2 == 0 else 0.09)
+            song.add(kick(), t0, 0.4)
+            song.add(kick(), t0 + 2, 0.2)
+            for k in range(8):
+                song.add(shaker(rng), t0 + k * 0.5, 0.05 if k % 2 == 0 else 0.08)
+            continue
+        for k in range(4):
+            song.add(bass(root - 12 if k % 2 == 0 else root - 5, beat * 0.9), t0 + k, 0.5)
+            for i, m in enumerate(ch):
+                song.add(pluck(m + 12, beat * 0.45, 0.7), t0 + k + 0.5, 0.13, i * 40)
+            song.add(kick(), t0 + k, 0.45 if k % 2 == 0 else 0.25)
+            song.add(hat(rng), t0 + k + 0.5, 0.12)
+            if name == "A'" and k % 2 == 1:
+                song.add(clap(rng), t0 + k, 0.1)
+
+    first = {name: first for name, first, _ in song.sections}
+    song.play(tune_a, first["A"], lambda m: pluck(m, beat * 0.6, 1.0), 0.32)
+    song.play(tune_b, first["B"], lambda m: flute(m, beat * 0.95), 0.3, per_beat=1)
+    song.play(tune_a2, first["A'"], lambda m: pluck(m, beat * 0.6, 1.0), 0.3)
+    # the bell doubles the on-beat notes an octave up, short of the shrill top
+    sparkle = [None if m is None or k % 2 else m + 12 if m < 82 else m for k, m in enumerate(tune_a2)]
+    song.play(sparkle, first["A'"], lambda m: bell(m, beat * 0.9), 0.08)
+    song.play(tune_turn, first["turn"], lambda m: pluck(m, beat * 0.6, 1.0), 0.3)
+    return loop_reverb(song.out, 0.22), song.spans()
 
 
 def music_game(rng):
-    # calm I-vi-IV-V in F, 96 beats a minute, 8 bars = 20 s
-    chords = [(65, False), (62, True), (70, False), (72, False)]
-    return render_loop(rng, 96, 8, chords, "game")
+    # calm and playful in F, 96 beats a minute (a bar is 2.5 s), 38 bars = 95 s:
+    #   A  12 bars I-vi-IV-V: bass, soft pad, marimba tune, light hat
+    #   B  12 bars on IV, V, iii, ii: no pad, plucked broken chords, a low flute tune, shaker
+    #   A' 12 bars I-vi-IV-V: pad back, the tune's in-between notes changed, bell an octave up
+    #   turn 2 bars ii-V, ending in a run into the tune's first note
+    a = [(65, False), (62, True), (70, False), (72, False)]
+    b = [(70, False), (72, False), (69, True), (62, True), (67, True), (72, False), (65, False), (62, True),
+         (70, False), (72, False), (67, True), (72, False)]
+    turn = [(67, True), (72, False)]
+    song = Song(96, [("A", a * 3), ("B", b), ("A'", a * 3), ("turn", turn)])
+    beat = song.beat
+    sc = F_MAJOR
+    b_level = 0.8  # the held bass and flute fill B more than A's short notes: keep it level with A
+
+    motif = melody_line(rng, 2, 4, a[:2], 67, 84, 0.3, sc)
+    tune_a = phrases(rng, motif, a * 3, 67, 86, 0.35, sc)
+    b_motif = melody_line(rng, 4, 4, b[:4], 62, 77, 0.3, sc, per_beat=1)
+    tune_b = b_motif + melody_line(rng, 4, 4, b[4:8], 62, 77, 0.35, sc, 1) + vary(rng, b_motif, sc, 1, 0.3)
+    tune_a2 = phrases(rng, vary(rng, motif, sc), a * 3, 67, 86, 0.3, sc)
+    tune_turn = melody_line(rng, 1, 4, turn, 67, 81, 0.5, sc)
+    tune_turn += pick_up([m for m in tune_turn if m is not None][-1], motif[0], sc)
+
+    for name, bar, j, root, minor in song.bars():
+        ch = chord_notes(root, minor)
+        t0 = bar * 4
+        if name == "B":
+            song.add(bass(root - 12, beat * 3.6), t0, 0.42 * b_level)
+            song.add(bass(root - 5, beat * 0.9), t0 + 3, 0.25 * b_level)
+            arp = [ch[0], ch[1], ch[2], ch[1], ch[0] + 12, ch[2], ch[1], ch[2]]
+            for k, m in enumerate(arp):
+                song.add(pluck(m, beat * 0.5, 0.5), t0 + k * 0.5, (0.12 if k % 2 == 0 else 0.08) * b_level)
+            song.add(kick(), t0, 0.25 * b_level)
+            for k in range(4):
+                song.add(shaker(rng), t0 + k + 0.5, 0.06 * b_level)
+            continue
+        song.add(bass(root - 12, beat * 1.9), t0, 0.4)
+        song.add(bass(root - 5, beat * 1.9), t0 + 2, 0.32)
+        for m in ch:
+            song.add(pad(m + 12, beat * 4.2), t0, 0.05)
+        for k in range(4):
+            song.add(hat(rng, 0.04), t0 + k + 0.5, 0.06)
+            if name == "A'":
+                song.add(shaker(rng), t0 + k, 0.035)
+
+    first = {name: first for name, first, _ in song.sections}
+    song.play(tune_a, first["A"], lambda m: marimba(m, beat * 0.9), 0.36)
+    song.play(tune_b, first["B"], lambda m: flute(m, beat * 0.95), 0.3 * b_level, per_beat=1)
+    song.play(tune_a2, first["A'"], lambda m: marimba(m, beat * 0.9), 0.34)
+    # the bell doubles only the strong-beat notes, an octave up short of the shrill top: a
+    # sparkle, not a second tune
+    sparkle = [None if m is None or k % 4 else m + 12 if m < 82 else m for k, m in enumerate(tune_a2)]
+    song.play(sparkle, first["A'"], lambda m: bell(m, beat * 1.6), 0.09)
+    song.play(tune_turn, first["turn"], lambda m: marimba(m, beat * 0.9), 0.34)
+    return loop_reverb(song.out, 0.35), song.spans()
 
 
 # ---------------------------------------------------------------- levels and output
@@ -507,16 +684,43 @@ def build(out_dir):
     ]
     report = []
     for name, maker, seed, kind, trim in items:
-        x = maker(random.Random(seed))
+        spans = []
         if kind == "fx":
-            x = normalise(fade_edges(x), EFFECT_RMS_DB, trim)
+            x = normalise(fade_edges(maker(random.Random(seed))), EFFECT_RMS_DB, trim)
         else:
+            x, spans = maker(random.Random(seed))
             x = normalise(x, MUSIC_RMS_DB, trim)
         write_wav(os.path.join(out_dir, name + ".wav"), x)
         peak = max(abs(v) for v in x)
-        report.append((name, len(x) / RATE, 20 * math.log10(audible_rms(x)), 20 * math.log10(peak)))
-    for name, secs, rms, peak in report:
+        report.append((name, len(x) / RATE, 20 * math.log10(audible_rms(x)), 20 * math.log10(peak), x, spans))
+    for name, secs, rms, peak, x, spans in report:
         print(f"{name:12s} {secs:6.2f} s  rms {rms:6.1f} dBFS  peak {peak:5.1f} dBFS")
+        if spans:
+            print_loop_report(x, spans)
+
+
+def db(v):
+    return 20 * math.log10(max(v, 1e-9))
+
+
+def rms(x):
+    return math.sqrt(sum(v * v for v in x) / len(x))
+
+
+def print_loop_report(x, spans):
+    """Per section: level, and zero crossings a second as a rough measure of brightness; then the
+    seam, in 16-bit steps as written, against the tune's own sample-to-sample steps."""
+    for name, a, b in spans:
+        part = x[a:b]
+        zc = sum(1 for i in range(1, len(part)) if (part[i - 1] < 0) != (part[i] < 0)) / ((b - a) / RATE)
+        print(f"  {name:5s} {a / RATE:6.2f}-{b / RATE:6.2f} s  rms {db(rms(part)):6.1f} dBFS  "
+              f"zero crossings {zc:5.0f}/s")
+    q = [max(-32767, min(32767, int(round(v * 32767)))) for v in x]
+    steps = sorted(abs(q[i + 1] - q[i]) for i in range(len(q) - 1))
+    w = int(0.05 * RATE)
+    print(f"  seam: last->first step {abs(q[0] - q[-1])} (median step {steps[len(steps) // 2]}, "
+          f"95th percentile {steps[len(steps) * 95 // 100]}); rms last/first 50 ms "
+          f"{db(rms(x[-w:])):.1f}/{db(rms(x[:w])):.1f} dBFS")
 
 
 def main():
