@@ -41,6 +41,26 @@ function(game_web_app target)
     COMMENT "Cutting the CJK font to the game's texts")
   add_custom_target(${target}_cjk_font DEPENDS "${cjk}")
   add_dependencies(${target} ${target}_cjk_font)
+  # The music loops go to the browser as Ogg Vorbis (about a ninth of the WAV masters, which
+  # would triple the first download); the engine takes a ".ogg" before a ".wav" of one name.
+  find_program(GAME_OGGENC oggenc REQUIRED)
+  file(GLOB music CONFIGURE_DEPENDS "${GAME_ASSETS_SOURCE}/snd/music/*.wav")
+  set(music_options)
+  set(music_files)
+  foreach(wav ${music})
+    get_filename_component(name "${wav}" NAME_WE)
+    set(ogg "${CMAKE_BINARY_DIR}/music/${name}.ogg")
+    add_custom_command(OUTPUT "${ogg}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/music"
+      COMMAND "${GAME_OGGENC}" -Q -q 4 --serial 1 -o "${ogg}" "${wav}"
+      DEPENDS "${wav}"
+      COMMENT "Encoding the music ${name} for the web")
+    list(APPEND music_files "${ogg}")
+    list(APPEND music_options "--preload-file=${ogg}@/assets/snd/music/${name}.ogg")
+  endforeach()
+  add_custom_target(${target}_music DEPENDS ${music_files})
+  add_dependencies(${target} ${target}_music)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${music_files})
   target_link_options(${target} PRIVATE
     "@${rsp}"
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
@@ -49,7 +69,9 @@ function(game_web_app target)
     "--preload-file=${GAME_ASSETS_SOURCE}@/assets"
     "--preload-file=${GAME_WEB_LATIN_FONT}@/assets/fonts/Andika-Regular.ttf"
     "--preload-file=${cjk}@/assets/fonts/NotoSansCJK-Regular.ttc"
-    "--exclude-file=*.md")
+    ${music_options}
+    "--exclude-file=*.md"
+    "--exclude-file=*/snd/music/*.wav")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${rsp}"
                                                           "${CMAKE_SOURCE_DIR}/src/platform/web/storage.js")
 endfunction()

@@ -15,7 +15,7 @@ for arg in "$@"; do
     --dev) PACKAGES+=(clang libclang-rt-dev clang-format python3) ;;
     # The web version: Debian's emscripten, the source-package tools that fetch its libraries'
     # sources, the browser its tests run in and the DevTools client they drive it with.
-    --web) PACKAGES+=(emscripten binaryen dpkg-dev chromium python3-websocket python3-pil python3-fonttools libfreetype-dev) ;;
+    --web) PACKAGES+=(emscripten binaryen dpkg-dev chromium python3-websocket python3-pil python3-fonttools libfreetype-dev vorbis-tools) ;;
   esac
 done
 missing=()

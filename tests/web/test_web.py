@@ -238,6 +238,11 @@ class WebTest(unittest.TestCase):
             self.assertEqual(b.eval("Module.SDL2.audioContext.state"), "suspended")
             b.tap(20, 20)
             b.wait_for("Module.SDL2.audioContext.state === 'running'", 5, "the audio context to run")
+            # The menu's music streams from its compressed copy.
+            b.wait_for("JSON.parse(Module.ccall('game_probe','string',['string'],[''])).music !== ''", 10,
+                       "the menu's music")
+            self.assertEqual(b.probe()["music"], "menu.ogg")
+            self.assertFalse([c for c in b.console if "streamed" in c or "decoded" in c], b.console)
 
     def test_progress_survives_a_reload_and_a_browser_restart(self):
         profile = tempfile.mkdtemp(prefix="doctor-profile-")

@@ -99,10 +99,11 @@ build libsdl2-image -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL
 # With the stb backend PNG needs no libpng, but the installed package file still asks for one.
 sed -i 's/^if(SDL2IMAGE_PNG AND NOT SDL2IMAGE_VENDORED AND NOT TARGET PNG::PNG)/if(FALSE)/' \
   "$prefix/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
-# The game's sounds are WAV files.
+# The game's sounds are WAV files; its music goes to the browser as Ogg Vorbis, decoded by the
+# decoder that comes inside the mixer's sources (no further library).
 build libsdl2-mixer -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
   -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
-  -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
+  -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON
 build box2d -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 build pugixml -DPUGIXML_BUILD_TESTS=OFF
 # GoogleTest for the unit tests under node: Debian's own sources of the desktop's version.

@@ -33,6 +33,8 @@ class AudioClip {
 
     /// Resource path it was loaded from.
     const std::string& path() const { return path_; }
+    /// The file it reads (which of the path's extensions was found).
+    const std::filesystem::path& file() const { return file_; }
     /// Length in seconds.
     float length() const { return length_; }
     /// Decoded samples for SDL_mixer, decoded on the first call; null for a clip loaded in

@@ -15,6 +15,7 @@ class AudioHost : public System {
     ~AudioHost() override;
     void afterUpdate() override;
     AudioSystem& audio() { return audio_; }
+    const AudioSystem& audio() const { return audio_; }
 
   private:
     AudioSystem audio_;

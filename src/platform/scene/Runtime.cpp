@@ -209,6 +209,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* game_probe(const char* names) {
     j["timeScale"] = e.timeScale();
     j["time"] = e.time();
     j["frames"] = e.frameCount();
+    // The file of the music playing now ("" for none).
+    const AudioHost* audio = e.system<AudioHost>();
+    const AudioSource* music = audio ? audio->audio().streaming() : nullptr;
+    j["music"] =
+        music && music->isPlaying() && music->clip() ? music->clip()->file().filename().string() : "";
     Camera* cam = Camera::main();
     j["ortho"] = cam ? cam->orthographicSize : 0.f;
     nlohmann::json objects = nlohmann::json::object();
