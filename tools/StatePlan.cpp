@@ -1,5 +1,6 @@
 #include "StatePlan.h"
 
+#include "core/BaseProfile.h"
 #include "data/Languages.h"
 
 #include <algorithm>
@@ -143,8 +144,9 @@ class Reader {
             seen[key] = true;
             if (value.empty()) return void(error("\"" + key + "\" has no value"));
             if (key == "level") {
-                if (!parseInt(value, base.level) || base.level < 0)
-                    return void(error("bad level \"" + value + "\" (a level index, 0 or more)"));
+                if (!parseInt(value, base.level) || base.level < 0 || base.level >= BaseProfile::kLevelLimit)
+                    return void(error("bad level \"" + value + "\" (a level index, 0.." +
+                                      std::to_string(BaseProfile::kLevelLimit - 1) + ")"));
                 hasLevel = true;
             } else if (key == "size") {
                 sizes.clear();

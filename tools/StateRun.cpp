@@ -96,17 +96,19 @@ class Stepper {
         eng::GameObject* tool = eng::engine().find("elem1" + std::to_string(k + 1));
         if (!tool || game.instrument != tool)
             return fail("tray button " + std::to_string(k + 1) + " gave no instrument");
-        // The instrument hangs from the finger on its button: carry it to the empty floor, where a
-        // child would put it down, so that it is seen.
+        // The instrument hangs from the finger: a touch on the empty floor, where a child would
+        // put it down, brings it there to be seen (a second touch on its button would put it back).
         const bot::Finger hand(bot::Finger::Kind::Touch, [this] {
             runtime_.frame();
             return true;
         });
-        const eng::Vec2 from = bot::touchPoint(*button);
         const eng::Vec2 aside{static_cast<float>(eng::engine().screenWidth()) * 0.6f,
                               static_cast<float>(eng::engine().screenHeight()) * 0.45f};
-        hand.drag(from, aside, 20, 20);
-        return true;
+        hand.press(aside);
+        hand.frames(2);
+        hand.release(aside);
+        hand.frames(20);
+        return game.instrument == tool || fail("the instrument fell out of the hand");
     }
 
     // The play bot heals until `points` are in: its run is stopped at the frame they are.
