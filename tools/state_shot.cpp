@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -114,11 +115,11 @@ int main(int argc, char** argv) {
     int failed = 0;
     for (const shot::Size size : plan.sizes()) {
         std::vector<shot::Cell> cells;
-        int index = 0;
+        std::map<std::string, int> index; // per language, so that each folder counts from 1
         for (const shot::State& s : plan.states) {
             if (!(s.size == size)) continue;
             char number[16];
-            std::snprintf(number, sizeof number, "%02d-", ++index);
+            std::snprintf(number, sizeof number, "%02d-", ++index[s.lang]);
             const std::filesystem::path dir = shotDir / shot::sizeText(size) / s.lang;
             std::filesystem::create_directories(dir);
             const std::filesystem::path png = dir / (number + slug(s.label) + ".png");
