@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     shot::Overrides over;
     shot::SheetLayout layout;
     int columns = 0;
-    for (int i = 3; i < argc; ++i) {
+    for (int i = 3; i < argc; i += 2) { // each option takes a value
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
         const std::string v = hasValue ? argv[i + 1] : "";
@@ -92,7 +92,6 @@ int main(int argc, char** argv) {
             usage();
             return 2;
         }
-        ++i;
     }
     std::ifstream in(planFile);
     if (!in) {
