@@ -15,6 +15,7 @@
 #include "scenes/MPopup.h"
 #include "ui/MButton.h"
 
+#include <cstdio>
 #include <system_error>
 
 namespace shot {
@@ -123,6 +124,7 @@ class Stepper {
         if (game.CurrentCountHeal < points)
             return botFailed(b, "healed " + std::to_string(game.CurrentCountHeal) + " of " +
                                     std::to_string(points) + " points");
+        std::printf("  healed %d of the level's %d points\n", game.CurrentCountHeal, game.TotalCountHeal);
         frames(runtime_, 30);
         return true;
     }
