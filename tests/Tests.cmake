@@ -13,3 +13,7 @@ game_test(game game_bot)
 game_test(soak game_bot TIMEOUT 900)
 game_test(touch game_bot)
 game_test(content game_bot)
+# The screenshot tools' plan reader and state runner; tools/ is not built for the web.
+if(NOT EMSCRIPTEN)
+  game_test(tools shot_kit)
+endif()

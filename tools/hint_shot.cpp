@@ -3,6 +3,8 @@
 // glowing instrument is in the hand. Writes DIR/hint_bag.png, DIR/hint_slot.png, DIR/hint_path.png
 // and a sheet of the three side by side, DIR/hints.png.
 //   hint_shot DIR [--level N] [--size WxH]
+#include "ShotKit.h"
+
 #include "bot/Touch.h"
 #include "core/MApplication.h"
 #include "game/Game.h"
@@ -12,23 +14,13 @@
 #include "platform/core/Random.h"
 #include "platform/scene/Runtime.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
-
-bool waitFor(eng::Runtime& runtime, const std::function<bool()>& done, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-        if (done()) return true;
-        runtime.frame();
-    }
-    return done();
-}
 
 HintCue::Step step() {
     HintCue* c = eng::engine().findObjectOfType<HintCue>();
@@ -37,22 +29,15 @@ HintCue::Step step() {
 
 // The three shots at half size in a row on a light frame.
 bool sheet(const std::filesystem::path& dir) {
-    const char* names[] = {"hint_bag.png", "hint_slot.png", "hint_path.png"};
-    SDL_Surface* shots[3] = {};
-    for (int i = 0; i < 3; ++i)
-        if (!(shots[i] = IMG_Load((dir / names[i]).string().c_str()))) return false;
-    const int w = shots[0]->w / 2, h = shots[0]->h / 2, gap = 12;
-    SDL_Surface* out =
-        SDL_CreateRGBSurfaceWithFormat(0, 3 * w + 4 * gap, h + 2 * gap, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 0xDD, 0xEB, 0xF7, 0xFF));
-    for (int i = 0; i < 3; ++i) {
-        SDL_Rect to{gap + i * (w + gap), gap, w, h};
-        SDL_BlitScaled(shots[i], nullptr, out, &to);
-        SDL_FreeSurface(shots[i]);
-    }
-    const bool ok = IMG_SavePNG(out, (dir / "hints.png").string().c_str()) == 0;
-    SDL_FreeSurface(out);
-    return ok;
+    std::vector<shot::Cell> cells;
+    for (const char* name : {"hint_bag.png", "hint_slot.png", "hint_path.png"})
+        cells.push_back({dir / name, ""});
+    const eng::Engine& e = eng::engine();
+    shot::SheetLayout layout;
+    layout.columns = 3;
+    layout.thumbWidth = e.screenWidth() / 2;
+    layout.thumbHeight = e.screenHeight() / 2;
+    return shot::writeSheet(cells, layout, dir / "hints.png");
 }
 
 } // namespace
@@ -64,10 +49,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path dir = argv[1];
     int level = 16;
-    eng::RuntimeOptions options;
-    options.headless = false;
-    options.software = true;
-    options.hiddenWindow = true;
+    eng::RuntimeOptions options = shot::offscreenOptions(1280, 720);
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--level" && i + 1 < argc)
@@ -80,8 +62,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!SDL_getenv("SDL_VIDEODRIVER") || std::string(SDL_getenv("SDL_VIDEODRIVER")) == "dummy")
-        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::filesystem::create_directories(dir);
     options.prefsFolder = dir / "prefs";
     eng::Runtime runtime(options);
@@ -99,7 +79,7 @@ int main(int argc, char** argv) {
     // Long enough for the first cue, and into its pulse.
     const int wait = static_cast<int>(HintCue::kIdleSeconds * 60) + 120;
     auto shot = [&](HintCue::Step want, const char* name, int settle) {
-        if (!waitFor(
+        if (!shot::waitFor(
                 runtime, [want] { return step() == want; }, wait)) {
             std::fprintf(stderr, "hint_shot: no cue for %s\n", name);
             return false;

@@ -3,25 +3,18 @@
 // over a level in play, in one language and one screen size.
 //   overlay_shot gate|ad|pause|finish|levelup FILE.png [--lang CODE] [--size WxH] [--cooldown]
 // --cooldown answers the gate wrongly first, to show its cool-down.
-#include "ads/HouseAd.h"
-#include "ads/HouseAdService.h"
+#include "ShotKit.h"
+
 #include "core/MApplication.h"
 #include "data/Localization.h"
 #include "game/Game.h"
 #include "game/Registration.h"
 #include "platform/ads/AdService.h"
-#include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/scene/Renderers.h"
 #include "platform/scene/Runtime.h"
-#include "scenes/ParentalGate.h"
 
-#include <SDL.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -34,10 +27,7 @@ int main(int argc, char** argv) {
     const std::string what = argv[1], file = argv[2];
     std::string lang;
     bool cooldown = false;
-    eng::RuntimeOptions options;
-    options.headless = false;
-    options.software = true;
-    options.hiddenWindow = true;
+    eng::RuntimeOptions options = shot::offscreenOptions(1280, 720);
     for (int i = 3; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--lang" && i + 1 < argc)
@@ -52,8 +42,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!SDL_getenv("SDL_VIDEODRIVER") || std::string(SDL_getenv("SDL_VIDEODRIVER")) == "dummy")
-        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const bool popup = what == "pause" || what == "finish" || what == "levelup";
     // The popups come up over a level in play; its progress goes to a throw-away folder.
     if (popup) options.prefsFolder = std::filesystem::temp_directory_path() / "overlay_shot_prefs";
@@ -71,39 +59,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 5; ++i)
         runtime.frame();
     if (what == "gate") {
-        ParentalGate* gate = ParentalGate::open({});
-        if (!gate) return 1;
-        runtime.frame();
-        if (cooldown) {
-            gate->type(0);
-            gate->submit();
-            for (int i = 0; i < 60; ++i)
-                runtime.frame();
-        } else {
-            gate->type(gate->answer() / 10 > 0 ? gate->answer() / 10 : gate->answer());
-        }
+        if (!shot::openGate(runtime, cooldown)) return 1;
     } else if (what == "ad") {
-        auto svc = std::make_unique<HouseAdService>();
-        HouseAdService* house = svc.get();
-        eng::ads::setService(std::move(svc));
-        house->initialise("0000000", false);
-        for (int i = 0; i < 150; ++i)
-            runtime.frame();
-        house->show(HouseAdService::kPlacement);
-        for (int i = 0; i < 200; ++i) // past the close button's delay
-            runtime.frame();
+        if (!shot::showHouseAd(runtime)) return 1;
     } else if (popup) {
         // As the game opens them: the pause button, the end of a timed round, a healed level.
         Game* game = Game::instance();
-        if (!game) return 1;
-        if (what == "pause")
-            game->showPause();
-        else if (what == "finish")
-            game->showFinish(data::Localization::getText("win"));
-        else
-            game->showFinishLvl();
-        for (int i = 0; i < 60; ++i)
-            runtime.frame();
+        if (!game || !shot::openPopup(runtime, *game, what)) return 1;
     } else {
         std::fprintf(stderr, "overlay_shot: gate, ad, pause, finish or levelup, not %s\n", what.c_str());
         return 2;

@@ -534,13 +534,19 @@ bool PlayBot::sweep(Game& game, int k, std::vector<Target> targets) {
     frame();
     finger = start;
     for (const Target& t : order) {
-        // The level completed, the hand was emptied, or something came over the scene.
-        if (left() || game.instrument != tool || overlayUp()) break;
+        // The level completed, the hand was emptied, something came over the scene, or the run
+        // was stopped.
+        if (!alive_ || left() || game.instrument != tool || overlayUp()) break;
         const eng::Vec2 goal = fingerFor(*tool, *t.damage, finger);
         const eng::Vec2 d = goal - finger;
         const float len = std::sqrt(d.x * d.x + d.y * d.y);
         const int steps = std::max(1, static_cast<int>(std::ceil(len / 24.f)));
-        if (alive_) hand.slide(finger, d, steps);
+        if (!hand.slide(finger, d, steps)) {
+            // Stopped on the way: the finger lifts where it is, not at the goal, which would
+            // carry the instrument across what lies between.
+            finger = eng::Vec2{in.mousePosition().x, in.mousePosition().y};
+            break;
+        }
         finger = goal;
         frames(2);
     }

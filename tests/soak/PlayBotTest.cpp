@@ -42,6 +42,28 @@ TEST_F(PlayBotTest, ContinuesAStoredLevelWithStagedInjuriesAndTwoCharacters) {
     expectNoErrors();
 }
 
+// A run stopped mid-stroke (the window closed, or a caller that wants half a level healed) lifts
+// the finger where it is: lifted at the end of the planned path, the held instrument would jump
+// there across the injuries between and heal them.
+TEST_F(PlayBotTest, AStoppedRunLiftsTheFingerWhereItIs) {
+    driver->engine().prefs().setInt("CurLvl", 5);
+    driver->engine().prefs().setInt("firstLevelPlayed", 1);
+    ASSERT_TRUE(driver->load("Game"));
+    driver->frames(30);
+    Game* game = Game::instance();
+    ASSERT_NE(game, nullptr);
+    const int half = game->TotalCountHeal / 2;
+    ASSERT_GT(half, 1);
+    bot::PlayBot stopping([&] {
+        driver->frames(1);
+        return game->CurrentCountHeal < half;
+    });
+    EXPECT_FALSE(stopping.healLevel(*game));
+    EXPECT_EQ(stopping.failure(), "the run was stopped");
+    driver->frames(30);
+    EXPECT_EQ(game->CurrentCountHeal, half) << "of " << game->TotalCountHeal;
+}
+
 TEST_F(PlayBotTest, GesturePlayerPlaysLevelsAPieceOfAGestureAFrame) {
     // The browser's form of the bot: it never runs a frame itself. Eight levels take in the
     // advertisement from level 7 on.
