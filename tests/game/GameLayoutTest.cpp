@@ -13,7 +13,7 @@
 #include "support/Layout.h"
 #include "support/Overlay.h"
 
-#include <chrono>
+#include <iterator>
 
 namespace {
 
@@ -69,14 +69,16 @@ class GameLayoutTest : public GameFixture {
         return false;
     }
 
-    void check(const std::string& shape, const std::string& lang, const std::string& state) {
+    /// Every rule on what shows now; `least` controls are expected (fewer: the state is not the one
+    /// meant).
+    void check(const std::string& shape, const std::string& lang, const std::string& state, size_t least) {
         const float W = static_cast<float>(engine().screenWidth()),
                     H = static_cast<float>(engine().screenHeight());
         auto add = [&](const char* rule, const std::string& what, const std::string& example = {}) {
             breaks.add(rule, shape, lang, state, what, example);
         };
         const auto taps = controls();
-        if (taps.size() < 2) add("too few controls", std::to_string(taps.size()));
+        if (taps.size() < least) add("fewer controls than the state has", std::to_string(taps.size()));
         eng::Overlay* top = eng::Overlay::top();
         for (size_t i = 0; i < taps.size(); ++i) {
             const lay::Box& a = taps[i].second;
@@ -142,7 +144,6 @@ class GameLayoutTest : public GameFixture {
 };
 
 TEST_F(GameLayoutTest, EveryStateAndOverlayAtEveryShapeInEveryLanguage) {
-    const auto t0 = std::chrono::steady_clock::now();
     const auto& langs = data::languages();
     size_t states = 0;
     for (const lay::Shape& sh : lay::kShapes) {
@@ -155,34 +156,35 @@ TEST_F(GameLayoutTest, EveryStateAndOverlayAtEveryShapeInEveryLanguage) {
             SCOPED_TRACE(shape + " " + lang);
             engine().prefs().setString("language", lang);
             if (MApplication::exists()) MApplication::instance().chooseLanguage(lang);
-            startLevel(17, sh.w, sh.h); // both characters, all four instruments, no advertisement
+            // Both characters, all four instruments, and no advertisement of its own.
+            startLevel(17, sh.w, sh.h);
             frames(2);
-            check(shape, lang, "tray closed");
+            check(shape, lang, "tray closed", 8);
             openTray();
             frames(1);
-            check(shape, lang, "tray open");
+            check(shape, lang, "tray open", 12);
             takeTool(0);
             frames(1);
             ASSERT_NE(game()->instrument, nullptr);
-            check(shape, lang, "instrument taken");
+            check(shape, lang, "instrument taken", 12);
             // Healed: one damage left, and its last point (the strokes are tested elsewhere).
             clearDamages();
             place(0, 35, 1);
             game()->addHealPoint();
             ASSERT_TRUE(game()->LevelFinished);
             seconds(1.f);
-            check(shape, lang, "healed");
+            check(shape, lang, "healed", 9);
             game()->showPause();
             frames(2);
-            check(shape, lang, "pause");
+            check(shape, lang, "pause", 3);
             closeTop();
             game()->showFinishLvl();
             frames(2);
-            check(shape, lang, "level finished");
+            check(shape, lang, "level finished", 3);
             closeTop();
             game()->showFinish(data::Localization::getText("win"));
             frames(2);
-            check(shape, lang, "finish");
+            check(shape, lang, "finish", 3);
             closeTop();
             // The house advertisement as the service shows it, its close button out.
             auto svc = std::make_unique<HouseAdService>();
@@ -195,7 +197,7 @@ TEST_F(GameLayoutTest, EveryStateAndOverlayAtEveryShapeInEveryLanguage) {
             ASSERT_NE(house->overlay(), nullptr);
             driver->frames(2, house->overlay()->closeDelay);
             ASSERT_TRUE(house->overlay()->closeShown());
-            check(shape, lang, "advertisement");
+            check(shape, lang, "advertisement", 2);
             house->overlay()->close();
             frames(1);
             eng::ads::setService(nullptr);
@@ -205,14 +207,13 @@ TEST_F(GameLayoutTest, EveryStateAndOverlayAtEveryShapeInEveryLanguage) {
             frames(1);
             gate->type(gate->answer() % 10);
             frames(1);
-            check(shape, lang, "parental gate");
+            check(shape, lang, "parental gate", 12);
             closeTop();
             states += 9;
         }
     }
     breaks.report(langs.size());
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("%zu states checked in %.1f s\n", states, s);
+    EXPECT_EQ(states, std::size(lay::kShapes) * langs.size() * 9);
 }
 
 } // namespace

@@ -206,7 +206,8 @@ class Breaks {
             std::stable_sort(order.begin(), order.end(),
                              [](const auto& a, const auto& b) { return a.second->count > b.second->count; });
             std::ostringstream s;
-            s << rule << ": " << count(rule) << " breaks, " << groups.size() << " pairs of objects";
+            s << rule << ": " << count(rule) << " breaks in " << groups.size()
+              << (groups.size() == 1 ? " group" : " groups");
             for (size_t i = 0; i < order.size() && i < groupsShown; ++i) {
                 const Group& g = *order[i].second;
                 s << "\n  " << order[i].first << " x" << g.count << " in " << join(g.shapes) << "; "
