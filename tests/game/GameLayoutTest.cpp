@@ -1,5 +1,6 @@
-// The game scene at every shape of screen and in every language, through its states (the tray
-// closed and open, an instrument in hand, the level healed) and its overlays (the three popups,
+// The game scene at every shape of screen and in every language, through its states (the first
+// level with one child; a level with both, the tray closed and open, an instrument in hand, the
+// level healed) and its overlays (the three popups,
 // the advertisement, the parental gate): no two controls overlap; no control lies on a character
 // or on the day badge; every text stays inside the picture it is written on; nothing a tap
 // triggers lies within the bottom 4 % of the screen, where a palm rests; and an overlay's cover
@@ -156,6 +157,12 @@ TEST_F(GameLayoutTest, EveryStateAndOverlayAtEveryShapeInEveryLanguage) {
             SCOPED_TRACE(shape + " " + lang);
             engine().prefs().setString("language", lang);
             if (MApplication::exists()) MApplication::instance().chooseLanguage(lang);
+            // The first level: one child, alone in the middle of the view, and one instrument.
+            startLevel(0, sh.w, sh.h);
+            frames(2);
+            openTray();
+            frames(1);
+            check(shape, lang, "first level, tray open", 7);
             // Both characters, all four instruments, and no advertisement of its own.
             startLevel(17, sh.w, sh.h);
             frames(2);
@@ -209,11 +216,11 @@ TEST_F(GameLayoutTest, EveryStateAndOverlayAtEveryShapeInEveryLanguage) {
             frames(1);
             check(shape, lang, "parental gate", 12);
             closeTop();
-            states += 9;
+            states += 10;
         }
     }
     breaks.report(langs.size());
-    EXPECT_EQ(states, std::size(lay::kShapes) * langs.size() * 9);
+    EXPECT_EQ(states, std::size(lay::kShapes) * langs.size() * 10);
 }
 
 } // namespace
