@@ -1,10 +1,9 @@
 // The game scene at every shape of screen and in every language, through its states (the first
 // level with one child; a level with both, the tray closed and open, an instrument in hand, the
-// level healed) and its overlays (the three popups,
-// the advertisement, the parental gate): no two controls overlap; no control lies on a character
-// or on the day badge; every text stays inside the picture it is written on; nothing a tap
-// triggers lies within the bottom 4 % of the screen, where a palm rests; and an overlay's cover
-// and background take the whole screen.
+// level healed) and its overlays (the three popups, the advertisement, the parental gate): no two
+// controls overlap; no control lies on a character or on the day badge; every text stays inside
+// the picture it is written on; nothing a tap triggers lies within the bottom 4 % of the screen,
+// where a palm rests; and an overlay's cover and background take the whole screen.
 #include "GameFixture.h"
 
 #include "ads/HouseAdService.h"
