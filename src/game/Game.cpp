@@ -23,6 +23,7 @@
 #include "scenes/SceneButtons.h"
 #include "ui/MButton.h"
 #include "ui/MLabel.h"
+#include "ui/MUIComponent.h"
 
 #include <algorithm>
 #include <array>
@@ -223,8 +224,38 @@ void Game::layout(float ort) {
     for (OrientationLayout* o : engine().findObjectsOfType<OrientationLayout>(true))
         o->apply(landscape, columnScale);
     resizeGUI();
+    clearDayBadge();
     placeDayText();
     OnResize();
+}
+
+// In portrait the day badge sits in the second row, between the restyling buttons. The controls
+// are sized by the screen's height, so on a screen narrower than 9:16 that row has no room for
+// it: then it goes under the row. Its margin is changed, not its place, so that every later
+// alignment pass (a zoom, a popup) keeps it there.
+void Game::clearDayBadge() {
+    GameObject* badge = engine().find("DayBadge");
+    eng::Camera* c = eng::Camera::main();
+    auto* ui = badge ? badge->getComponent<MUIComponent>() : nullptr;
+    auto* r = badge ? badge->getComponent<eng::RenderComponent>() : nullptr;
+    const float s = MApplication::instance().scaleFactor;
+    if (!ui || !r || !c || s <= 0 || c->orthographicSize <= 0) return;
+    const eng::Bounds b = r->bounds();
+    float lowest = b.max.y;
+    for (MButton* m : engine().findObjectsOfType<MButton>()) {
+        const GameObject& o = m->gameObject();
+        const auto* mr = o.getComponent<eng::RenderComponent>();
+        if (!mr || !o.activeInHierarchy() || !GuiRoot || !o.transform().isChildOf(&GuiRoot->transform()))
+            continue;
+        const eng::Bounds q = mr->bounds();
+        if (q.min.x < b.max.x && b.min.x < q.max.x && q.min.y < b.max.y && b.min.y < q.max.y)
+            lowest = std::min(lowest, q.min.y);
+    }
+    if (lowest >= b.max.y) return;
+    const float pxPerUnit = static_cast<float>(engine().screenHeight()) / (2 * c->orthographicSize);
+    constexpr float kGap = 12; // reference pixels between the row and the badge
+    ui->aligmentPadding.y -= (b.max.y - lowest) * pxPerUnit / s + kGap;
+    ui->OnResize();
 }
 
 // The day counter is a screen text: it is put on its badge, at a size that fits the badge.

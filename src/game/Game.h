@@ -152,6 +152,7 @@ class Game : public MScene {
     void scaleGui();
     void placeRoom();
     void placeDayText();
+    void clearDayBadge();
     void wireButtons();
     void trayToggle();
     void musicToggle();

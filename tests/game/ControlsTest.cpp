@@ -5,11 +5,8 @@
 #include "scenes/MFinishLvl.h"
 #include "scenes/MPause.h"
 
-#include "platform/render/Texture.h"
+#include "support/Layout.h"
 
-#include <SDL.h>
-
-#include <map>
 #include <set>
 
 class ControlsTest : public GameFixture {
@@ -230,51 +227,6 @@ TEST_F(ControlsTest, ControlsStayOnScreenWithoutOverlapping) {
     }
 }
 
-namespace {
-
-// Whether any drawn pixel of the characters' layers lies inside the world rectangle [lo, hi].
-struct CharacterPixels {
-    std::map<std::string, eng::SurfacePtr> pictures;
-    std::string hit; // the layer and pixel found, for the message
-    bool covers(eng::Vec3 lo, eng::Vec3 hi) {
-        for (const char* root : {"Girl", "Girl2"}) {
-            eng::GameObject* g = eng::engine().find(root);
-            if (!g) continue;
-            for (eng::Transform* t : g->transform().children()) {
-                auto* sr = t->gameObject().getComponent<eng::SpriteRenderer>();
-                if (!sr || !t->gameObject().activeInHierarchy() || !sr->sprite()) continue;
-                eng::SurfacePtr& px = pictures[sr->sprite().path];
-                if (!px) px = sr->sprite().sprite->texture()->rasterize(1.f);
-                if (!px) continue;
-                const eng::Bounds b = sr->bounds();
-                const eng::Vec3 size = b.size();
-                auto col = [&](float x) {
-                    return static_cast<int>((x - b.min.x) / size.x * static_cast<float>(px->w));
-                };
-                auto row = [&](float y) {
-                    return static_cast<int>((b.max.y - y) / size.y * static_cast<float>(px->h));
-                };
-                const int x0 = std::max(0, col(lo.x)), x1 = std::min(px->w - 1, col(hi.x));
-                const int y0 = std::max(0, row(hi.y)), y1 = std::min(px->h - 1, row(lo.y));
-                for (int y = y0; y <= y1; ++y)
-                    for (int x = x0; x <= x1; ++x) {
-                        const auto* line = static_cast<const Uint8*>(px->pixels) + y * px->pitch;
-                        Uint8 r = 0, gg = 0, bl = 0, a = 0;
-                        SDL_GetRGBA(reinterpret_cast<const Uint32*>(line)[x], px->format, &r, &gg, &bl, &a);
-                        if (a > 100) {
-                            hit =
-                                t->gameObject().name() + " px " + std::to_string(x) + "," + std::to_string(y);
-                            return true;
-                        }
-                    }
-            }
-        }
-        return false;
-    }
-};
-
-} // namespace
-
 // A palm rests on the bottom of the screen: nothing that a tap triggers lies within 4 % of the
 // bottom edge, nor off the screen, nor on a character, at any shape, with both characters and the
 // tray out.
@@ -291,7 +243,7 @@ TEST_F(ControlsTest, NothingTappableNearTheBottomEdge) {
         frames(2);
         ASSERT_TRUE(game()->ShowBtns);
         int checked = 0;
-        CharacterPixels characters;
+        testsupport::layout::CharacterPixels characters;
         for (eng::BoxCollider2D* c : engine().findObjectsOfType<eng::BoxCollider2D>()) {
             eng::GameObject& o = c->gameObject();
             if (!c->enabled() || !o.activeInHierarchy() || !o.getComponent<MButton>()) continue;

@@ -1,7 +1,10 @@
-// The screens around the game at every shape of screen: what a finger can tap lies inside the
-// screen and above the strip along the bottom edge where a palm rests, no two tap areas overlap,
-// every picture but the background is whole on the screen, and the level grid's gaps are even.
+// The screens around the game at every shape of screen and in every language: what a finger can
+// tap lies inside the screen and above the strip along the bottom edge where a palm rests, no two
+// tap areas overlap, every picture but the background is whole on the screen, a text written on
+// a picture stays inside it, and the level grid's gaps are even.
+#include "support/Layout.h"
 #include "ScreenFixture.h"
+#include "data/Languages.h"
 #include "platform/scene/Physics.h"
 #include "scenes/Levels.h"
 
@@ -11,87 +14,79 @@
 
 namespace {
 
-struct Box {
-    std::string name;
-    float x0, y0, x1, y1; // screen pixels, origin bottom left
-};
+namespace lay = testsupport::layout;
 
 class LayoutTest : public ScreenFixture {
   protected:
-    static eng::Vec2 screen(eng::Vec3 world) { return eng::Camera::main()->worldToScreenPoint(world).xy(); }
-    static Box boxOf(const std::string& name, eng::Vec3 lo, eng::Vec3 hi) {
-        const eng::Vec2 a = screen(lo), b = screen(hi);
-        return {name, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-    }
-    std::vector<Box> tapAreas() const {
-        std::vector<Box> out;
-        for (eng::BoxCollider2D* c : driver->engine().findObjectsOfType<eng::BoxCollider2D>()) {
-            if (!c->enabled() || !c->gameObject().activeInHierarchy()) continue;
-            const eng::Vec3 s = c->transform().lossyScale(), p = c->transform().position();
-            const eng::Vec3 mid{p.x + c->offset.x * s.x, p.y + c->offset.y * s.y, 0};
-            const eng::Vec3 half{std::abs(c->size.x * s.x) * 0.5f, std::abs(c->size.y * s.y) * 0.5f, 0};
-            out.push_back(boxOf(c->gameObject().name(), mid - half, mid + half));
-        }
+    std::vector<lay::Box> tapAreas() const {
+        std::vector<lay::Box> out;
+        for (eng::BoxCollider2D* c : driver->engine().findObjectsOfType<eng::BoxCollider2D>())
+            if (c->enabled() && c->gameObject().activeInHierarchy()) out.push_back(lay::tapBox(*c));
         return out;
     }
-    std::vector<Box> pictures() const {
-        std::vector<Box> out;
-        for (eng::RenderComponent* r : driver->engine().findObjectsOfType<eng::RenderComponent>()) {
-            if (!r->enabled() || !r->gameObject().activeInHierarchy() || r->gameObject().name() == "Back")
-                continue;
-            const eng::Bounds b = r->bounds();
-            out.push_back(boxOf(r->gameObject().name(), b.min, b.max));
-        }
+    std::vector<lay::Box> pictures() const {
+        std::vector<lay::Box> out;
+        for (eng::RenderComponent* r : driver->engine().findObjectsOfType<eng::RenderComponent>())
+            if (r->enabled() && r->gameObject().activeInHierarchy() && r->gameObject().name() != "Back")
+                out.push_back(lay::pictureBox(*r));
         return out;
     }
 };
 
-struct Shape {
-    int w, h;
-};
-constexpr Shape kShapes[] = {{1024, 768}, {1280, 720}, {2340, 1080}, {2520, 1080}, {720, 1280}};
-
-TEST_F(LayoutTest, TapAreasAndPicturesFitEveryShapeOfScreen) {
-    constexpr float kTol = 0.5f; // pixels
+TEST_F(LayoutTest, TapAreasAndPicturesFitEveryShapeOfScreenInEveryLanguage) {
+    lay::Breaks breaks;
     for (const char* sceneName : {"Menu", "Levels", "Settings"})
-        for (const Shape& sh : kShapes) {
-            const std::string where =
-                std::string(sceneName) + " " + std::to_string(sh.w) + "x" + std::to_string(sh.h);
-            SCOPED_TRACE(where);
-            start(sh.w, sh.h);
-            appFirst().screenshotUnlock = true; // every level tile takes taps
-            ASSERT_TRUE(driver->load(sceneName));
-            driver->frames(2);
-            const float W = static_cast<float>(sh.w), H = static_cast<float>(sh.h);
-            const std::vector<Box> taps = tapAreas();
-            ASSERT_GE(taps.size(), sceneName == std::string("Levels") ? 18u : 3u);
-            for (const Box& b : taps) {
-                EXPECT_GE(b.x0, -kTol) << b.name;
-                EXPECT_LE(b.x1, W + kTol) << b.name;
-                EXPECT_LE(b.y1, H + kTol) << b.name;
-                EXPECT_GE(b.y0, 0.04f * H) << b.name << " reaches into the bottom strip";
-            }
-            for (size_t i = 0; i < taps.size(); ++i)
-                for (size_t j = i + 1; j < taps.size(); ++j) {
-                    const Box &a = taps[i], &b = taps[j];
-                    const bool overlap =
-                        a.x0 < b.x1 - kTol && b.x0 < a.x1 - kTol && a.y0 < b.y1 - kTol && b.y0 < a.y1 - kTol;
-                    EXPECT_FALSE(overlap) << a.name << " and " << b.name << " overlap";
+        for (const lay::Shape& sh : lay::kShapes)
+            for (const data::Language& l : data::languages()) {
+                const std::string shape = lay::nameOf(sh), lang(l.code);
+                SCOPED_TRACE(std::string(sceneName) + " " + shape + " " + lang);
+                start(sh.w, sh.h);
+                appFirst().screenshotUnlock = true; // every level tile takes taps
+                MApplication::instance().chooseLanguage(lang);
+                ASSERT_TRUE(driver->load(sceneName));
+                driver->frames(2);
+                const float W = static_cast<float>(sh.w), H = static_cast<float>(sh.h);
+                auto add = [&](const char* rule, const std::string& what, const std::string& example) {
+                    breaks.add(rule, shape, lang, sceneName, what, example);
+                };
+                const std::vector<lay::Box> taps = tapAreas();
+                ASSERT_GE(taps.size(), sceneName == std::string("Levels") ? 18u : 3u);
+                for (size_t i = 0; i < taps.size(); ++i) {
+                    const lay::Box& b = taps[i];
+                    if (b.x0 < -lay::kTol || b.x1 > W + lay::kTol || b.y1 > H + lay::kTol)
+                        add("a tap area leaves the screen", b.name, b.str());
+                    if (b.y0 < 0.04f * H - lay::kTol)
+                        add("a tap area reaches into the bottom 4 %", b.name, b.str());
+                    for (size_t j = i + 1; j < taps.size(); ++j)
+                        if (lay::overlap(b, taps[j]))
+                            add("two tap areas overlap", b.name + " / " + taps[j].name,
+                                b.str() + " " + taps[j].str());
                 }
-            for (const Box& b : pictures()) {
-                EXPECT_GE(b.x0, -kTol) << b.name << " is cut at the left edge";
-                EXPECT_LE(b.x1, W + kTol) << b.name << " is cut at the right edge";
-                EXPECT_GE(b.y0, -kTol) << b.name << " is cut at the bottom edge";
-                EXPECT_LE(b.y1, H + kTol) << b.name << " is cut at the top edge";
+                for (const lay::Box& b : pictures())
+                    if (!lay::inside(b, {"screen", 0, 0, W, H}))
+                        add("a picture is cut at the screen's edge", b.name, b.str());
+                for (eng::TextMesh* t : driver->engine().findObjectsOfType<eng::TextMesh>()) {
+                    if (!t->enabled() || t->text.empty() || !t->gameObject().activeInHierarchy()) continue;
+                    const eng::Transform* parent = t->transform().parent();
+                    auto* under = parent ? parent->gameObject().getComponent<eng::SpriteRenderer>() : nullptr;
+                    if (!under) continue; // on the background
+                    const lay::Box tb = lay::inked(*t), on = lay::pictureBox(*under);
+                    // A caption under its button (the play button's) is written beside it.
+                    const float cx = (tb.x0 + tb.x1) / 2, cy = (tb.y0 + tb.y1) / 2;
+                    if (cx < on.x0 || cx > on.x1 || cy < on.y0 || cy > on.y1) continue;
+                    if (!lay::inside(tb, on))
+                        add("a text leaves its picture", tb.name + " on " + on.name,
+                            "\"" + t->text + "\" " + tb.str() + " " + on.str());
+                }
+                TearDown();
+                SetUp();
             }
-            TearDown();
-            SetUp();
-        }
+    breaks.report(data::languages().size());
 }
 
 // Neighbouring tiles of the level grid stand as far apart across as down.
 TEST_F(LayoutTest, TheLevelGridsGapsAreEvenAcrossAndDown) {
-    for (const Shape& sh : kShapes) {
+    for (const lay::Shape& sh : lay::kShapes) {
         SCOPED_TRACE(std::to_string(sh.w) + "x" + std::to_string(sh.h));
         start(sh.w, sh.h);
         ASSERT_TRUE(driver->load("Levels"));
