@@ -181,6 +181,11 @@ void Game::Start() {
 void Game::Update() {
     MScene::Update();
     followPointer();
+    // The badge goes with its number: an overlay hides the screen texts, and an empty pill
+    // showing through the popup's shade looks like something broken.
+    if (LevelTxt)
+        if (GameObject* badge = engine().findById(dayBadge_))
+            if (auto* r = badge->getComponent<eng::RenderComponent>()) r->setEnabled(LevelTxt->enabled());
     // A popup lays the view out at its own size while the game stands still: the controls'
     // holder follows the camera then too, or they would show at the zoom they had before.
     if (eng::Camera* c = eng::Camera::main(); c && c->orthographicSize != scaledFor_) {
@@ -262,6 +267,7 @@ void Game::clearDayBadge() {
 void Game::placeDayText() {
     GameObject* badge = engine().find("DayBadge");
     eng::Camera* c = eng::Camera::main();
+    dayBadge_ = badge ? badge->id() : 0;
     if (!LevelTxt || !badge || !c) return;
     const float sw = static_cast<float>(engine().screenWidth()),
                 sh = static_cast<float>(engine().screenHeight());

@@ -169,5 +169,6 @@ class Game : public MScene {
     bool justTaken_ = false;
     /// The camera size the controls' holder was last scaled for.
     float scaledFor_ = 0;
+    eng::ObjectId dayBadge_ = 0;
     static inline Game* _instance = nullptr;
 };

@@ -101,8 +101,11 @@ TEST_F(ControlsTest, BackKeyOpensAndClosesThePausePopup) {
     EXPECT_EQ(engine().timeScale(), 0.f);
     frames(30);
     EXPECT_EQ(engine().timeScale(), 0.f) << "exactly 0 while shown";
+    auto* badge = find("DayBadge")->getComponent<eng::RenderComponent>();
+    EXPECT_FALSE(badge->enabled()) << "the day badge shows empty under the popup";
     driver->back(); // the popup closes; the paused game ignores this press
     frames(1);
+    EXPECT_TRUE(badge->enabled());
     EXPECT_EQ(engine().sceneName(), "Game");
     EXPECT_EQ(count<MPause>(), 0);
     EXPECT_EQ(engine().timeScale(), 1.f);

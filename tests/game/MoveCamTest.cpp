@@ -1,6 +1,7 @@
 // Camera pan and zoom in the game scene, driven by pointer presses, touches and the scroll wheel.
 #include "GameFixture.h"
 #include "platform/scene/Overlay.h"
+#include "support/Layout.h"
 
 #include <cmath>
 
@@ -159,10 +160,7 @@ TEST_F(MoveCamTest, WidestZoomShowsNoMoreThanTheRoomCentredOnEveryShape) {
 // The room is part of the world: at the widest zoom and panned as far as the camera goes, each
 // way, the room's picture still fills the view, and it zooms with the children.
 TEST_F(MoveCamTest, TheRoomCoversEveryViewTheCameraAllows) {
-    struct Case {
-        int w, h;
-    } const cases[] = {{1024, 768}, {1280, 720}, {2340, 1080}, {2520, 1080}, {720, 1280}};
-    for (const Case c : cases) {
+    for (const testsupport::layout::Shape c : testsupport::layout::kShapes) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         driver.reset();
         resetGameState();
