@@ -50,14 +50,15 @@ float coverScale(eng::Vec2 picture, eng::Vec2 view) {
     return std::max(view.x / picture.x, view.y / picture.y);
 }
 
-// `at` moved the least that keeps a box of `size` around it (and `lift` above it) inside
-// +-`half` less `margin`; centred on an axis where it cannot fit.
-eng::Vec2 keepInside(eng::Vec2 at, eng::Vec2 size, eng::Vec2 half, float margin, float lift = 0) {
+// `at` moved the least that keeps a box of `size` around it inside +-`half` less `margin`, and
+// `top` (a lift above it and the strip kept clear at the top) under the upper edge; centred on
+// an axis where it cannot fit.
+eng::Vec2 keepInside(eng::Vec2 at, eng::Vec2 size, eng::Vec2 half, float margin, float top = 0) {
     const auto keep = [margin](float v, float extent, float h, float up) {
         const float lo = -h + extent / 2 + margin, hi = h - extent / 2 - margin - up;
         return lo <= hi ? std::clamp(v, lo, hi) : (lo + hi) / 2;
     };
-    return {keep(at.x, size.x, half.x, 0), keep(at.y, size.y, half.y, lift)};
+    return {keep(at.x, size.x, half.x, 0), keep(at.y, size.y, half.y, top)};
 }
 
 // The size of `o`'s picture at its own local scale, in its parent's units.
@@ -158,21 +159,25 @@ void HouseAd::fitToView(const eng::Rect& v) {
         panel->transform().setLocalPosition({0, 0, 0});
         panel->transform().setLocalScale({s, s, 1});
         picture->fitCollider(); // the picture may have changed
-        // What shows of the panel, in its own units.
+        // What shows of the panel, in its own units; the strip along the top that holds the
+        // tags and the close button is kept clear.
         const eng::Vec2 half{w / (2 * s), h / (2 * s)};
         constexpr float kMargin = 0.15f;
+        const float tags = labelMargin * 1.5f + 2 * pillHeight;
+        const float strip =
+            std::max(tags, closeBtn ? closeMargin + restSize(closeBtn->gameObject()).y : 0.f) / s;
         berryAt_ = berryRest_;
         if (berry) {
             const eng::Vec2 rest = portraitShown_ ? portraitBerryAt : berryRest_.xy();
             // The hop lifts it and the landing squash widens it by up to an eighth.
             const eng::Vec2 r = restSize(*berry);
             const eng::Vec2 b{r.x * std::abs(berryScale_.x), r.y * std::abs(berryScale_.y)};
-            const eng::Vec2 at = keepInside(rest, {b.x * 1.125f, b.y}, half, kMargin, bounceHeight);
+            const eng::Vec2 at = keepInside(rest, {b.x * 1.125f, b.y}, half, kMargin, bounceHeight + strip);
             berryAt_ = {at.x, at.y, berryRest_.z};
         }
         if (basket) {
             const eng::Vec2 at = keepInside(portraitShown_ ? portraitBasketAt : basketRest_,
-                                            localSize(*basket), half, kMargin);
+                                            localSize(*basket), half, kMargin, strip);
             basket->transform().setLocalPosition({at.x, at.y, basket->transform().localPosition().z});
         }
     }
