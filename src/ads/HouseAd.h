@@ -40,7 +40,7 @@ class HouseAd : public eng::Component {
     // Set in the template.
     /// Backdrop with the full-view collider; a 1 x 1 picture scaled to cover the view.
     eng::GameObject* dim = nullptr;
-    /// Parent of the picture and the berry, scaled to fit the view.
+    /// Parent of the picture, the berry and the basket, scaled to cover the view.
     eng::GameObject* panel = nullptr;
     MButton* picture = nullptr;
     /// The picture for a view taller than wide (the template's own sprite is the landscape one).

@@ -108,7 +108,7 @@ void ParentalGate::Awake() {
     landscape_.waitAt = localXY(waitBar);
     landscape_.okAt = localXY(okBtn);
     landscape_.closeAt = localXY(closeBtn);
-    if (!portrait.panel) portrait.panel = landscape_.panel;
+    if (!portrait.panel) portrait = landscape_; // a template without a portrait layout keeps its one
     buildKeys();
     buildMarks();
     restart();

@@ -97,7 +97,8 @@ class ParentalGate : public eng::Component {
         float keyScale = 0.45f;
         eng::Vec2 titleAt{}, questionAt{}, stepOrigin{}, waitAt{}, okAt{}, closeAt{};
     };
-    /// The layout of a view taller than wide (the landscape one is the template's own places).
+    /// The layout of a view taller than wide (the landscape one is the template's own places);
+    /// without a portrait panel the landscape layout serves both.
     Layout portrait;
     /// True while the portrait layout is in use.
     bool portraitShown() const { return portraitShown_; }
