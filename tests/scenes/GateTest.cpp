@@ -276,6 +276,29 @@ TEST_F(GateTest, EveryControlIsBigWholeAndApartInsideThePanelAtEveryShape) {
     }
 }
 
+// Turned while it is up, the gate lays itself out again, and a pressed key comes back to the
+// size of the layout it is in, not of the one the gate opened in.
+TEST_F(GateTest, TurningTheScreenWhileUpKeepsTheKeysOfTheNewLayout) {
+    ParentalGate* gate = openGate(1280, 720);
+    ASSERT_TRUE(gate);
+    for (const Shape s : {Shape{720, 1280}, Shape{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        driver->resize(s.w, s.h);
+        driver->frames(2);
+        ASSERT_EQ(gate->portraitShown(), s.h > s.w);
+        MButton* key = gate->keys()[0];
+        const float before = onScreen(key->renderer()->bounds()).width();
+        tap("Key1");
+        driver->frames(2);
+        EXPECT_NEAR(onScreen(key->renderer()->bounds()).width(), before, 0.5f);
+        EXPECT_GE(before, (s.h > s.w ? 0.15f : 0.12f) * static_cast<float>(std::min(s.w, s.h)));
+        gate->restart();
+    }
+    answerSteps(*gate);
+    EXPECT_FALSE(ParentalGate::isOpen());
+    EXPECT_EQ(urls.size(), 1u);
+}
+
 // The title and the longest question fit inside the panel in every language, in both layouts,
 // clear of every control and of the step marks.
 TEST_F(GateTest, TheTextsFitThePanelInEveryLanguage) {
