@@ -226,8 +226,13 @@ TEST_F(HouseAdTest, FillsTheWholeViewInEveryShapeOfScreenWithWhatMattersWhole) {
         EXPECT_LE(lo.y, 0.5f);
         EXPECT_GE(hi.x, w - 0.5f);
         EXPECT_GE(hi.y, h - 0.5f);
-        // Cut on one axis only, keeping its proportions.
+        // Cut on one axis only, keeping its proportions; a tap anywhere on it away from the
+        // buttons lands on it (and would open the store's gate).
         EXPECT_TRUE(hi.x - lo.x < w + 1 || hi.y - lo.y < h + 1);
+        for (eng::Vec2 p :
+             {eng::Vec2{w / 2, 0.03f * h}, eng::Vec2{0.03f * w, h / 2}, eng::Vec2{0.97f * w, h / 2}})
+            EXPECT_EQ(eng::physics2d::topmostAtScreen(p), ad->picture->collider2D())
+                << " at " << p.x << "," << p.y;
         // The close button stays whole inside the top-right corner, large enough for a child,
         // far from the bottom of the screen.
         const Box close = box(ad->closeBtn->gameObject());
