@@ -49,13 +49,35 @@ float layPill(const std::vector<eng::GameObject*>& pieces, const eng::TextMesh* 
 float coverScale(eng::Vec2 picture, eng::Vec2 view) {
     return std::max(view.x / picture.x, view.y / picture.y);
 }
+
+// `at` moved the least that keeps a box of `size` around it inside +-`half` less `margin`, and
+// `top` (a lift above it and the strip kept clear at the top) under the upper edge; centred on
+// an axis where it cannot fit.
+eng::Vec2 keepInside(eng::Vec2 at, eng::Vec2 size, eng::Vec2 half, float margin, float top = 0) {
+    const auto keep = [margin](float v, float extent, float h, float up) {
+        const float lo = -h + extent / 2 + margin, hi = h - extent / 2 - margin - up;
+        return lo <= hi ? std::clamp(v, lo, hi) : (lo + hi) / 2;
+    };
+    return {keep(at.x, size.x, half.x, 0), keep(at.y, size.y, half.y, top)};
+}
+
+// The size of `o`'s picture at its own local scale, in its parent's units.
+eng::Vec2 localSize(const eng::GameObject& o) {
+    const eng::Vec2 rest = restSize(o);
+    const eng::Vec3 scale = o.transform().localScale();
+    return {rest.x * std::abs(scale.x), rest.y * std::abs(scale.y)};
+}
 } // namespace
 
 void HouseAd::reflect(eng::Reflector& r) {
     r.field("dim", dim);
     r.field("panel", panel);
     r.ref("picture", picture, "MButton");
+    r.field("portraitPicture", portraitPicture);
     r.field("berry", berry);
+    r.field("basket", basket);
+    r.field("portraitBerryAt", portraitBerryAt);
+    r.field("portraitBasketAt", portraitBasketAt);
     r.ref("closeBtn", closeBtn, "MButton");
     r.field("closeDelay", closeDelay);
     r.field("closeMargin", closeMargin);
@@ -78,6 +100,10 @@ void HouseAd::Awake() {
         berryRest_ = berryAt_ = berry->transform().localPosition();
         berryScale_ = berry->transform().localScale();
     }
+    if (basket) basketRest_ = basket->transform().localPosition().xy();
+    if (picture && picture->renderer())
+        if (auto* sr = dynamic_cast<eng::SpriteRenderer*>(picture->renderer()))
+            landscapePicture_ = sr->sprite();
     if (closeBtn) closeBtn->gameObject().setActive(false);
     if (picture) {
         picture->downscaleFactor = 0.97f; // a whole-screen picture only gives a little
@@ -106,10 +132,11 @@ void HouseAd::Update() {
 }
 
 // The backdrop covers the whole view (the overlay grows its collider to take every touch); the
-// picture, keeping its proportions, covers it too (cut at the sides or at the top and bottom,
-// never shown with bars of the game around it); the close button keeps to the view's top-right
-// corner. Whatever moves, zooms or reshapes the view under the advertisement, the overlay calls
-// this again.
+// picture for the view's shape, keeping its proportions, covers it too (cut at the sides or at
+// the top and bottom, never shown with bars of the game around it); the berry and the basket
+// keep their places on it but are moved in, whole, where the cut would take part of them; the
+// close button keeps to the view's top-right corner. Whatever moves, zooms or reshapes the view
+// under the advertisement, the overlay calls this again.
 void HouseAd::fitToView(const eng::Rect& v) {
     const float h = v.height, w = v.width;
     const eng::Vec3 c{v.x + w / 2, v.y + h / 2, 0};
@@ -119,18 +146,39 @@ void HouseAd::fitToView(const eng::Rect& v) {
         dim->transform().setLocalPosition({0, 0, 0});
         dim->transform().setLocalScale({cover, cover, 1});
     }
+    const bool tall = h > w && portraitPicture;
+    if (picture && tall != portraitShown_) {
+        if (auto* sr = dynamic_cast<eng::SpriteRenderer*>(picture->renderer())) {
+            sr->setSprite(tall ? portraitPicture : landscapePicture_);
+            portraitShown_ = tall;
+        }
+    }
     if (panel && picture) {
         const eng::Vec2 size = restSize(picture->gameObject());
         const float s = size.x > 0 && size.y > 0 ? coverScale(size, {w, h}) : 1.f;
         panel->transform().setLocalPosition({0, 0, 0});
         panel->transform().setLocalScale({s, s, 1});
-        // The berry, the advertised game's hero, stays on the part of the picture that shows
-        // (in portrait most of the picture's width is cut off).
+        picture->fitCollider(); // the picture may have changed
+        // What shows of the panel, in its own units; the strip along the top that holds the
+        // tags and the close button is kept clear.
+        const eng::Vec2 half{w / (2 * s), h / (2 * s)};
+        constexpr float kMargin = 0.15f;
+        const float tags = labelMargin * 1.5f + 2 * pillHeight;
+        const float strip =
+            std::max(tags, closeBtn ? closeMargin + restSize(closeBtn->gameObject()).y : 0.f) / s;
         berryAt_ = berryRest_;
-        if (berry && s > 0) {
-            const eng::Vec2 b = restSize(*berry);
-            const float hx = std::max(0.f, w / (2 * s) - b.x * std::abs(berryScale_.x) / 2 - 0.1f);
-            berryAt_.x = std::clamp(berryRest_.x, -hx, hx);
+        if (berry) {
+            const eng::Vec2 rest = portraitShown_ ? portraitBerryAt : berryRest_.xy();
+            // The hop lifts it and the landing squash widens it by up to an eighth.
+            const eng::Vec2 r = restSize(*berry);
+            const eng::Vec2 b{r.x * std::abs(berryScale_.x), r.y * std::abs(berryScale_.y)};
+            const eng::Vec2 at = keepInside(rest, {b.x * 1.125f, b.y}, half, kMargin, bounceHeight + strip);
+            berryAt_ = {at.x, at.y, berryRest_.z};
+        }
+        if (basket) {
+            const eng::Vec2 at = keepInside(portraitShown_ ? portraitBasketAt : basketRest_,
+                                            localSize(*basket), half, kMargin, strip);
+            basket->transform().setLocalPosition({at.x, at.y, basket->transform().localPosition().z});
         }
     }
     if (closeBtn) {

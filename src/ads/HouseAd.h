@@ -8,6 +8,11 @@
 // It is an overlay of its own kind: the parental gate may come over it, and another advertisement
 // waits until it has gone.
 //
+// Two pictures: the landscape one, and `portraitPicture` for a view taller than wide. Either
+// covers the view and is cut at the sides or at the top and bottom; what matters (the hopping
+// berry and the basket) are objects of their own over it, at their places in the picture's
+// design, moved in where the cut would take part of them away.
+//
 // It says what it is: a dark pill in the view's top-left corner (away from the close button)
 // with the word for an advertisement in the game's language (text key "ad_label", drawn in that
 // language's face), and under it the advertised game's name.
@@ -35,10 +40,18 @@ class HouseAd : public eng::Component {
     // Set in the template.
     /// Backdrop with the full-view collider; a 1 x 1 picture scaled to cover the view.
     eng::GameObject* dim = nullptr;
-    /// Parent of the picture and the berry, scaled to fit the view.
+    /// Parent of the picture, the berry and the basket, scaled to cover the view.
     eng::GameObject* panel = nullptr;
     MButton* picture = nullptr;
+    /// The picture for a view taller than wide (the template's own sprite is the landscape one).
+    eng::SpriteRef portraitPicture;
     eng::GameObject* berry = nullptr;
+    /// The basket of berries, on the meadow.
+    eng::GameObject* basket = nullptr;
+    /// The berry's and the basket's places on the portrait picture (panel units; the template's
+    /// own places are those on the landscape one).
+    eng::Vec2 portraitBerryAt{};
+    eng::Vec2 portraitBasketAt{};
     /// Inactive until closeDelay has passed.
     MButton* closeBtn = nullptr;
     float closeDelay = 3;
@@ -56,6 +69,9 @@ class HouseAd : public eng::Component {
     /// Gap between the pills and the view's edges, and their height (world units).
     float labelMargin = 0.25f;
     float pillHeight = 0.5f;
+
+    /// True while the portrait picture shows.
+    bool portraitShown() const { return portraitShown_; }
 
     /// Real seconds since the interstitial appeared.
     float shownFor() const { return shownFor_; }
@@ -84,7 +100,10 @@ class HouseAd : public eng::Component {
     float shownFor_ = 0;
     eng::ViewWatch tagsView_; // the view the tags were placed for
     eng::Vec3 berryRest_{}, berryScale_{1, 1, 1};
+    eng::SpriteRef landscapePicture_;
+    eng::Vec2 basketRest_{};
     /// Where the berry hops in this shape of the view: its rest, moved onto the shown part.
     eng::Vec3 berryAt_{};
+    bool portraitShown_ = false;
     bool closed_ = false;
 };

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/render/Sprite.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/Renderers.h"
 #include "scenes/SceneButtons.h"
@@ -33,7 +34,33 @@ void ParentalGate::reflect(eng::Reflector& r) {
     r.field("stepGap", stepGap);
     r.field("waitBar", waitBar);
     r.field("waitFill", waitFill);
+    r.field("portraitPanel", portrait.panel);
+    r.field("portraitKeyStep", portrait.keyStep);
+    r.field("portraitKeyOrigin", portrait.keyOrigin);
+    r.field("portraitKeysPerRow", portrait.keysPerRow);
+    r.field("portraitKeyScale", portrait.keyScale);
+    r.field("portraitTitleAt", portrait.titleAt);
+    r.field("portraitQuestionAt", portrait.questionAt);
+    r.field("portraitStepOrigin", portrait.stepOrigin);
+    r.field("portraitWaitAt", portrait.waitAt);
+    r.field("portraitOkAt", portrait.okAt);
+    r.field("portraitCloseAt", portrait.closeAt);
 }
+
+namespace {
+eng::Vec2 localXY(const eng::Component* c) {
+    return c ? c->transform().localPosition().xy() : eng::Vec2{};
+}
+eng::Vec2 localXY(const eng::GameObject* o) {
+    return o ? o->transform().localPosition().xy() : eng::Vec2{};
+}
+void place(eng::GameObject* o, eng::Vec2 at) {
+    if (o) o->transform().setLocalPosition({at.x, at.y, o->transform().localPosition().z});
+}
+void place(eng::Component* c, eng::Vec2 at) {
+    if (c) place(&c->gameObject(), at);
+}
+} // namespace
 
 ParentalGate* ParentalGate::current() {
     eng::Overlay* o = eng::Overlay::topOf(kOverlayKind);
@@ -69,6 +96,19 @@ void ParentalGate::Awake() {
                         std::to_string(std::clamp(steps, 1, kMaxSteps)));
         steps = std::clamp(steps, 1, kMaxSteps);
     }
+    // The template's own places are the landscape layout.
+    if (auto* r = gameObject().getComponent<eng::SpriteRenderer>()) landscape_.panel = r->sprite();
+    landscape_.keyStep = keyStep;
+    landscape_.keyOrigin = keyOrigin;
+    landscape_.keysPerRow = keysPerRow;
+    if (keyTile) landscape_.keyScale = keyTile->transform().localScale().x;
+    landscape_.titleAt = localXY(title);
+    landscape_.questionAt = localXY(question);
+    landscape_.stepOrigin = stepOrigin;
+    landscape_.waitAt = localXY(waitBar);
+    landscape_.okAt = localXY(okBtn);
+    landscape_.closeAt = localXY(closeBtn);
+    if (!portrait.panel) portrait = landscape_; // a template without a portrait layout keeps its one
     buildKeys();
     buildMarks();
     restart();
@@ -92,9 +132,6 @@ void ParentalGate::buildKeys() {
         eng::GameObject* key = engine().instantiate(*keyTile, &transform());
         if (!key) continue;
         key->setName("Key" + std::to_string(digit));
-        const int row = k / keysPerRow, col = k % keysPerRow;
-        key->transform().setLocalPosition({keyOrigin.x + keyStep * static_cast<float>(col),
-                                           keyOrigin.y - keyStep * static_cast<float>(row), 0});
         if (auto* text = key->getComponentInChildren<eng::TextMesh>(true)) text->text = std::to_string(digit);
         auto* button = key->getComponent<MButton>();
         scenes::wireButton(button, key->name(), [this, digit] { type(digit); });
@@ -110,8 +147,6 @@ void ParentalGate::buildMarks() {
         eng::GameObject* mark = engine().instantiate(*stepTile, &transform());
         if (!mark) continue;
         mark->setName("StepMark" + std::to_string(i + 1));
-        const float x = stepOrigin.x + stepGap * (static_cast<float>(i) - static_cast<float>(steps - 1) / 2);
-        mark->transform().setLocalPosition({x, stepOrigin.y, 0});
         mark->setActive(true);
         marks_.push_back(mark);
     }
@@ -166,18 +201,50 @@ void ParentalGate::showControls() {
     }
 }
 
-// The panel keeps to the middle of the camera's view and shrinks to fit a narrow (portrait)
-// screen; the dimmer covers the whole view (the overlay sizes the collider to take every touch).
+void ParentalGate::apply(const Layout& l) {
+    if (auto* r = gameObject().getComponent<eng::SpriteRenderer>(); r && l.panel) r->setSprite(l.panel);
+    // Keys 1 to 9, then 0, row by row as on a phone's pad; a short last row is centred.
+    const int perRow = std::max(1, l.keysPerRow), count = static_cast<int>(keys_.size());
+    for (int k = 0; k < count; ++k) {
+        const int row = k / perRow, col = k % perRow;
+        const int inRow = std::min(perRow, count - row * perRow);
+        const float x =
+            l.keyOrigin.x + l.keyStep * (static_cast<float>(col) + static_cast<float>(perRow - inRow) / 2);
+        MButton* key = keys_[static_cast<size_t>(k)];
+        place(key, {x, l.keyOrigin.y - l.keyStep * static_cast<float>(row)});
+        key->transform().setLocalScale({l.keyScale, l.keyScale, 1});
+        key->baseScale = {l.keyScale, l.keyScale}; // the rest size the press returns to
+        key->fitCollider();
+    }
+    for (size_t i = 0; i < marks_.size(); ++i)
+        place(marks_[i],
+              {l.stepOrigin.x + stepGap * (static_cast<float>(i) - static_cast<float>(steps - 1) / 2),
+               l.stepOrigin.y});
+    place(title, l.titleAt);
+    place(question, l.questionAt);
+    place(waitBar, l.waitAt);
+    place(okBtn, l.okAt);
+    place(closeBtn, l.closeAt);
+}
+
+// The panel keeps to the middle of the camera's view, in the layout for its shape, and is sized
+// with the view's shorter side (a reference view is 7.2 units across it: scale 1), so its keys
+// take the same share of the screen at every shape and zoom; it shrinks further where it would
+// not fit. The dimmer covers the whole view (the overlay sizes the collider to take every touch).
 // Redone whenever the view moves, zooms or changes shape while the gate is up.
 void ParentalGate::fitToView(const eng::Rect& v) {
     const float h = v.height, w = v.width;
+    const bool tall = h > w;
+    if (!laidOut_ || tall != portraitShown_) {
+        apply(tall ? portrait : landscape_);
+        portraitShown_ = tall;
+        laidOut_ = true;
+    }
     transform().setPosition({v.x + w / 2, v.y + h / 2, transform().position().z});
-    float s = 1;
-    if (auto* r = gameObject().getComponent<eng::RenderComponent>()) {
-        const eng::Vec3 size = r->bounds().size();
-        const eng::Vec3 scale = transform().lossyScale();
-        const float pw = scale.x != 0 ? size.x / scale.x : 0, ph = scale.y != 0 ? size.y / scale.y : 0;
-        if (pw > 0 && ph > 0) s = std::min({1.f, 0.94f * w / pw, 0.9f * h / ph});
+    float s = std::min(w, h) / kReferenceSide;
+    if (auto* r = gameObject().getComponent<eng::SpriteRenderer>(); r && r->sprite().sprite) {
+        const eng::Vec2 size = r->sprite().sprite->worldSize(); // at the panel's own scale
+        if (size.x > 0 && size.y > 0) s = std::min({s, 0.94f * w / size.x, 0.9f * h / size.y});
     }
     transform().setLocalScale({s, s, 1});
     if (dim) {

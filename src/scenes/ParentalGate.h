@@ -15,6 +15,12 @@
 // Built from the template "templates/parental_gate": the gate's own object carries the panel
 // picture on the "popup" layer and a collider over the whole view; `keyTile` and `stepTile`
 // (inactive) are copied once per digit and once per step.
+//
+// Two layouts: the template's own places are the landscape one (a wide panel, the pad in two
+// rows of five beside the OK key); the portrait* fields give a tall panel for a view taller than
+// wide, with the texts on top and a phone's pad of big keys under them (three to a row, the 0
+// under the 8). Either is scaled with the view's shorter side, so a key keeps its share of the
+// screen whatever the shape (see fitToView).
 #include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
 #include "platform/scene/Overlay.h"
@@ -49,6 +55,9 @@ class ParentalGate : public eng::Component {
     static constexpr size_t kMaxDigits = 2;
     /// Most questions in a row a template may ask for.
     static constexpr int kMaxSteps = 5;
+    /// The view's shorter side (world units) at which the panel shows at its own size: the
+    /// game's reference camera.
+    static constexpr float kReferenceSide = 7.2f;
 
     // Set in the template.
     eng::TextMesh* question = nullptr;
@@ -77,6 +86,22 @@ class ParentalGate : public eng::Component {
     /// Shown during the cool-down: the bar and its fill, which shrinks to nothing.
     eng::GameObject* waitBar = nullptr;
     eng::GameObject* waitFill = nullptr;
+
+    /// Where everything goes in one shape of view, in the panel's own units.
+    struct Layout {
+        eng::SpriteRef panel;
+        float keyStep = 1.05f;
+        eng::Vec2 keyOrigin{};
+        int keysPerRow = 5;
+        /// Local scale of a key.
+        float keyScale = 0.45f;
+        eng::Vec2 titleAt{}, questionAt{}, stepOrigin{}, waitAt{}, okAt{}, closeAt{};
+    };
+    /// The layout of a view taller than wide (the landscape one is the template's own places);
+    /// without a portrait panel the landscape layout serves both.
+    Layout portrait;
+    /// True while the portrait layout is in use.
+    bool portraitShown() const { return portraitShown_; }
 
     /// The current question's factors and what has been typed so far.
     int a = 0, b = 0;
@@ -112,6 +137,8 @@ class ParentalGate : public eng::Component {
     /// Greys out and switches off what cannot act now; everything else is lit and live.
     void showControls();
     void fitToView(const eng::Rect& view);
+    /// Puts every part where `l` says (the keys' last row centred under the others).
+    void apply(const Layout& l);
 
     std::function<void()> onPassed_;
     bool done_ = false;
@@ -121,4 +148,7 @@ class ParentalGate : public eng::Component {
     std::vector<eng::GameObject*> marks_;
     eng::SpriteRef stepOpen_;
     eng::Overlay* overlay_ = nullptr;
+    Layout landscape_; // the template's own places, taken at Awake
+    bool portraitShown_ = false;
+    bool laidOut_ = false;
 };

@@ -1,4 +1,6 @@
 #include "ScreenFixture.h"
+#include "data/Languages.h"
+#include "platform/core/Camera.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Physics.h"
 #include "scenes/Menu.h"
@@ -220,26 +222,121 @@ TEST_F(GateTest, TheOpenGateTakesEveryTouch) {
     EXPECT_EQ(scene(), "Levels");
 }
 
-// Every control is whole on the screen and above its bottom 4 % (where a phone's own gesture
-// bar lives), at every shape of screen.
-TEST_F(GateTest, NoControlInTheBottomOfTheScreen) {
-    for (auto [w, h] : {std::pair{1280, 720}, {720, 1280}, {2400, 1080}, {1024, 768}}) {
-        ParentalGate* gate = openGate(w, h);
+/// A renderer's box on the screen, in pixels (y up).
+struct ScreenBox {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float width() const { return x1 - x0; }
+    bool inside(const ScreenBox& o) const { return x0 >= o.x0 && x1 <= o.x1 && y0 >= o.y0 && y1 <= o.y1; }
+    bool apart(const ScreenBox& o) const { return x1 <= o.x0 || o.x1 <= x0 || y1 <= o.y0 || o.y1 <= y0; }
+};
+ScreenBox onScreen(const eng::Bounds& b) {
+    const eng::Vec2 lo = eng::Camera::main()->worldToScreenPoint(b.min).xy();
+    const eng::Vec2 hi = eng::Camera::main()->worldToScreenPoint(b.max).xy();
+    return {std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::max(lo.x, hi.x), std::max(lo.y, hi.y)};
+}
+ScreenBox panelOf(const ParentalGate& gate) {
+    return onScreen(gate.gameObject().getComponent<eng::SpriteRenderer>()->bounds());
+}
+
+struct Shape {
+    int w, h;
+};
+constexpr Shape kShapes[] = {{1024, 768},  {1280, 800}, {1280, 720}, {2340, 1080},
+                             {2520, 1080}, {768, 1024}, {720, 1280}, {1080, 2340}};
+
+// At every shape of screen each key is big enough for an adult's finger: a share of the screen's
+// shorter side, a larger one in portrait (about 9 mm on a phone), where the panel has the
+// screen's width to itself. Every control lies whole inside the panel, apart from the others, on
+// the screen and above its bottom 4 % (where a phone's own gesture bar lives).
+TEST_F(GateTest, EveryControlIsBigWholeAndApartInsideThePanelAtEveryShape) {
+    for (const Shape s : kShapes) {
+        const float w = static_cast<float>(s.w), h = static_cast<float>(s.h);
+        const bool portrait = s.h > s.w;
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        ParentalGate* gate = openGate(s.w, s.h);
         ASSERT_TRUE(gate);
         driver->frames(2);
-        for (MButton* b : controls(*gate)) {
-            const eng::Bounds r = b->renderer()->bounds();
-            const eng::Vec2 lo = eng::Camera::main()->worldToScreenPoint(r.min).xy();
-            const eng::Vec2 hi = eng::Camera::main()->worldToScreenPoint(r.max).xy();
-            EXPECT_GE(std::min(lo.y, hi.y), 0.04f * static_cast<float>(h))
-                << w << "x" << h << " " << b->name();
-            EXPECT_LE(std::max(lo.y, hi.y), static_cast<float>(h)) << w << "x" << h << " " << b->name();
-            EXPECT_GE(std::min(lo.x, hi.x), 0.f) << w << "x" << h << " " << b->name();
-            EXPECT_LE(std::max(lo.x, hi.x), static_cast<float>(w)) << w << "x" << h << " " << b->name();
+        ASSERT_EQ(gate->keys().size(), 10u);
+        EXPECT_EQ(gate->portraitShown(), portrait);
+        const ScreenBox panel = panelOf(*gate), screen{0, 0.04f * h, w, h};
+        const std::vector<MButton*> all = controls(*gate);
+        for (size_t i = 0; i < all.size(); ++i) {
+            const ScreenBox r = onScreen(all[i]->renderer()->bounds());
+            EXPECT_TRUE(r.inside(panel)) << all[i]->name();
+            EXPECT_TRUE(r.inside(screen)) << all[i]->name();
+            for (size_t j = i + 1; j < all.size(); ++j)
+                EXPECT_TRUE(r.apart(onScreen(all[j]->renderer()->bounds())))
+                    << all[i]->name() << " overlaps " << all[j]->name();
         }
+        const float least = (portrait ? 0.15f : 0.12f) * std::min(w, h);
+        for (MButton* key : gate->keys())
+            EXPECT_GE(onScreen(key->renderer()->bounds()).width(), least) << key->name();
         TearDown();
         SetUp();
     }
+}
+
+// Turned while it is up, the gate lays itself out again, and a pressed key comes back to the
+// size of the layout it is in, not of the one the gate opened in.
+TEST_F(GateTest, TurningTheScreenWhileUpKeepsTheKeysOfTheNewLayout) {
+    ParentalGate* gate = openGate(1280, 720);
+    ASSERT_TRUE(gate);
+    for (const Shape s : {Shape{720, 1280}, Shape{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        driver->resize(s.w, s.h);
+        driver->frames(2);
+        ASSERT_EQ(gate->portraitShown(), s.h > s.w);
+        MButton* key = gate->keys()[0];
+        const float before = onScreen(key->renderer()->bounds()).width();
+        tap("Key1");
+        driver->frames(2);
+        EXPECT_NEAR(onScreen(key->renderer()->bounds()).width(), before, 0.5f);
+        EXPECT_GE(before, (s.h > s.w ? 0.15f : 0.12f) * static_cast<float>(std::min(s.w, s.h)));
+        gate->restart();
+    }
+    answerSteps(*gate);
+    EXPECT_FALSE(ParentalGate::isOpen());
+    EXPECT_EQ(urls.size(), 1u);
+}
+
+// The title and the longest question fit inside the panel in every language, in both layouts,
+// clear of every control and of the step marks.
+TEST_F(GateTest, TheTextsFitThePanelInEveryLanguage) {
+    for (const Shape s : {Shape{1280, 720}, Shape{720, 1280}, Shape{1080, 2340}})
+        for (const data::Language& lang : data::languages()) {
+            SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " " + std::string(lang.code));
+            start(s.w, s.h, {"Levels", "Settings"});
+            ASSERT_TRUE(driver->load("Menu"));
+            data::Localization::use(lang);
+            tap("QuillaberryBtn");
+            ParentalGate* gate = ParentalGate::current();
+            ASSERT_TRUE(gate && gate->title && gate->question);
+            gate->a = 9;
+            gate->b = 9;
+            gate->type(8);
+            gate->type(1);
+            driver->frames(2);
+            ASSERT_EQ(gate->title->text, data::Localization::getText("parents"));
+            std::vector<ScreenBox> others;
+            for (MButton* b : controls(*gate))
+                others.push_back(onScreen(b->renderer()->bounds()));
+            for (int i = 1; i <= gate->steps; ++i)
+                if (eng::GameObject* mark = find("StepMark" + std::to_string(i)))
+                    others.push_back(onScreen(mark->getComponent<eng::SpriteRenderer>()->bounds()));
+            const ScreenBox panel = panelOf(*gate);
+            // Within the panel's frame (the text's box has the line's spacing above the letters).
+            const float rim = panel.width() / 40;
+            const ScreenBox inner{panel.x0 + rim, panel.y0 + rim, panel.x1 - rim, panel.y1 - rim};
+            for (const eng::TextMesh* t : {gate->title, gate->question}) {
+                const ScreenBox r = onScreen(t->bounds());
+                EXPECT_GT(r.width(), 0) << t->text;
+                EXPECT_TRUE(r.inside(inner)) << t->text;
+                for (const ScreenBox& o : others)
+                    EXPECT_TRUE(r.apart(o)) << t->text;
+            }
+            TearDown();
+            SetUp();
+        }
 }
 
 // ---- A child tapping at random ----
@@ -251,7 +348,7 @@ TEST_F(GateTest, NoControlInTheBottomOfTheScreen) {
 //     two digits (the keys are grey) only OK or close count;
 //   - a wrong answer starts over from the first step after the cool-down (taps do nothing in it);
 //   - an opening ends with a pass or with the close key.
-// For the shipped gate at 1280 x 720 this gives about 1 in 33,000 openings (1 in 32,000 to
+// For the shipped gate at 1280 x 720 this gives about 1 in 33,000 openings (1 in 31,000 to
 // 1 in 34,000 on the other screen shapes); random tapping of a one-step gate with one try
 // passed about 1 in 260. The model is checked against the real gate on an easy variant whose
 // rate can be measured.

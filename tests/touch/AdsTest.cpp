@@ -188,18 +188,34 @@ TEST_F(HouseAdTest, VideoIsReadyTwoSecondsOfGameTimeAfterInitialisation) {
     EXPECT_TRUE(log.contains("not ready", eng::LogLevel::Error));
 }
 
-TEST_F(HouseAdTest, FillsTheWholeViewInEveryShapeOfScreenWithTheCloseButtonInside) {
+// At every shape of screen (and back to the first): the picture for the shape covers the view,
+// what matters on it (the hopping berry, the basket) shows whole, apart, and clear of the close
+// button and the tags, and the close button is whole in the top-right corner.
+TEST_F(HouseAdTest, FillsTheWholeViewInEveryShapeOfScreenWithWhatMattersWhole) {
     struct Case {
         int w, h;
-    } cases[] = {{1280, 720}, {720, 1280}, {2400, 1080}, {2520, 1080}, {1024, 768}, {1280, 720}};
+    } cases[] = {{1280, 720}, {1024, 768}, {1280, 800},  {2340, 1080}, {2520, 1080},
+                 {768, 1024}, {720, 1280}, {1080, 2340}, {1280, 720}};
     HouseAd* ad = showAd();
     ASSERT_NE(ad, nullptr);
+    ASSERT_TRUE(ad->berry && ad->basket);
     seconds(ad->closeDelay + 0.1f);
     ASSERT_TRUE(ad->closeShown());
+    struct Box {
+        eng::Vec2 lo, hi;
+        bool apart(const Box& o) const {
+            return hi.x <= o.lo.x || o.hi.x <= lo.x || hi.y <= o.lo.y || o.hi.y <= lo.y;
+        }
+    };
+    const auto box = [&](const eng::GameObject& o) {
+        const eng::Bounds b = o.getComponent<eng::RenderComponent>()->bounds();
+        return Box{screenOf(b.min), screenOf(b.max)};
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         screenSize(c.w, c.h);
         const float w = static_cast<float>(c.w), h = static_cast<float>(c.h);
+        EXPECT_EQ(ad->portraitShown(), c.h > c.w);
         for (eng::Vec2 p : {eng::Vec2{2, 2}, eng::Vec2{w - 2, 2}, eng::Vec2{2, h - 2},
                             eng::Vec2{w - 2, h - 2}, eng::Vec2{w / 2, h / 2}})
             EXPECT_TRUE(adTakes(p)) << " at " << p.x << "," << p.y;
@@ -210,21 +226,39 @@ TEST_F(HouseAdTest, FillsTheWholeViewInEveryShapeOfScreenWithTheCloseButtonInsid
         EXPECT_LE(lo.y, 0.5f);
         EXPECT_GE(hi.x, w - 0.5f);
         EXPECT_GE(hi.y, h - 0.5f);
-        // Cut on one axis only, keeping its proportions; the hopping berry stays in sight.
+        // Cut on one axis only, keeping its proportions; a tap anywhere on it away from the
+        // buttons lands on it (and would open the store's gate).
         EXPECT_TRUE(hi.x - lo.x < w + 1 || hi.y - lo.y < h + 1);
-        const eng::Bounds bb = ad->berry->getComponent<eng::RenderComponent>()->bounds();
-        EXPECT_GE(screenOf(bb.min).x, 0);
-        EXPECT_LE(screenOf(bb.max).x, w);
+        for (eng::Vec2 p :
+             {eng::Vec2{w / 2, 0.03f * h}, eng::Vec2{0.03f * w, h / 2}, eng::Vec2{0.97f * w, h / 2}})
+            EXPECT_EQ(eng::physics2d::topmostAtScreen(p), ad->picture->collider2D())
+                << " at " << p.x << "," << p.y;
         // The close button stays whole inside the top-right corner, large enough for a child,
         // far from the bottom of the screen.
-        const eng::Bounds cb = ad->closeBtn->renderer()->bounds();
-        const eng::Vec2 clo = screenOf(cb.min), chi = screenOf(cb.max);
-        EXPECT_LE(chi.x, w);
-        EXPECT_LE(chi.y, h);
-        EXPECT_GT(clo.x, w / 2);
-        EXPECT_GT(clo.y, h / 2);
-        EXPECT_GE((chi.x - clo.x) / MApplication::instance().scaleFactor, 90);
-        EXPECT_EQ(eng::physics2d::topmostAtScreen((clo + chi) * 0.5f), ad->closeBtn->collider2D());
+        const Box close = box(ad->closeBtn->gameObject());
+        EXPECT_LE(close.hi.x, w);
+        EXPECT_LE(close.hi.y, h);
+        EXPECT_GT(close.lo.x, w / 2);
+        EXPECT_GT(close.lo.y, h / 2);
+        EXPECT_GE((close.hi.x - close.lo.x) / MApplication::instance().scaleFactor, 89.5f); // 90, rounded
+        EXPECT_EQ(eng::physics2d::topmostAtScreen((close.lo + close.hi) * 0.5f), ad->closeBtn->collider2D());
+        std::vector<Box> tags;
+        for (const std::vector<eng::GameObject*>* pill : {&ad->labelPill, &ad->namePill})
+            for (const eng::GameObject* piece : *pill)
+                tags.push_back(box(*piece));
+        // The berry through one whole hop, and the basket: whole on the screen, apart.
+        for (int i = 0; i < 8; ++i) {
+            driver->frames(1, ad->bouncePeriod / 8);
+            const Box berry = box(*ad->berry), basket = box(*ad->basket);
+            for (const auto& [name, b] : {std::pair{"berry", berry}, std::pair{"basket", basket}}) {
+                EXPECT_TRUE(b.lo.x >= 0 && b.lo.y >= 0 && b.hi.x <= w && b.hi.y <= h)
+                    << name << " " << b.lo.x << "," << b.lo.y << " to " << b.hi.x << "," << b.hi.y;
+                EXPECT_TRUE(b.apart(close)) << name << " under the close button";
+                for (const Box& t : tags)
+                    EXPECT_TRUE(b.apart(t)) << name << " under a tag";
+            }
+            EXPECT_TRUE(berry.apart(basket));
+        }
     }
 }
 
