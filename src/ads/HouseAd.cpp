@@ -17,6 +17,8 @@
 using eng::engine;
 
 namespace {
+// The bottom edge's share of the screen where a palm rests: nothing there takes a tap.
+constexpr float kPalmStrip = 0.04f;
 // Size of an object's own picture at scale 1 (world units), whatever its current scale.
 eng::Vec2 restSize(const eng::GameObject& o) {
     const auto* r = o.getComponent<eng::RenderComponent>();
@@ -158,7 +160,6 @@ void HouseAd::fitToView(const eng::Rect& v) {
         const float s = size.x > 0 && size.y > 0 ? coverScale(size, {w, h}) : 1.f;
         panel->transform().setLocalPosition({0, 0, 0});
         panel->transform().setLocalScale({s, s, 1});
-        picture->fitCollider(); // the picture may have changed
         // What shows of the panel, in its own units; the strip along the top that holds the
         // tags and the close button is kept clear.
         const eng::Vec2 half{w / (2 * s), h / (2 * s)};
@@ -166,6 +167,11 @@ void HouseAd::fitToView(const eng::Rect& v) {
         const float tags = labelMargin * 1.5f + 2 * pillHeight;
         const float strip =
             std::max(tags, closeBtn ? closeMargin + restSize(closeBtn->gameObject()).y : 0.f) / s;
+        // The picture takes taps between that strip and the bottom edge's palm strip: a near
+        // miss of the close button must not open the way to the store.
+        const float bottom = v.y + h * kPalmStrip, top = v.y + h - strip * s;
+        picture->touchArea = MButton::Area{{c.x, (bottom + top) / 2}, {w, top - bottom}};
+        picture->fitCollider(); // the picture may have changed
         berryAt_ = berryRest_;
         if (berry) {
             const eng::Vec2 rest = portraitShown_ ? portraitBerryAt : berryRest_.xy();

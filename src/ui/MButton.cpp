@@ -44,7 +44,12 @@ void MButton::setVisible(bool on) {
 // brought back to the collider's local units. The circle radius is deliberately not divided by
 // the world scale.
 void MButton::fitCollider() {
-    if (bc) {
+    if (bc && touchArea) {
+        const eng::Vec3 ws = bc->transform().lossyScale();
+        const eng::Vec3 at = bc->transform().position();
+        bc->size = {touchArea->size.x / ws.x, touchArea->size.y / ws.y};
+        bc->offset = {(touchArea->centre.x - at.x) / ws.x, (touchArea->centre.y - at.y) / ws.y};
+    } else if (bc) {
         eng::Vec3 ws = bc->transform().lossyScale();
         bc->size = {width() / ws.x, height() / ws.y};
     } else if (cc) {

@@ -4,6 +4,7 @@
 #include "ui/MUIComponent.h"
 
 #include <functional>
+#include <optional>
 
 namespace eng {
 class BoxCollider2D;
@@ -45,8 +46,15 @@ class MButton : public MUIComponent {
     /// The first 2D collider of any kind on the object.
     eng::Collider2D* collider2D() const;
     /// Fits the collider to the button and its counted children as they stand now (after a
-    /// change of scale by the scene's layout).
+    /// change of scale by the scene's layout), or to `touchArea` when that is set.
     void fitCollider();
+
+    /// A touch area of its own instead of the picture's, in world units: for a picture far
+    /// larger than the part meant to be tapped. Taken at each fit; a box collider only.
+    struct Area {
+        eng::Vec2 centre, size;
+    };
+    std::optional<Area> touchArea;
 
   private:
     bool _visible = false;

@@ -227,15 +227,20 @@ TEST_F(HouseAdTest, FillsTheWholeViewInEveryShapeOfScreenWithWhatMattersWhole) {
         EXPECT_GE(hi.x, w - 0.5f);
         EXPECT_GE(hi.y, h - 0.5f);
         // Cut on one axis only, keeping its proportions; a tap anywhere on it away from the
-        // buttons lands on it (and would open the store's gate).
+        // buttons lands on it (and would open the store's gate), but for the palm's strip along
+        // the bottom edge and the strip of the tags and the close button along the top.
         EXPECT_TRUE(hi.x - lo.x < w + 1 || hi.y - lo.y < h + 1);
+        const Box close = box(ad->closeBtn->gameObject());
         for (eng::Vec2 p :
-             {eng::Vec2{w / 2, 0.03f * h}, eng::Vec2{0.03f * w, h / 2}, eng::Vec2{0.97f * w, h / 2}})
+             {eng::Vec2{w / 2, 0.05f * h}, eng::Vec2{0.03f * w, h / 2}, eng::Vec2{0.97f * w, h / 2}})
             EXPECT_EQ(eng::physics2d::topmostAtScreen(p), ad->picture->collider2D())
+                << " at " << p.x << "," << p.y;
+        for (eng::Vec2 p :
+             {eng::Vec2{w / 2, 0.03f * h}, eng::Vec2{close.lo.x - 4, (close.lo.y + close.hi.y) / 2}})
+            EXPECT_NE(eng::physics2d::topmostAtScreen(p), ad->picture->collider2D())
                 << " at " << p.x << "," << p.y;
         // The close button stays whole inside the top-right corner, large enough for a child,
         // far from the bottom of the screen.
-        const Box close = box(ad->closeBtn->gameObject());
         EXPECT_LE(close.hi.x, w);
         EXPECT_LE(close.hi.y, h);
         EXPECT_GT(close.lo.x, w / 2);
