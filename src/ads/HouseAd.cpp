@@ -113,7 +113,6 @@ void HouseAd::Awake() {
     }
     scenes::wireButton(closeBtn, "AdCloseBtn", [this] { close(); });
     if (labelText) labelText->text = data::Localization::getText("ad_label");
-    placeTags();
     overlay_ = &eng::Overlay::on(gameObject(), kOverlayKind, kOverlayRank);
     overlay_->cover = dim ? dim->getComponent<eng::BoxCollider2D>() : nullptr;
     overlay_->onFit = [this](const eng::Rect& v) { fitToView(v); };
@@ -122,7 +121,6 @@ void HouseAd::Awake() {
 
 void HouseAd::Update() {
     if (closed_) return;
-    placeTags();
     shownFor_ += engine().unscaledDeltaTime();
     if (closeBtn && !closeShown() && shownFor_ >= closeDelay) {
         closeBtn->gameObject().setActive(true);
@@ -193,6 +191,7 @@ void HouseAd::fitToView(const eng::Rect& v) {
                                            c.y + h / 2 - closeMargin - b.y / 2,
                                            closeBtn->transform().position().z});
     }
+    placeTags(v);
 }
 
 // Hops on a sine arch and squashes a little when it lands.
@@ -217,9 +216,7 @@ void HouseAd::close() {
     engine().destroy(gameObject());
 }
 
-void HouseAd::placeTags() {
-    if (!eng::Camera::main() || !tagsView_.changed()) return;
-    const eng::Rect& v = tagsView_.view();
+void HouseAd::placeTags(const eng::Rect& v) {
     const float left = v.x + labelMargin, top = v.y + v.height - labelMargin;
     int row = 0;
     for (auto [text, pill] : {std::pair{labelText, &labelPill}, std::pair{nameText, &namePill}}) {

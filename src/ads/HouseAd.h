@@ -92,13 +92,13 @@ class HouseAd : public eng::Component {
   private:
     /// Lays the advertisement out for the view (the overlay calls it whenever that changed).
     void fitToView(const eng::Rect& view);
-    /// Keeps the label and the name in the view's top-left corner.
-    void placeTags();
+    /// Puts the label and the name in the view's top-left corner (after the root has moved
+    /// onto the view, which carries them).
+    void placeTags(const eng::Rect& view);
     void bounce();
 
     eng::Overlay* overlay_ = nullptr;
     float shownFor_ = 0;
-    eng::ViewWatch tagsView_; // the view the tags were placed for
     eng::Vec3 berryRest_{}, berryScale_{1, 1, 1};
     eng::SpriteRef landscapePicture_;
     eng::Vec2 basketRest_{};

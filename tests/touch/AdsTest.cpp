@@ -214,6 +214,10 @@ TEST_F(HouseAdTest, FillsTheWholeViewInEveryShapeOfScreenWithWhatMattersWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         screenSize(c.w, c.h);
+        // Over the game the view is panned: everything follows it.
+        eng::Transform& cam = eng::Camera::main()->transform();
+        cam.setPosition({cam.position().x + 1.7f, cam.position().y - 0.9f, cam.position().z});
+        driver->frames(2);
         const float w = static_cast<float>(c.w), h = static_cast<float>(c.h);
         EXPECT_EQ(ad->portraitShown(), c.h > c.w);
         for (eng::Vec2 p : {eng::Vec2{2, 2}, eng::Vec2{w - 2, 2}, eng::Vec2{2, h - 2},
@@ -251,6 +255,9 @@ TEST_F(HouseAdTest, FillsTheWholeViewInEveryShapeOfScreenWithWhatMattersWhole) {
         for (const std::vector<eng::GameObject*>* pill : {&ad->labelPill, &ad->namePill})
             for (const eng::GameObject* piece : *pill)
                 tags.push_back(box(*piece));
+        for (const Box& t : tags)
+            EXPECT_TRUE(t.lo.x >= 0 && t.lo.y >= 0 && t.hi.x <= w && t.hi.y <= h)
+                << "a tag off the screen: " << t.lo.x << "," << t.lo.y << " to " << t.hi.x << "," << t.hi.y;
         // The berry through one whole hop, and the basket: whole on the screen, apart.
         for (int i = 0; i < 8; ++i) {
             driver->frames(1, ad->bouncePeriod / 8);
@@ -260,7 +267,9 @@ TEST_F(HouseAdTest, FillsTheWholeViewInEveryShapeOfScreenWithWhatMattersWhole) {
                     << name << " " << b.lo.x << "," << b.lo.y << " to " << b.hi.x << "," << b.hi.y;
                 EXPECT_TRUE(b.apart(close)) << name << " under the close button";
                 for (const Box& t : tags)
-                    EXPECT_TRUE(b.apart(t)) << name << " under a tag";
+                    EXPECT_TRUE(b.apart(t))
+                        << name << " under a tag " << b.lo.x << "," << b.lo.y << " " << b.hi.x << ","
+                        << b.hi.y << " tag " << t.lo.x << "," << t.lo.y << " " << t.hi.x << "," << t.hi.y;
             }
             EXPECT_TRUE(berry.apart(basket));
         }
