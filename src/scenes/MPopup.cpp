@@ -15,6 +15,8 @@
 #include "ui/MLabel.h"
 #include "ui/MSprite.h"
 
+#include <algorithm>
+
 using eng::engine;
 
 namespace {
@@ -69,6 +71,18 @@ void MPopup::Awake() {
 void MPopup::fitToView(const eng::Rect& v) {
     const eng::Vec3 centre{v.x + v.width * 0.5f, v.y + v.height * 0.5f, transform().position().z};
     transform().setPosition(centre);
+    // On a narrow phone the panel (with the trophy on top) would run past the screen's sides:
+    // the whole popup shrinks to fit, never grows. The dim is covered below, after the scale.
+    transform().setLocalScale({1, 1, 1});
+    float k = 1;
+    if (const auto* panel = gameObject().getComponent<eng::RenderComponent>()) {
+        const eng::Vec3 size = panel->bounds().size();
+        if (size.x > 0) k = std::min(k, v.width * kViewShare / size.x);
+        if (size.y > 0) k = std::min(k, v.height * kViewShare / size.y);
+    }
+    transform().setLocalScale({k, k, 1});
+    if (k != fitScale_) fitted_ = false; // the label's room shrank or grew with the panel
+    fitScale_ = k;
     if (MSprite* s = back ? back->getComponent<MSprite>() : nullptr) coverWith(*s, v);
 }
 
@@ -81,7 +95,7 @@ void MPopup::OnResize() {
 void MPopup::OnUpdate() {
     eng::TextMesh* t = label ? label->textMesh() : nullptr;
     if (!t || (fitted_ && t->text == fittedText_)) return;
-    scenes::fitWidth(*t, labelSize_, labelWidth);
+    scenes::fitWidth(*t, labelSize_, labelWidth * fitScale_);
     fittedText_ = t->text;
     fitted_ = true;
 }

@@ -24,6 +24,8 @@ class MPopup : public MScene {
 
     /// Room for the label's text in world units; a longer text shrinks to fit (0: no limit).
     float labelWidth = 0;
+    /// The most of the view's width or height the panel takes; a larger popup shrinks to it.
+    static constexpr float kViewShare = 0.96f;
 
     /// The kind of overlay the popups are: one at a time.
     static constexpr const char* kOverlayKind = "popup";
@@ -48,11 +50,13 @@ class MPopup : public MScene {
     void OnResize() override;
 
   private:
-    /// Centres the panel on the camera's view and covers that with the background.
+    /// Centres the panel on the camera's view, shrinks the popup to fit it and covers the view
+    /// with the background.
     void fitToView(const eng::Rect& view);
 
     eng::Overlay* overlay_ = nullptr;
     float labelSize_ = 0;
+    float fitScale_ = 1;
     std::string fittedText_;
     bool fitted_ = false;
     bool ready_ = false;

@@ -20,6 +20,7 @@ void Menu::reflect(eng::Reflector& r) {
     r.field("Title", Title);
     r.field("TitleLabel", TitleLabel);
     r.field("Mascot", Mascot);
+    r.field("PlayLabel", PlayLabel);
 }
 
 void Menu::InitGui() {
@@ -37,6 +38,7 @@ void Menu::InitGui() {
             b->setSrc(BaseProfile::pictureOf(profile.player()));
         });
     }
+    fitCaption();
     // The name shrinks to the ribbon's band in languages where it runs long.
     auto* name = TitleLabel ? TitleLabel->getComponent<eng::TextMesh>() : nullptr;
     if (!name || !Title) {
@@ -47,6 +49,20 @@ void Menu::InitGui() {
     if (!text.empty() && text != "Text") name->text = text;
     scenes::fitWidth(*name, name->characterSize,
                      kBandWidth / 100.f * std::abs(Title->transform().lossyScale().x));
+}
+
+// The caption shrinks to its pill's band in languages where it runs long. Its text is set here,
+// not left to its label's start, so the fit sees the text it is drawn with.
+void Menu::fitCaption() {
+    auto* caption = PlayLabel ? PlayLabel->getComponent<eng::TextMesh>() : nullptr;
+    const eng::Transform* pill = PlayLabel ? PlayLabel->transform().parent() : nullptr;
+    if (!caption || !pill || !pill->gameObject().getComponent<eng::SpriteRenderer>()) {
+        eng::log::error("Menu: the play caption needs a text mesh on a pill picture");
+        return;
+    }
+    const std::string text = data::Localization::getText("play");
+    if (!text.empty()) caption->text = text;
+    scenes::fitWidth(*caption, caption->characterSize, kCaptionBand / 100.f * std::abs(pill->lossyScale().x));
 }
 
 void Menu::OnBackClick() {

@@ -15,12 +15,20 @@ class Menu : public MScene {
     eng::GameObject* TitleLabel = nullptr;
     /// The mascot picture.
     eng::GameObject* Mascot = nullptr;
+    /// The play button's caption, written on a light pill under the button: on the hills of a
+    /// portrait screen dark letters alone are hard to read.
+    eng::GameObject* PlayLabel = nullptr;
 
     /// The store page that "QuillaberryBtn" opens once an adult has passed the gate.
     static constexpr const char* kStoreUrl = "market://details?id=com.brenvolk.Quillaberry";
     /// Width of the ribbon's band the name stays within, in the ribbon's picture pixels.
     static constexpr float kBandWidth = 390.f;
+    /// Width of the caption pill's band the play caption stays within, in the pill's pixels.
+    static constexpr float kCaptionBand = 170.f;
 
     void InitGui() override;
     void OnBackClick() override;
+
+  private:
+    void fitCaption();
 };

@@ -1,7 +1,8 @@
 // The screens around the game at every shape of screen and in every language: what a finger can
 // tap lies inside the screen and above the strip along the bottom edge where a palm rests, no two
 // tap areas overlap, every picture but the background is whole on the screen, a text written on
-// a picture stays inside it, and the level grid's gaps are even.
+// a picture stays inside it (a caption lies on its own backing, not beside it), and the level
+// grid's gaps are even.
 #include "support/Layout.h"
 #include "ScreenFixture.h"
 #include "data/Languages.h"
@@ -71,10 +72,13 @@ TEST_F(LayoutTest, TapAreasAndPicturesFitEveryShapeOfScreenInEveryLanguage) {
                     auto* under = parent ? parent->gameObject().getComponent<eng::SpriteRenderer>() : nullptr;
                     if (!under) continue; // on the background
                     const lay::Box tb = lay::inked(*t), on = lay::pictureBox(*under);
-                    // A caption under its button (the play button's) is written beside it.
+                    // A caption beside its button would be written on the background, where dark
+                    // letters get lost on the hills: it sits on a backing of its own instead.
                     const float cx = (tb.x0 + tb.x1) / 2, cy = (tb.y0 + tb.y1) / 2;
-                    if (cx < on.x0 || cx > on.x1 || cy < on.y0 || cy > on.y1) continue;
-                    if (!lay::inside(tb, on))
+                    if (cx < on.x0 || cx > on.x1 || cy < on.y0 || cy > on.y1)
+                        add("a text is written beside its picture, with no backing",
+                            tb.name + " by " + on.name, "\"" + t->text + "\" " + tb.str() + " " + on.str());
+                    else if (!lay::inside(tb, on))
                         add("a text leaves its picture", tb.name + " on " + on.name,
                             "\"" + t->text + "\" " + tb.str() + " " + on.str());
                 }

@@ -1,9 +1,19 @@
 #include "ScreenFixture.h"
+#include "data/Languages.h"
 #include "platform/scene/Overlay.h"
 #include "platform/scene/Physics.h"
 #include "scenes/MFinishLvl.h"
+#include "support/Layout.h"
 #include "ui/MButton.h"
 #include "ui/MLabel.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -204,52 +214,107 @@ TEST_F(PopupsTest, TheLabelShrinksToFitThePanel) {
     EXPECT_LE(t->bounds().size().x, popup->labelWidth * 1.001f);
 }
 
-// What a child can tap on a popup stays on its panel, clear of the others and of the picture, on
-// the screen and above the strip along the bottom edge where a palm rests, at every shape.
+// The cream inner area of a panel picture as fractions of the picture (y down from its top),
+// read from its SVG: the inside of the stroke of the cream rectangle.
+struct Inner {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+std::optional<Inner> innerArea(const std::string& sprite) {
+    std::ifstream in(std::string(GAME_ASSETS_DIR) + "/" + sprite + ".svg");
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto number = [](const std::string& tag, const char* attr) {
+        std::smatch m;
+        const std::regex re(std::string("\\s") + attr + "=\"([0-9.]+)\"");
+        return std::regex_search(tag, m, re) ? std::stof(m[1]) : -1.f;
+    };
+    std::smatch root, rect;
+    if (!std::regex_search(svg, root, std::regex("<svg[^>]*>")) ||
+        !std::regex_search(svg, rect, std::regex("<rect[^>]*fill=\"#FFF6E5\"[^>]*>")))
+        return std::nullopt;
+    const float w = number(root[0], "width"), h = number(root[0], "height");
+    const float x = number(rect[0], "x"), y = number(rect[0], "y");
+    const float rw = number(rect[0], "width"), rh = number(rect[0], "height");
+    const float half = std::max(0.f, number(rect[0], "stroke-width")) / 2;
+    if (w <= 0 || h <= 0 || x < 0 || y < 0 || rw <= 0 || rh <= 0) return std::nullopt;
+    return Inner{(x + half) / w, (y + half) / h, (x + rw - half) / w, (y + rh - half) / h};
+}
+
+// What a child can tap on a popup stays on its panel's inner area with a clear margin from its
+// border, clear of the others and of the picture, on the screen and above the strip along the
+// bottom edge where a palm rests; the picture and the label (in every language) fit above the
+// buttons, and the panel with the trophy on top stays whole on the screen, at every shape.
 TEST_F(PopupsTest, EveryButtonLiesOnThePanelClearOfTheOthersAndThePicture) {
     auto box = [](const eng::GameObject* o) { return o->getComponent<eng::RenderComponent>()->bounds(); };
     auto overlap = [](const eng::Bounds& a, const eng::Bounds& b) {
         return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
     };
-    struct Shape {
-        int w, h;
-    } const shapes[] = {{1024, 768}, {1280, 720}, {2340, 1080}, {2520, 1080}, {720, 1280}};
-    for (const Shape c : shapes)
-        for (const char* name : {"popup_pause", "popup_finishlvl", "popup_finish"}) {
-            SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + name);
-            startHost(c.w, c.h);
-            MPopup* popup = open(name);
-            ASSERT_TRUE(popup && popup->menuBtn && popup->replayBtn && popup->resumeBtn);
-            const eng::Bounds panel = box(&popup->gameObject());
-            const eng::Rect v = eng::cameraView();
-            const float palm = v.y + v.height * 0.04f;
-            std::vector<const eng::GameObject*> taps = {&popup->menuBtn->gameObject(),
-                                                        &popup->replayBtn->gameObject(),
-                                                        &popup->resumeBtn->gameObject()};
-            const auto* lvl = dynamic_cast<MFinishLvl*>(popup);
-            for (size_t i = 0; i < taps.size(); ++i) {
-                const eng::Bounds b = box(taps[i]);
-                const std::string n = taps[i]->name();
-                EXPECT_GE(b.min.x, panel.min.x) << n;
-                EXPECT_LE(b.max.x, panel.max.x) << n;
-                EXPECT_GE(b.min.y, panel.min.y) << n << " hangs below the panel";
-                EXPECT_LE(b.max.y, panel.max.y) << n;
-                EXPECT_GE(b.min.x, v.x) << n;
-                EXPECT_LE(b.max.x, v.xMax()) << n;
-                EXPECT_GT(b.min.y, palm) << n;
-                for (size_t j = i + 1; j < taps.size(); ++j)
-                    EXPECT_FALSE(overlap(b, box(taps[j]))) << n << " and " << taps[j]->name();
-                if (lvl && lvl->BackLvl) {
-                    EXPECT_FALSE(overlap(b, box(lvl->BackLvl))) << n;
+    // Of the panel's height, between a button and the inner border.
+    constexpr float kMargin = 0.03f;
+    constexpr float kEps = 1e-4f;
+    for (const testsupport::layout::Shape c : testsupport::layout::kShapes)
+        for (const char* name : {"popup_pause", "popup_finishlvl", "popup_finish"})
+            for (const data::Language& l : data::languages()) {
+                SCOPED_TRACE(testsupport::layout::nameOf(c) + " " + name + " " + std::string(l.code));
+                startHost(c.w, c.h);
+                MApplication::instance().chooseLanguage(std::string(l.code));
+                MPopup* popup = open(name);
+                ASSERT_TRUE(popup && popup->menuBtn && popup->replayBtn && popup->resumeBtn);
+                auto* panelPicture = popup->gameObject().getComponent<eng::SpriteRenderer>();
+                ASSERT_TRUE(panelPicture);
+                const std::optional<Inner> f = innerArea(panelPicture->sprite().path);
+                ASSERT_TRUE(f) << "no cream inner area in " << panelPicture->sprite().path;
+                const eng::Bounds panel = box(&popup->gameObject());
+                const eng::Vec3 ps = panel.size();
+                const eng::Bounds inner{{panel.min.x + f->x0 * ps.x, panel.max.y - f->y1 * ps.y, 0},
+                                        {panel.min.x + f->x1 * ps.x, panel.max.y - f->y0 * ps.y, 0}};
+                const float margin = kMargin * ps.y;
+                const eng::Rect v = eng::cameraView();
+                EXPECT_GE(panel.min.x, v.x - kEps) << "the panel is cut at the left";
+                EXPECT_LE(panel.max.x, v.xMax() + kEps) << "the panel is cut at the right";
+                EXPECT_GE(panel.min.y, v.y - kEps) << "the panel is cut at the bottom";
+                EXPECT_LE(panel.max.y, v.yMax() + kEps) << "the trophy is cut at the top";
+                const float palm = v.y + v.height * 0.04f;
+                std::vector<const eng::GameObject*> taps = {&popup->menuBtn->gameObject(),
+                                                            &popup->replayBtn->gameObject(),
+                                                            &popup->resumeBtn->gameObject()};
+                const auto* lvl = dynamic_cast<MFinishLvl*>(popup);
+                float buttonsTop = -1e9f;
+                for (size_t i = 0; i < taps.size(); ++i) {
+                    const eng::Bounds b = box(taps[i]);
+                    const std::string n = taps[i]->name();
+                    buttonsTop = std::max(buttonsTop, b.max.y);
+                    EXPECT_GE(b.min.x - inner.min.x, margin) << n << " crowds the inner border's left";
+                    EXPECT_GE(inner.max.x - b.max.x, margin) << n << " crowds the inner border's right";
+                    EXPECT_GE(b.min.y - inner.min.y, margin) << n << " runs into the inner border's bottom";
+                    EXPECT_GE(inner.max.y - b.max.y, margin) << n << " runs into the inner border's top";
+                    EXPECT_GT(b.min.y, palm) << n;
+                    for (size_t j = i + 1; j < taps.size(); ++j)
+                        EXPECT_FALSE(overlap(b, box(taps[j]))) << n << " and " << taps[j]->name();
                 }
+                // The picture stands on the inner area between the buttons and the label above it.
+                float pictureTop = buttonsTop;
+                if (lvl && lvl->BackLvl) {
+                    const eng::Bounds p = box(lvl->BackLvl);
+                    EXPECT_GE(p.min.y, buttonsTop) << "the picture reaches down among the buttons";
+                    EXPECT_GE(p.min.x, inner.min.x);
+                    EXPECT_LE(p.max.x, inner.max.x);
+                    EXPECT_LE(p.max.y, inner.max.y);
+                    pictureTop = p.max.y;
+                }
+                if (popup->label) {
+                    driver->frames(1); // the label fits its text to the panel
+                    // Its drawn letters, in screen pixels: the text's box holds a whole line's height.
+                    namespace lay = testsupport::layout;
+                    const lay::Box t = lay::inked(*popup->label->textMesh());
+                    const lay::Box in = lay::screenBox("inner", inner);
+                    const float below = lay::screenBox("", {0, pictureTop, 0}, {0, pictureTop, 0}).y0;
+                    EXPECT_GE(t.y0, below - lay::kTol)
+                        << "the label comes down on the picture or the buttons";
+                    EXPECT_TRUE(lay::inside(t, in)) << t.str() << " leaves " << in.str();
+                }
+                TearDown();
+                SetUp();
             }
-            // The picture stays clear of the label above it.
-            if (lvl && lvl->BackLvl && popup->label) {
-                EXPECT_FALSE(overlap(box(lvl->BackLvl), popup->label->textMesh()->bounds()));
-            }
-            TearDown();
-            SetUp();
-        }
 }
 
 } // namespace
