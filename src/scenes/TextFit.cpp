@@ -3,6 +3,7 @@
 #include "platform/scene/Renderers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace scenes {
 
@@ -49,6 +50,19 @@ void fitBox(eng::TextMesh& mesh, const std::string& text, float designSize, floa
     }
     mesh.text = text;
     mesh.characterSize = one;
+}
+
+PillRoom pillTextRoom(float w, float h, float pictureW, float designSize) {
+    // The pictures at scale 1 (0.84 high): the pill 0.06 in from the sides, an outline 0.04
+    // thick, inside it 0.66 high with ends rounded at a radius of 0.28. A line box is 1.6 times
+    // the character size; its glyphs, accents and descenders, cover about 1.1 times it.
+    const float kx = w / pictureW, ky = h / 0.84f;
+    const float margin = 0.08f * h, inside = 0.66f * ky - 2 * margin;
+    const float ink = std::min(1.1f * designSize, inside);
+    // The glyphs may sit up to 0.05 off the pill's middle, as far as its sides run straight.
+    const float dy = std::min(1.f, (ink / 2 + margin) / (0.28f * ky));
+    const float end = 0.28f * kx * (1 - std::sqrt(std::max(0.f, 1 - dy * dy)));
+    return {std::max(0.f, w - 2 * (0.1f * kx + end + margin)), inside / 1.1f * 1.6f};
 }
 
 } // namespace scenes

@@ -17,4 +17,13 @@ void fitWidth(eng::TextMesh& text, float designSize, float maxWidth);
 /// the design size, else on one line or broken in two at a space, whichever leaves it larger.
 void fitBox(eng::TextMesh& mesh, const std::string& text, float designSize, float maxWidth, float maxHeight);
 
+/// The box a text of `designSize` may take on a pill picture (img/ui/tile, tile_wide) drawn
+/// w x h world units from a picture pictureW wide at scale 1: what its glyphs cover stays inside
+/// the outline with a margin of 8 % of the pill's height on each side, clear of the rounded
+/// ends, which narrow the box the taller the text is. `height` is the most its line box may take.
+struct PillRoom {
+    float width = 0, height = 0;
+};
+PillRoom pillTextRoom(float w, float h, float pictureW, float designSize);
+
 } // namespace scenes

@@ -133,6 +133,42 @@ inline Box unite(const Box& a, const Box& b) {
     return {a.name, std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
+/// Where a text is drawn on a picture that frames it (a pill with an outline): whether the box
+/// `b` (screen pixels) covers only the picture's inside, no pixel of a dark outline and nothing
+/// see-through. The rasterised pictures are kept between calls.
+struct FramePixels {
+    std::map<std::string, eng::SurfacePtr> pictures;
+    std::string hit; // the first pixel off the inside, for the message
+    bool onlyInside(const eng::SpriteRenderer& sr, const Box& b) {
+        if (!sr.sprite()) return false;
+        eng::SurfacePtr& px = pictures[sr.sprite().path];
+        if (!px) px = sr.sprite().sprite->texture()->rasterize(1.f);
+        if (!px) return false;
+        const Box pic = pictureBox(sr);
+        const float pw = pic.x1 - pic.x0, ph = pic.y1 - pic.y0;
+        if (pw <= 0 || ph <= 0) return false;
+        auto col = [&](float x) { return static_cast<int>((x - pic.x0) / pw * static_cast<float>(px->w)); };
+        auto row = [&](float y) { return static_cast<int>((pic.y1 - y) / ph * static_cast<float>(px->h)); };
+        const int x0 = col(b.x0), x1 = col(b.x1), y0 = row(b.y1), y1 = row(b.y0);
+        if (x0 < 0 || y0 < 0 || x1 >= px->w || y1 >= px->h) {
+            hit = "beyond the picture";
+            return false;
+        }
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const auto* line = static_cast<const Uint8*>(px->pixels) + y * px->pitch;
+                Uint8 r = 0, g = 0, bl = 0, a = 0;
+                SDL_GetRGBA(reinterpret_cast<const Uint32*>(line)[x], px->format, &r, &g, &bl, &a);
+                if (a < 200 || r + g + bl < 330) {
+                    hit = sr.sprite().path + " px " + std::to_string(x) + "," + std::to_string(y) + " of " +
+                          std::to_string(px->w) + "x" + std::to_string(px->h);
+                    return false;
+                }
+            }
+        return true;
+    }
+};
+
 /// Whether any drawn pixel of the characters' layers (the children of "Girl" and "Girl2") lies
 /// inside a world rectangle. The rasterised pictures are kept between calls.
 struct CharacterPixels {
