@@ -146,29 +146,38 @@ void Players::layout() {
     const int cols = app.isLandscape ? 4 : 2;
     // Portrait: two by two, each column larger (the screen is twice as tall as it is wide).
     const float k = app.isLandscape ? 1.f : 1.3f;
-    const float colH = (app.isLandscape ? 4.3f : 4.2f) * k, spread = app.isLandscape ? 1.f : 1.6f;
+    const float colH = (app.isLandscape ? 4.3f : 4.2f) * k;
+    // The columns share the width; the tiles take it but for a gap, so that a long word keeps
+    // its size and its margin in the pill.
+    const float pitch = std::min(app.isLandscape ? 2.9f : 3.6f, (v.width - 0.6f) / static_cast<float>(cols));
+    const float tileW = std::max(kTileW * k, pitch - 0.2f), kx = tileW / kTileW;
+    const scenes::PillRoom room = scenes::pillTextRoom(tileW, kTileH * k, kTileW, kTextSize * k);
+    // Every tile's text at one size, the largest at which each fits its pill.
+    float size = kTextSize * k;
+    for (int i = 0; i < BaseProfile::kMaxPlayers; ++i)
+        for (MButton* b : {a_[static_cast<size_t>(i)], b_[static_cast<size_t>(i)]})
+            if (eng::TextMesh* t = b ? textOf(&b->gameObject()) : nullptr) {
+                b->setScaleX(kx);
+                b->setScaleY(k);
+                b->baseScale = {kx, k};
+                b->fitCollider();
+                // The text keeps its proportions in the stretched tile.
+                t->transform().setLocalScale({1 / kx, 1 / k, 1});
+                scenes::fitWidth(*t, kTextSize * k, room.width);
+                size = std::min({size, t->characterSize, room.height / 1.6f});
+            }
     for (int i = 0; i < BaseProfile::kMaxPlayers; ++i) {
         const size_t n = static_cast<size_t>(i);
         if (!a_[n] || !b_[n] || !pictures_[n]) continue;
-        const float x =
-            cx + (static_cast<float>(i % cols) - static_cast<float>(cols - 1) / 2) * kStepX * spread;
+        const float x = cx + (static_cast<float>(i % cols) - static_cast<float>(cols - 1) / 2) * pitch;
         const float colTop = top - static_cast<float>(i / cols) * colH;
         // The player whose turn it is shows a little bigger.
         const float p = (i == current_ ? 1.2f : 1.f) * k;
         pictures_[n]->transform().setLocalScale({p, p, 1});
         place(*pictures_[n], x, colTop - kPicture * k / 2);
-        for (MButton* b : {a_[n], b_[n]}) {
-            b->setScaleX(k);
-            b->setScaleY(k);
-            b->baseScale = {k, k};
-            b->fitCollider();
-        }
-        // Texts at their design size in the scaled tiles, shrunk where a language runs long.
-        if (eng::TextMesh* t = textOf(pictures_[n]))
-            scenes::fitWidth(*t, kTextSize * k / p, spread * kStepX - 0.1f);
+        if (eng::TextMesh* t = textOf(pictures_[n])) scenes::fitWidth(*t, kTextSize * k / p, pitch - 0.1f);
         for (MButton* b : {a_[n], b_[n]})
-            if (eng::TextMesh* t = textOf(&b->gameObject()))
-                scenes::fitWidth(*t, kTextSize, (kTileW - 0.3f) * k);
+            if (eng::TextMesh* t = textOf(&b->gameObject())) t->characterSize = size;
         place(a_[n]->gameObject(), x, colTop - (kPicture + 0.75f + kTileH / 2) * k);
         place(b_[n]->gameObject(), x, colTop - (kPicture + 0.75f + kTileH * 1.5f + 0.12f) * k);
     }

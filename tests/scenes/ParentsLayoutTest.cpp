@@ -109,7 +109,7 @@ TEST_F(ParentsLayoutTest, EveryControlIsWholeApartAndAboveTheBottomInEveryLangua
                 TearDown();
                 SetUp();
             }
-    breaks.report(data::languages().size(), 40);
+    breaks.report(data::languages().size());
 }
 
 } // namespace
