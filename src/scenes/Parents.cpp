@@ -159,6 +159,7 @@ struct Arrangement {
     float tileW = kTileW, sy = 1;
     std::vector<bool> wide;
     float smallest = 0; // the smallest text of a tile in it (world units)
+    int smallestAt = -1;
 };
 
 } // namespace
@@ -187,10 +188,8 @@ void Parents::layout() {
     auto textIn = [&](MButton& b, float w, float sy, const std::string& text) -> eng::TextMesh* {
         eng::TextMesh* t = textOf(&b.gameObject());
         if (!t) return nullptr;
-        const float pictureW = w > 1.4f * kTileW ? kWideW : kTileW;
-        const float design = textSize * sy;
-        const scenes::PillRoom r = scenes::pillTextRoom(w, kTileH * sy, pictureW, design);
-        scenes::fitBox(*t, text, design, r.width, r.height);
+        const float h = scenes::kPillH * sy;
+        scenes::fitPill(*t, text, textSize * sy, w, h, scenes::widePill(w, h) ? kWideW : kTileW);
         return t;
     };
     // The cells a grid of `cols` takes with these wide tiles: a wide tile never starts in the
@@ -215,6 +214,24 @@ void Parents::layout() {
         return std::min(maxSy, (avail - fixed) /
                                    (static_cast<float>(r) * kTileH + static_cast<float>(headings) * 0.45f));
     };
+    // The arrangement's tiles' height from its rows, and its smallest text: which language tile
+    // has it (-1 for a reminder's).
+    auto evaluate = [&](Arrangement& a) {
+        a.sy = syFor((cellsOf(a.cols, a.wide, nullptr) + a.cols - 1) / a.cols);
+        a.smallest = -1;
+        if (a.sy < 0.7f) return;
+        a.smallest = textSize * a.sy;
+        a.smallestAt = -1;
+        for (size_t i = 0; i < tileTexts_.size(); ++i) {
+            MButton& b = i < langTiles_.size() ? *langTiles_[i] : *restTiles_[i - langTiles_.size()];
+            const bool wide = i < a.wide.size() && a.wide[i];
+            if (eng::TextMesh* t = textIn(b, wide ? 2 * a.tileW + kSpace : a.tileW, a.sy, tileTexts_[i]))
+                if (t->characterSize < a.smallest) {
+                    a.smallest = t->characterSize;
+                    a.smallestAt = i < langTiles_.size() ? static_cast<int>(i) : -1;
+                }
+        }
+    };
     Arrangement best;
     best.smallest = -1;
     for (int cols = 2; cols <= 5; ++cols) {
@@ -225,26 +242,18 @@ void Parents::layout() {
                            (room - gap - static_cast<float>(across - 1 - (landscape ? 1 : 0)) * kSpace) /
                                static_cast<float>(across));
         if (a.tileW < 0.8f * kTileW) continue;
-        // The device's tile takes two cells; so does a name that would shrink much on one line.
+        // The device's tile takes two cells; so does each name with the smallest text while that
+        // leaves the smallest text larger (the grid may take a row more for it).
         a.wide.assign(static_cast<size_t>(n), false);
         for (int i = 0; i < n; ++i)
             a.wide[static_cast<size_t>(i)] = langCodes_[static_cast<size_t>(i)].empty();
-        for (int pass = 0; pass < 2; ++pass) {
-            a.sy = syFor((cellsOf(cols, a.wide, nullptr) + cols - 1) / cols);
-            for (int i = 0; i < n; ++i) {
-                MButton& b = *langTiles_[static_cast<size_t>(i)];
-                if (eng::TextMesh* t = textIn(b, a.tileW, a.sy, tileTexts_[static_cast<size_t>(i)]))
-                    if (t->characterSize < 0.85f * textSize * a.sy) a.wide[static_cast<size_t>(i)] = true;
-            }
-        }
-        a.sy = syFor((cellsOf(cols, a.wide, nullptr) + cols - 1) / cols);
-        if (a.sy < 0.7f) continue;
-        a.smallest = textSize * a.sy;
-        for (size_t i = 0; i < tileTexts_.size(); ++i) {
-            MButton& b = i < langTiles_.size() ? *langTiles_[i] : *restTiles_[i - langTiles_.size()];
-            const bool wide = i < a.wide.size() && a.wide[i];
-            if (eng::TextMesh* t = textIn(b, wide ? 2 * a.tileW + kSpace : a.tileW, a.sy, tileTexts_[i]))
-                a.smallest = std::min(a.smallest, t->characterSize);
+        evaluate(a);
+        while (a.smallest > 0 && a.smallestAt >= 0 && !a.wide[static_cast<size_t>(a.smallestAt)]) {
+            Arrangement wider = a;
+            wider.wide[static_cast<size_t>(a.smallestAt)] = true;
+            evaluate(wider);
+            if (wider.smallest <= a.smallest * 1.02f) break;
+            a = wider;
         }
         if (a.smallest > best.smallest * 1.02f) best = a;
     }
@@ -259,18 +268,19 @@ void Parents::layout() {
     const float restW = static_cast<float>(restCols - 1) * stepX + tileW;
     float gridX = cx - gridW / 2, restX = cx - restW / 2;
     const float hh = headingH(sy);
-    // What is left of the height stays above and below in equal parts, at most a tile's height.
+    // What is left of the height stays above and below in equal parts, at most half a tile's
+    // height above.
     const int rows = landscape ? std::max(gridRows, restRows) : gridRows + restRows;
     const float used =
         static_cast<float>(rows) * stepY - kSpace + hh * (landscape ? 1.f : 2.f) + (landscape ? 0.f : 0.2f);
-    const float gridTop = top - hh - std::clamp((top - bottom - used) / 2, 0.f, tileH);
+    const float gridTop = top - hh - std::clamp((top - bottom - used) / 2, 0.f, tileH / 2);
     if (landscape) {
         gridX = cx - (gridW + gap + restW) / 2;
         restX = gridX + gridW + gap;
     }
     // Tile `i` in the order of tileTexts_.
     auto size = [&](MButton& b, float w, size_t i) {
-        const bool widePicture = w > 1.4f * kTileW;
+        const bool widePicture = scenes::widePill(w, tileH);
         widePicture_[i] = widePicture;
         const float k = w / (widePicture ? kWideW : kTileW);
         b.setScaleX(k);
@@ -301,9 +311,12 @@ void Parents::layout() {
     }
     if (languageHeading) place(*languageHeading, gridX + gridW / 2, gridTop + hh / 2);
     if (restHeading) place(*restHeading, restX + restW / 2, restTop + hh / 2);
-    // Each heading no wider than the tiles it stands over.
-    if (eng::TextMesh* t = textOf(languageHeading)) scenes::fitWidth(*t, kHeadingSize * sy, gridW);
-    if (eng::TextMesh* t = textOf(restHeading)) scenes::fitWidth(*t, kHeadingSize * sy, restW);
+    // Each heading no wider than the pills it stands over (a picture's sides are blank: 0.06 at
+    // scale 1, stretched with the narrow picture).
+    const float blank = 0.06f * std::max(tileW / kTileW, (tileW + stepX) / kWideW) + 0.04f;
+    if (eng::TextMesh* t = textOf(languageHeading))
+        scenes::fitWidth(*t, kHeadingSize * sy, gridW - 2 * blank);
+    if (eng::TextMesh* t = textOf(restHeading)) scenes::fitWidth(*t, kHeadingSize * sy, restW - 2 * blank);
     if (MLabel* title = Title ? Title->getComponent<MLabel>() : nullptr)
         if (eng::TextMesh* t = title->textMesh())
             scenes::fitWidth(*t, 0.7f, v.width - 2 * ((backBtn ? backBtn->width() : 0.f) + 0.4f));

@@ -80,12 +80,14 @@ TEST_F(ParentsLayoutTest, EveryControlIsWholeApartAndAboveTheBottomInEveryLangua
                         add("a tile's text is smaller than two thirds of the largest", name,
                             std::to_string(px) + " px of " + std::to_string(largest));
                 }
-                // A heading spans no more than the tiles it stands over, and no text comes nearer
+                // A heading spans no more than the pills it stands over, and no text comes nearer
                 // to a side of the screen than 2 % of its width.
                 auto group = [&](const std::string& prefix) {
                     lay::Box u{prefix + "*", W, H, 0, 0};
                     for (const auto& [b, r] : boxes)
-                        if (r.name.rfind(prefix, 0) == 0) u = lay::unite(u, r);
+                        if (auto* pill = b->gameObject().getComponent<eng::SpriteRenderer>();
+                            pill && r.name.rfind(prefix, 0) == 0)
+                            u = lay::unite(u, frames.drawnBox(*pill));
                     return u;
                 };
                 const std::pair<const char*, const char*> headings[] = {{"LanguageHeading", "Lang_"},
@@ -96,7 +98,7 @@ TEST_F(ParentsLayoutTest, EveryControlIsWholeApartAndAboveTheBottomInEveryLangua
                     if (!t || t->text.empty()) continue;
                     const lay::Box ink = lay::inked(*t), col = group(prefix);
                     if (ink.x0 < col.x0 - lay::kTol || ink.x1 > col.x1 + lay::kTol)
-                        add("a heading is wider than its group of tiles", heading,
+                        add("a heading is wider than the pills under it", heading,
                             "\"" + t->text + "\" " + ink.str() + " " + col.str());
                 }
                 for (eng::TextMesh* t : driver->engine().findObjectsOfType<eng::TextMesh>()) {

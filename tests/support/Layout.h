@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -133,16 +134,45 @@ inline Box unite(const Box& a, const Box& b) {
     return {a.name, std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
-/// Where a text is drawn on a picture that frames it (a pill with an outline): whether the box
-/// `b` (screen pixels) covers only the picture's inside, no pixel of a dark outline and nothing
+/// Pictures that frame a text (a pill with an outline): what they draw, and whether a box
+/// (screen pixels) covers only a picture's inside, no pixel of a dark outline and nothing
 /// see-through. The rasterised pictures are kept between calls.
 struct FramePixels {
     std::map<std::string, eng::SurfacePtr> pictures;
-    std::string hit; // the first pixel off the inside, for the message
-    bool onlyInside(const eng::SpriteRenderer& sr, const Box& b) {
-        if (!sr.sprite()) return false;
+    std::map<std::string, std::array<int, 4>> drawn; // columns and rows of the opaque pixels
+    std::string hit;                                 // the first pixel off the inside, for the message
+    const SDL_Surface* raster(const eng::SpriteRenderer& sr) {
+        if (!sr.sprite()) return nullptr;
         eng::SurfacePtr& px = pictures[sr.sprite().path];
         if (!px) px = sr.sprite().sprite->texture()->rasterize(1.f);
+        return px && px->w > 0 && px->h > 0 ? px.get() : nullptr;
+    }
+    static Uint8 alphaAt(const SDL_Surface* px, int x, int y) {
+        const auto* line = static_cast<const Uint8*>(px->pixels) + y * px->pitch;
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRGBA(reinterpret_cast<const Uint32*>(line)[x], px->format, &r, &g, &b, &a);
+        return a;
+    }
+    /// The part of the picture's box that its opaque pixels cover: the pill with its outline,
+    /// without the blank sides and the faint shadow.
+    Box drawnBox(const eng::SpriteRenderer& sr) {
+        const Box pic = pictureBox(sr);
+        const SDL_Surface* px = raster(sr);
+        if (!px) return pic;
+        auto [it, fresh] = drawn.try_emplace(sr.sprite().path, std::array<int, 4>{px->w, -1, px->h, -1});
+        auto& [c0, c1, r0, r1] = it->second;
+        for (int y = 0; fresh && y < px->h; ++y)
+            for (int x = 0; x < px->w; ++x)
+                if (alphaAt(px, x, y) >= 200)
+                    c0 = std::min(c0, x), c1 = std::max(c1, x), r0 = std::min(r0, y), r1 = std::max(r1, y);
+        if (c1 < 0) return pic;
+        const float fw = (pic.x1 - pic.x0) / static_cast<float>(px->w);
+        const float fh = (pic.y1 - pic.y0) / static_cast<float>(px->h);
+        return {pic.name, pic.x0 + static_cast<float>(c0) * fw, pic.y1 - static_cast<float>(r1 + 1) * fh,
+                pic.x0 + static_cast<float>(c1 + 1) * fw, pic.y1 - static_cast<float>(r0) * fh};
+    }
+    bool onlyInside(const eng::SpriteRenderer& sr, const Box& b) {
+        const SDL_Surface* px = raster(sr);
         if (!px) return false;
         const Box pic = pictureBox(sr);
         const float pw = pic.x1 - pic.x0, ph = pic.y1 - pic.y0;
