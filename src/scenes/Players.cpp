@@ -22,6 +22,8 @@ constexpr const char* kTile = "img/ui/tile";
 constexpr const char* kWideTile = "img/ui/tile_wide";
 // Where the question stands under its picture (the picture's own units, as in the scene file).
 const eng::Vec3 kAskAt{0, -0.95f, 0};
+// The question's size, and the band it takes over the tiles where they stand beside the picture.
+constexpr float kAskSize = 0.3f, kAskBand = 0.5f;
 
 eng::TextMesh* textOf(eng::GameObject* o) {
     return o ? o->getComponentInChildren<eng::TextMesh>(true) : nullptr;
@@ -184,13 +186,13 @@ void Players::layout() {
     const float pitch = std::min(app.isLandscape ? 2.9f : 3.6f, (v.width - 0.6f) / static_cast<float>(cols));
     const float tileW = std::max(kTileW * k, pitch - 0.2f);
     float size = fitTiles(tileW, kTileH * k);
-    // One row per player: the question (0.4 of the tiles' scale) over two tiles, 0.2 between rows.
-    const float rowK = std::min(1.5f, (top - bottom - 3 * 0.2f - 4 * 0.12f) / (4 * (0.4f + 2 * kTileH)));
+    // One row per player: the question over two tiles, 0.2 between rows.
+    const float rowK = std::min(1.5f, (top - bottom - 3 * 0.2f - 4 * 0.12f) / (4 * (kAskBand + 2 * kTileH)));
     const float pictureW = 1.2f * kPicture * rowK, rowsLeft = v.x + 0.3f + pictureW + 0.2f;
     const float rowTileW = std::min(3.6f, v.xMax() - 0.3f - rowsLeft);
-    const bool rows = !app.isLandscape && fitTiles(rowTileW, kTileH * rowK) > 1.05f * size;
+    const bool rows = !app.isLandscape && fitTiles(rowTileW, kTileH * rowK) > 1.01f * size;
     if (!rows) size = fitTiles(tileW, kTileH * k);
-    const float rowH = (0.4f + 2 * kTileH) * rowK + 0.12f;
+    const float rowH = (kAskBand + 2 * kTileH) * rowK + 0.12f;
     for (int i = 0; i < BaseProfile::kMaxPlayers; ++i) {
         const size_t n = static_cast<size_t>(i);
         if (!a_[n] || !b_[n] || !pictures_[n]) continue;
@@ -201,22 +203,23 @@ void Players::layout() {
         if (rows) {
             const float rowTop = top - static_cast<float>(i) * (rowH + 0.2f);
             const float picX = v.x + 0.3f + pictureW / 2, x = (rowsLeft + v.xMax() - 0.3f) / 2;
-            const float picY = rowTop - rowH / 2, askY = rowTop - 0.2f * rowK;
+            const float picY = rowTop - rowH / 2, askY = rowTop - kAskBand / 2 * rowK;
             place(*pictures_[n], picX, picY);
             if (ask) {
                 ask->transform().setLocalPosition({(x - picX) / p, (askY - picY) / p, 0});
-                scenes::fitWidth(*ask, kTextSize * s / p, rowTileW);
+                scenes::fitWidth(*ask, kAskSize * s / p, rowTileW);
             }
-            place(a_[n]->gameObject(), x, rowTop - (0.4f + kTileH / 2) * rowK);
-            place(b_[n]->gameObject(), x, rowTop - (0.4f + kTileH * 1.5f) * rowK - 0.12f);
+            place(a_[n]->gameObject(), x, rowTop - (kAskBand + kTileH / 2) * rowK);
+            place(b_[n]->gameObject(), x, rowTop - (kAskBand + kTileH * 1.5f) * rowK - 0.12f);
             continue;
         }
         const float x = cx + (static_cast<float>(i % cols) - static_cast<float>(cols - 1) / 2) * pitch;
         const float colTop = top - static_cast<float>(i / cols) * colH;
         place(*pictures_[n], x, colTop - kPicture * k / 2);
         if (ask) {
-            ask->transform().setLocalPosition(kAskAt);
-            scenes::fitWidth(*ask, kTextSize * k / p, pitch - 0.1f);
+            // As far under the picture whether it shows bigger or not, clear of the tiles.
+            ask->transform().setLocalPosition(kAskAt * (k / p));
+            scenes::fitWidth(*ask, kAskSize * k / p, pitch - 0.1f);
         }
         place(a_[n]->gameObject(), x, colTop - (kPicture + 0.75f + kTileH / 2) * k);
         place(b_[n]->gameObject(), x, colTop - (kPicture + 0.75f + kTileH * 1.5f + 0.12f) * k);

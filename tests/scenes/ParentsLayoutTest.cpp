@@ -2,7 +2,8 @@
 // each control whole on the screen, above its bottom 4 % (a phone's gesture bar), clear of every other
 // control; every choice's text inside its pill with room around it and readable: no smaller than 2.8 % of
 // the screen's height, nor than two thirds of the largest tile text on the same screen; each heading
-// over its group of tiles and away from the screen's sides.
+// no wider than the pills under it, every text away from the screen's sides and off the controls it
+// is not written on. The players' page with two of its players asked about.
 #include "ScreenFixture.h"
 #include "platform/core/Camera.h"
 #include "support/Layout.h"
@@ -35,6 +36,12 @@ TEST_F(ParentsLayoutTest, EveryControlIsWholeApartAndAboveTheBottomInEveryLangua
                 data::Localization::use(l);
                 ASSERT_TRUE(driver->load(sceneName));
                 driver->frames(2);
+                if (scene == "Players") {
+                    // Two players asked about (reset, remove): their questions show with yes and no.
+                    tap("SlotA0");
+                    tap("SlotB1");
+                    driver->frames(1);
+                }
                 const float W = static_cast<float>(sh.w), H = static_cast<float>(sh.h);
                 auto add = [&](const char* rule, const std::string& what, const std::string& example) {
                     breaks.add(rule, shape, lang, scene, what, example);
@@ -104,6 +111,10 @@ TEST_F(ParentsLayoutTest, EveryControlIsWholeApartAndAboveTheBottomInEveryLangua
                 for (eng::TextMesh* t : driver->engine().findObjectsOfType<eng::TextMesh>()) {
                     if (t->text.empty() || !t->gameObject().activeInHierarchy()) continue;
                     const lay::Box ink = lay::inked(*t);
+                    for (const auto& [b, r] : boxes)
+                        if (!t->transform().isChildOf(&b->transform()) && lay::overlap(ink, r))
+                            add("a text runs over a control", ink.name + " / " + r.name,
+                                "\"" + t->text + "\" " + ink.str() + " " + r.str());
                     if (ink.x0 < 0.02f * W - lay::kTol || ink.x1 > 0.98f * W + lay::kTol)
                         add("a text comes within 2 % of the screen's width of its side", ink.name,
                             "\"" + t->text + "\" " + ink.str());
