@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Renderers.h"
+#include "scenes/Grid.h"
 #include "scenes/SceneButtons.h"
 #include "scenes/TextFit.h"
 #include "ui/MButton.h"
@@ -299,15 +300,17 @@ void Parents::layout() {
         const float w = wide ? tileW + stepX : tileW;
         const int cell = at[static_cast<size_t>(i)];
         size(b, w, text++);
-        place(b.gameObject(), gridX + w / 2 + static_cast<float>(cell % langCols) * stepX,
-              gridTop - tileH / 2 - static_cast<float>(cell / langCols) * stepY);
+        const eng::Vec2 p =
+            scenes::gridCell(cell, langCols, {gridX + w / 2, gridTop - tileH / 2}, {stepX, stepY});
+        place(b.gameObject(), p.x, p.y);
     }
     const float restTop = landscape ? gridTop : gridTop - static_cast<float>(gridRows) * stepY - 0.2f - hh;
     for (int i = 0; i < static_cast<int>(restTiles_.size()); ++i) {
         MButton& b = *restTiles_[static_cast<size_t>(i)];
         size(b, tileW, text++);
-        place(b.gameObject(), restX + tileW / 2 + static_cast<float>(i % restCols) * stepX,
-              restTop - tileH / 2 - static_cast<float>(i / restCols) * stepY);
+        const eng::Vec2 p =
+            scenes::gridCell(i, restCols, {restX + tileW / 2, restTop - tileH / 2}, {stepX, stepY});
+        place(b.gameObject(), p.x, p.y);
     }
     if (languageHeading) place(*languageHeading, gridX + gridW / 2, gridTop + hh / 2);
     if (restHeading) place(*restHeading, restX + restW / 2, restTop + hh / 2);

@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Renderers.h"
+#include "scenes/Grid.h"
 #include "scenes/SceneButtons.h"
 #include "scenes/TextFit.h"
 #include "ui/MButton.h"
@@ -213,8 +214,9 @@ void Players::layout() {
             place(b_[n]->gameObject(), x, rowTop - (kAskBand + kTileH * 1.5f) * rowK - 0.12f);
             continue;
         }
-        const float x = cx + (static_cast<float>(i % cols) - static_cast<float>(cols - 1) / 2) * pitch;
-        const float colTop = top - static_cast<float>(i / cols) * colH;
+        const eng::Vec2 cell =
+            scenes::gridCell(i, cols, {cx - static_cast<float>(cols - 1) / 2 * pitch, top}, {pitch, colH});
+        const float x = cell.x, colTop = cell.y;
         place(*pictures_[n], x, colTop - kPicture * k / 2);
         if (ask) {
             // As far under the picture whether it shows bigger or not, clear of the tiles.
