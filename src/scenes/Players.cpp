@@ -203,7 +203,9 @@ void Players::layout() {
         eng::TextMesh* ask = textOf(pictures_[n]);
         if (rows) {
             const float rowTop = top - static_cast<float>(i) * (rowH + 0.2f);
-            const float picX = v.x + 0.3f + pictureW / 2, x = (rowsLeft + v.xMax() - 0.3f) / 2;
+            // The picture and the tiles beside it stand in the middle of the screen together.
+            const float left = cx - (pictureW + 0.2f + rowTileW) / 2;
+            const float picX = left + pictureW / 2, x = left + pictureW + 0.2f + rowTileW / 2;
             const float picY = rowTop - rowH / 2, askY = rowTop - kAskBand / 2 * rowK;
             place(*pictures_[n], picX, picY);
             if (ask) {
