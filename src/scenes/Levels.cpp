@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/Renderers.h"
 #include "platform/scene/Tweens.h"
+#include "scenes/Grid.h"
 #include "scenes/SceneButtons.h"
 #include "ui/MButton.h"
 #include "ui/MLabel.h"
@@ -100,10 +101,9 @@ Levels::Layout Levels::layout() const {
 }
 
 eng::Vec3 Levels::cellCentre(const Layout& l, int index) const {
-    const int row = index / std::max(1, l.cols), col = index % std::max(1, l.cols);
+    const eng::Vec2 c = scenes::gridCell(index, l.cols, l.first, {l.pitch, l.pitch});
     // The tile's origin, so that its picture (not its origin) sits on the cell's centre.
-    return {l.first.x + l.pitch * static_cast<float>(col) - tileOffset_.x * l.scale,
-            l.first.y - l.pitch * static_cast<float>(row) - tileOffset_.y * l.scale, 0};
+    return {c.x - tileOffset_.x * l.scale, c.y - tileOffset_.y * l.scale, 0};
 }
 
 void Levels::showBtns() {

@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Renderers.h"
+#include "scenes/Grid.h"
 #include "scenes/SceneButtons.h"
 #include "scenes/TextFit.h"
 #include "ui/MButton.h"
@@ -18,7 +19,8 @@ namespace {
 
 constexpr const char* kTileOff = "img/ui/tile";
 constexpr const char* kTileOn = "img/ui/tile_on";
-// The device's tile takes two cells: its name is long in most languages.
+// A tile much wider than high (one over two cells, or a wide column) is drawn from the wide
+// picture, so that its rounded ends keep their shape.
 constexpr const char* kWideOff = "img/ui/tile_wide";
 constexpr const char* kWideOn = "img/ui/tile_wide_on";
 // Pictures of the tiles at scale 1, the space between two tiles (world units) and the text's
@@ -138,100 +140,186 @@ void Parents::chooseRest(int minutes) {
 void Parents::showChoices() {
     const std::string chosen = MApplication::instance().profile.language();
     const bool known = chosen.empty() || data::languageByCode(chosen);
-    for (size_t i = 0; i < langTiles_.size(); ++i) {
-        const bool on = langCodes_[i] == (known ? chosen : std::string());
-        const bool wide = i < wide_.size() && wide_[i];
-        langTiles_[i]->setSrc(wide ? (on ? kWideOn : kWideOff) : on ? kTileOn : kTileOff);
-    }
+    auto show = [this](MButton& b, size_t i, bool on) {
+        const bool wide = i < widePicture_.size() && widePicture_[i];
+        b.setSrc(wide ? (on ? kWideOn : kWideOff) : on ? kTileOn : kTileOff);
+    };
+    for (size_t i = 0; i < langTiles_.size(); ++i)
+        show(*langTiles_[i], i, langCodes_[i] == (known ? chosen : std::string()));
     const int minutes = PlayTime::limitMinutes();
     for (size_t i = 0; i < restTiles_.size(); ++i)
-        restTiles_[i]->setSrc(PlayTime::kChoices[i] == minutes ? kTileOn : kTileOff);
+        show(*restTiles_[i], langTiles_.size() + i, PlayTime::kChoices[i] == minutes);
 }
+
+namespace {
+
+// One arrangement of the corner: the languages' columns, the tiles' width and their height's
+// scale, and which language tiles take two cells.
+struct Arrangement {
+    int cols = 3;
+    float tileW = kTileW, sy = 1;
+    std::vector<bool> wide;
+    float smallest = 0; // the smallest text of a tile in it (world units)
+    int smallestAt = -1;
+};
+
+} // namespace
 
 void Parents::layout() {
     const MApplication& app = MApplication::instance();
     const eng::Rect v = app.worldViewArea;
     MButton* backBtn = getButton("BackBtn");
-    // Below the back button in the top corner, which is as high as the heading's band.
+    // Below the back button in the top corner, which is as high as the heading's band; above the
+    // strip along the bottom edge where a palm rests.
     const float top = v.yMax() - (backBtn ? backBtn->height() : 1.2f) - 0.3f;
+    const float bottom = v.y + 0.04f * v.height + 0.1f;
     const float cx = v.x + v.width / 2;
     const bool landscape = app.isLandscape;
-    // Landscape: the grid and the reminder's column side by side, the tiles as wide as the
-    // screen allows; portrait: three columns across the screen, taller tiles with larger texts,
-    // the reminder's two by two under the grid. The device's tile takes the first two cells.
-    const int restCols = landscape ? 1 : 2;
+    // Landscape: the grid and the reminder's column side by side; portrait: the reminder's two
+    // by two under the grid. Of the arrangements over two to five columns, the one whose
+    // smallest text is largest, the tiles as tall as the height allows.
+    const int restCols = landscape ? 1 : 2, restRows = landscape ? 4 : 2;
     const float gap = landscape ? 0.7f : 0.f, margin = 0.3f;
     const float room = v.width - 2 * margin;
-    int langCols = 3;
-    if (landscape && room >= 5 * kTileW + 3 * kSpace + gap) langCols = 4;
-    const int across = langCols + (landscape ? 1 : 0);
-    const float sy = landscape ? 1.f : 1.25f;
-    const float tileW =
-        std::min(2.3f, (room - gap - static_cast<float>(across - 1 - (landscape ? 1 : 0)) * kSpace) /
-                           static_cast<float>(across));
-    const float tileH = kTileH * sy, stepX = tileW + kSpace, stepY = tileH + kSpace;
     const int n = static_cast<int>(langTiles_.size());
-    const int cells = n + 1;
+    const float maxSy = landscape ? 1.f : 1.6f;
+    // Portrait screens are seen from nearer: their texts take more of the tiles' height.
+    const float textSize = landscape ? kTextSize : 0.4f;
+    auto headingH = [](float sy) { return 0.45f * sy + 0.12f; };
+    auto textIn = [&](MButton& b, float w, float sy, const std::string& text) -> eng::TextMesh* {
+        eng::TextMesh* t = textOf(&b.gameObject());
+        if (!t) return nullptr;
+        const float h = scenes::kPillH * sy;
+        scenes::fitPill(*t, text, textSize * sy, w, h, scenes::widePill(w, h) ? kWideW : kTileW);
+        return t;
+    };
+    // The cells a grid of `cols` takes with these wide tiles: a wide tile never starts in the
+    // last column (it begins the next row).
+    auto cellsOf = [&](int cols, const std::vector<bool>& wide, std::vector<int>* at) {
+        int cell = 0;
+        for (int i = 0; i < n; ++i) {
+            const bool w = wide[static_cast<size_t>(i)] && cols > 1;
+            if (w && cell % cols == cols - 1) ++cell;
+            if (at) at->push_back(cell);
+            cell += w ? 2 : 1;
+        }
+        return cell;
+    };
+    auto syFor = [&](int rows) {
+        // Rows of tiles (0.84 sy high, 0.12 apart) under their headings.
+        const float avail = top - bottom;
+        const int headings = landscape ? 1 : 2;
+        const int r = landscape ? std::max(rows, restRows) : rows + restRows;
+        const float fixed = static_cast<float>(r - 1) * kSpace + static_cast<float>(headings) * 0.12f +
+                            (landscape ? 0.f : 0.2f);
+        return std::min(maxSy, (avail - fixed) /
+                                   (static_cast<float>(r) * kTileH + static_cast<float>(headings) * 0.45f));
+    };
+    // The arrangement's tiles' height from its rows, and its smallest text: which language tile
+    // has it (-1 for a reminder's).
+    auto evaluate = [&](Arrangement& a) {
+        a.sy = syFor((cellsOf(a.cols, a.wide, nullptr) + a.cols - 1) / a.cols);
+        a.smallest = -1;
+        if (a.sy < 0.7f) return;
+        a.smallest = textSize * a.sy;
+        a.smallestAt = -1;
+        for (size_t i = 0; i < tileTexts_.size(); ++i) {
+            MButton& b = i < langTiles_.size() ? *langTiles_[i] : *restTiles_[i - langTiles_.size()];
+            const bool wide = i < a.wide.size() && a.wide[i];
+            if (eng::TextMesh* t = textIn(b, wide ? 2 * a.tileW + kSpace : a.tileW, a.sy, tileTexts_[i]))
+                if (t->characterSize < a.smallest) {
+                    a.smallest = t->characterSize;
+                    a.smallestAt = i < langTiles_.size() ? static_cast<int>(i) : -1;
+                }
+        }
+    };
+    Arrangement best;
+    best.smallest = -1;
+    for (int cols = 2; cols <= 5; ++cols) {
+        Arrangement a;
+        a.cols = cols;
+        const int across = cols + (landscape ? restCols : 0);
+        a.tileW = std::min(landscape ? 2.3f : 3.4f,
+                           (room - gap - static_cast<float>(across - 1 - (landscape ? 1 : 0)) * kSpace) /
+                               static_cast<float>(across));
+        if (a.tileW < 0.8f * kTileW) continue;
+        // The device's tile takes two cells; so does each name with the smallest text while that
+        // leaves the smallest text larger (the grid may take a row more for it).
+        a.wide.assign(static_cast<size_t>(n), false);
+        for (int i = 0; i < n; ++i)
+            a.wide[static_cast<size_t>(i)] = langCodes_[static_cast<size_t>(i)].empty();
+        evaluate(a);
+        while (a.smallest > 0 && a.smallestAt >= 0 && !a.wide[static_cast<size_t>(a.smallestAt)]) {
+            Arrangement wider = a;
+            wider.wide[static_cast<size_t>(a.smallestAt)] = true;
+            evaluate(wider);
+            if (wider.smallest <= a.smallest * 1.02f) break;
+            a = wider;
+        }
+        if (a.smallest > best.smallest * 1.02f) best = a;
+    }
+    if (best.smallest < 0) return;
+    const int langCols = best.cols;
+    const float sy = best.sy, tileW = best.tileW;
+    const float tileH = kTileH * sy, stepX = tileW + kSpace, stepY = tileH + kSpace;
+    std::vector<int> at;
+    const int cells = cellsOf(langCols, best.wide, &at);
+    const int gridRows = (cells + langCols - 1) / langCols;
     const float gridW = static_cast<float>(langCols - 1) * stepX + tileW;
     const float restW = static_cast<float>(restCols - 1) * stepX + tileW;
     float gridX = cx - gridW / 2, restX = cx - restW / 2;
-    const float headingH = landscape ? 0.55f : 0.62f;
-    const float gridTop = top - headingH;
-    const int gridRows = (cells + langCols - 1) / langCols;
+    const float hh = headingH(sy);
+    // What is left of the height stays above and below in equal parts, at most half a tile's
+    // height above.
+    const int rows = landscape ? std::max(gridRows, restRows) : gridRows + restRows;
+    const float used =
+        static_cast<float>(rows) * stepY - kSpace + hh * (landscape ? 1.f : 2.f) + (landscape ? 0.f : 0.2f);
+    const float gridTop = top - hh - std::clamp((top - bottom - used) / 2, 0.f, tileH / 2);
     if (landscape) {
         gridX = cx - (gridW + gap + restW) / 2;
         restX = gridX + gridW + gap;
     }
-    auto size = [&](MButton& b, float w, float pictureW, const std::string& text) {
-        const float k = w / pictureW;
+    // Tile `i` in the order of tileTexts_.
+    auto size = [&](MButton& b, float w, size_t i) {
+        const bool widePicture = scenes::widePill(w, tileH);
+        widePicture_[i] = widePicture;
+        const float k = w / (widePicture ? kWideW : kTileW);
         b.setScaleX(k);
         b.setScaleY(sy);
         b.baseScale = {k, sy};
         b.fitCollider();
-        if (eng::TextMesh* t = textOf(&b.gameObject())) {
-            // The text keeps its proportions in a stretched tile.
-            t->transform().setLocalScale({1 / k, 1 / sy, 1});
-            scenes::fitBox(*t, text, kTextSize * sy, w - 0.3f, tileH - 0.08f);
-        }
+        // The text keeps its proportions in a stretched tile.
+        if (eng::TextMesh* t = textOf(&b.gameObject())) t->transform().setLocalScale({1 / k, 1 / sy, 1});
+        textIn(b, w, sy, tileTexts_[i]);
     };
-    // A name that would shrink much on one line takes two cells while the grid has cells to spare
-    // (in its last row, or in portrait in one row more) and the tile does not have to wrap, else it
-    // breaks in two lines.
-    int spare = gridRows * langCols - cells + (landscape ? 0 : langCols);
-    wide_.assign(static_cast<size_t>(n), false);
+    widePicture_.assign(tileTexts_.size(), false);
     size_t text = 0;
-    int cell = 0;
     for (int i = 0; i < n; ++i) {
         MButton& b = *langTiles_[static_cast<size_t>(i)];
-        bool wide = langCodes_[static_cast<size_t>(i)].empty();
-        if (!wide && spare > 0 && cell % langCols < langCols - 1)
-            if (eng::TextMesh* t = textOf(&b.gameObject())) {
-                t->transform().setLocalScale({1, 1, 1});
-                t->text = tileTexts_[text];
-                scenes::fitWidth(*t, kTextSize * sy, tileW - 0.3f);
-                if (t->characterSize < 0.85f * kTextSize * sy) wide = true, --spare;
-            }
-        wide_[static_cast<size_t>(i)] = wide;
+        const bool wide = best.wide[static_cast<size_t>(i)] && langCols > 1;
         const float w = wide ? tileW + stepX : tileW;
-        size(b, w, wide ? kWideW : kTileW, tileTexts_[text++]);
-        place(b.gameObject(), gridX + w / 2 + static_cast<float>(cell % langCols) * stepX,
-              gridTop - tileH / 2 - static_cast<float>(cell / langCols) * stepY);
-        cell += wide ? 2 : 1;
+        const int cell = at[static_cast<size_t>(i)];
+        size(b, w, text++);
+        const eng::Vec2 p =
+            scenes::gridCell(cell, langCols, {gridX + w / 2, gridTop - tileH / 2}, {stepX, stepY});
+        place(b.gameObject(), p.x, p.y);
     }
-    const float restTop =
-        landscape ? gridTop
-                  : gridTop - static_cast<float>((cell + langCols - 1) / langCols) * stepY - 0.2f - headingH;
+    const float restTop = landscape ? gridTop : gridTop - static_cast<float>(gridRows) * stepY - 0.2f - hh;
     for (int i = 0; i < static_cast<int>(restTiles_.size()); ++i) {
         MButton& b = *restTiles_[static_cast<size_t>(i)];
-        size(b, tileW, kTileW, tileTexts_[text++]);
-        place(b.gameObject(), restX + tileW / 2 + static_cast<float>(i % restCols) * stepX,
-              restTop - tileH / 2 - static_cast<float>(i / restCols) * stepY);
+        size(b, tileW, text++);
+        const eng::Vec2 p =
+            scenes::gridCell(i, restCols, {restX + tileW / 2, restTop - tileH / 2}, {stepX, stepY});
+        place(b.gameObject(), p.x, p.y);
     }
-    if (languageHeading) place(*languageHeading, gridX + gridW / 2, gridTop + headingH / 2);
-    if (restHeading) place(*restHeading, restX + restW / 2, restTop + headingH / 2);
-    // Headings as wide as their group (the reminder's column may use the gap beside it).
-    if (eng::TextMesh* t = textOf(languageHeading)) scenes::fitWidth(*t, kHeadingSize * sy, gridW);
-    if (eng::TextMesh* t = textOf(restHeading)) scenes::fitWidth(*t, kHeadingSize * sy, restW + gap);
+    if (languageHeading) place(*languageHeading, gridX + gridW / 2, gridTop + hh / 2);
+    if (restHeading) place(*restHeading, restX + restW / 2, restTop + hh / 2);
+    // Each heading no wider than the pills it stands over (a picture's sides are blank: 0.06 at
+    // scale 1, stretched with the narrow picture).
+    const float blank = 0.06f * std::max(tileW / kTileW, (tileW + stepX) / kWideW) + 0.04f;
+    if (eng::TextMesh* t = textOf(languageHeading))
+        scenes::fitWidth(*t, kHeadingSize * sy, gridW - 2 * blank);
+    if (eng::TextMesh* t = textOf(restHeading)) scenes::fitWidth(*t, kHeadingSize * sy, restW - 2 * blank);
     if (MLabel* title = Title ? Title->getComponent<MLabel>() : nullptr)
         if (eng::TextMesh* t = title->textMesh())
             scenes::fitWidth(*t, 0.7f, v.width - 2 * ((backBtn ? backBtn->width() : 0.f) + 0.4f));

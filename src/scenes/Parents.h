@@ -7,7 +7,9 @@
 //
 // The choices are copies of the inactive `tile` (a button with a text child), laid out in code
 // for the screen's shape: in landscape the languages' grid with the reminder's column beside it,
-// in portrait the reminder's rows under the grid.
+// in portrait the reminder's rows under the grid; the number of columns and the tiles' height
+// are chosen so that the smallest text is largest. The device's tile and a long name take two
+// cells. Each text keeps a margin inside its pill.
 #include "scenes/MScene.h"
 
 #include <string>
@@ -50,6 +52,6 @@ class Parents : public MScene {
     std::vector<std::string> langCodes_;
     /// Each tile's text as made, in the order of langTiles_ then restTiles_ (the layout breaks it).
     std::vector<std::string> tileTexts_;
-    /// Which language tiles take two cells in the current layout.
-    std::vector<bool> wide_;
+    /// Which tiles (in the order of tileTexts_) are drawn from the wide picture.
+    std::vector<bool> widePicture_;
 };

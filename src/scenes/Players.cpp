@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Renderers.h"
+#include "scenes/Grid.h"
 #include "scenes/SceneButtons.h"
 #include "scenes/TextFit.h"
 #include "ui/MButton.h"
@@ -16,8 +17,14 @@ using eng::engine;
 
 namespace {
 
-constexpr float kTileW = 1.8f, kTileH = 0.84f, kStepX = 2.1f, kPicture = 1.2f;
+constexpr float kTileW = 1.8f, kTileH = 0.84f, kWideW = 3.72f, kStepX = 2.1f, kPicture = 1.2f;
 constexpr float kTextSize = 0.34f;
+constexpr const char* kTile = "img/ui/tile";
+constexpr const char* kWideTile = "img/ui/tile_wide";
+// Where the question stands under its picture (the picture's own units, as in the scene file).
+const eng::Vec3 kAskAt{0, -0.95f, 0};
+// The question's size, and the band it takes over the tiles where they stand beside the picture.
+constexpr float kAskSize = 0.3f, kAskBand = 0.5f;
 
 eng::TextMesh* textOf(eng::GameObject* o) {
     return o ? o->getComponentInChildren<eng::TextMesh>(true) : nullptr;
@@ -142,33 +149,82 @@ void Players::layout() {
     const eng::Rect v = app.worldViewArea;
     MButton* backBtn = getButton("BackBtn");
     const float top = v.yMax() - (backBtn ? backBtn->height() : 1.2f) - 0.4f;
+    const float bottom = v.y + 0.04f * v.height + 0.1f;
     const float cx = v.x + v.width / 2;
+    // Every tile w x h, its text at one size, the largest at which each fits its pill: no word
+    // shows smaller than the others.
+    auto fitTiles = [&](float w, float h) {
+        const bool wide = scenes::widePill(w, h);
+        const float kx = w / (wide ? kWideW : kTileW), ky = h / kTileH;
+        float size = kTextSize * ky;
+        for (int i = 0; i < BaseProfile::kMaxPlayers; ++i)
+            for (MButton* b : {a_[static_cast<size_t>(i)], b_[static_cast<size_t>(i)]})
+                if (eng::TextMesh* t = b ? textOf(&b->gameObject()) : nullptr) {
+                    b->setSrc(wide ? kWideTile : kTile);
+                    b->setScaleX(kx);
+                    b->setScaleY(ky);
+                    b->baseScale = {kx, ky};
+                    b->fitCollider();
+                    // The text keeps its proportions in the stretched tile.
+                    t->transform().setLocalScale({1 / kx, 1 / ky, 1});
+                    std::string text = t->text;
+                    std::replace(text.begin(), text.end(), '\n', ' ');
+                    scenes::fitPill(*t, text, kTextSize * ky, w, h, wide ? kWideW : kTileW);
+                    size = std::min(size, t->characterSize);
+                }
+        for (MButton* b : a_)
+            if (eng::TextMesh* t = b ? textOf(&b->gameObject()) : nullptr) t->characterSize = size;
+        for (MButton* b : b_)
+            if (eng::TextMesh* t = b ? textOf(&b->gameObject()) : nullptr) t->characterSize = size;
+        return size;
+    };
+    // Landscape: four columns, each a picture over its two tiles. Portrait: two by two, each
+    // column larger; or, where the screen is tall enough for it, one row per player, the picture
+    // beside the question and the two tiles, which then take most of the width.
     const int cols = app.isLandscape ? 4 : 2;
-    // Portrait: two by two, each column larger (the screen is twice as tall as it is wide).
     const float k = app.isLandscape ? 1.f : 1.3f;
-    const float colH = (app.isLandscape ? 4.3f : 4.2f) * k, spread = app.isLandscape ? 1.f : 1.6f;
+    const float colH = (app.isLandscape ? 4.3f : 4.2f) * k;
+    const float pitch = std::min(app.isLandscape ? 2.9f : 3.6f, (v.width - 0.6f) / static_cast<float>(cols));
+    const float tileW = std::max(kTileW * k, pitch - 0.2f);
+    float size = fitTiles(tileW, kTileH * k);
+    // One row per player: the question over two tiles, 0.2 between rows.
+    const float rowK = std::min(1.5f, (top - bottom - 3 * 0.2f - 4 * 0.12f) / (4 * (kAskBand + 2 * kTileH)));
+    const float pictureW = 1.2f * kPicture * rowK, rowsLeft = v.x + 0.3f + pictureW + 0.2f;
+    const float rowTileW = std::min(3.6f, v.xMax() - 0.3f - rowsLeft);
+    const bool rows = !app.isLandscape && fitTiles(rowTileW, kTileH * rowK) > 1.01f * size;
+    if (!rows) size = fitTiles(tileW, kTileH * k);
+    const float rowH = (kAskBand + 2 * kTileH) * rowK + 0.12f;
     for (int i = 0; i < BaseProfile::kMaxPlayers; ++i) {
         const size_t n = static_cast<size_t>(i);
         if (!a_[n] || !b_[n] || !pictures_[n]) continue;
-        const float x =
-            cx + (static_cast<float>(i % cols) - static_cast<float>(cols - 1) / 2) * kStepX * spread;
-        const float colTop = top - static_cast<float>(i / cols) * colH;
         // The player whose turn it is shows a little bigger.
-        const float p = (i == current_ ? 1.2f : 1.f) * k;
+        const float s = rows ? rowK : k, p = (i == current_ ? 1.2f : 1.f) * s;
         pictures_[n]->transform().setLocalScale({p, p, 1});
-        place(*pictures_[n], x, colTop - kPicture * k / 2);
-        for (MButton* b : {a_[n], b_[n]}) {
-            b->setScaleX(k);
-            b->setScaleY(k);
-            b->baseScale = {k, k};
-            b->fitCollider();
+        eng::TextMesh* ask = textOf(pictures_[n]);
+        if (rows) {
+            const float rowTop = top - static_cast<float>(i) * (rowH + 0.2f);
+            // The picture and the tiles beside it stand in the middle of the screen together.
+            const float left = cx - (pictureW + 0.2f + rowTileW) / 2;
+            const float picX = left + pictureW / 2, x = left + pictureW + 0.2f + rowTileW / 2;
+            const float picY = rowTop - rowH / 2, askY = rowTop - kAskBand / 2 * rowK;
+            place(*pictures_[n], picX, picY);
+            if (ask) {
+                ask->transform().setLocalPosition({(x - picX) / p, (askY - picY) / p, 0});
+                scenes::fitWidth(*ask, kAskSize * s / p, rowTileW);
+            }
+            place(a_[n]->gameObject(), x, rowTop - (kAskBand + kTileH / 2) * rowK);
+            place(b_[n]->gameObject(), x, rowTop - (kAskBand + kTileH * 1.5f) * rowK - 0.12f);
+            continue;
         }
-        // Texts at their design size in the scaled tiles, shrunk where a language runs long.
-        if (eng::TextMesh* t = textOf(pictures_[n]))
-            scenes::fitWidth(*t, kTextSize * k / p, spread * kStepX - 0.1f);
-        for (MButton* b : {a_[n], b_[n]})
-            if (eng::TextMesh* t = textOf(&b->gameObject()))
-                scenes::fitWidth(*t, kTextSize, (kTileW - 0.3f) * k);
+        const eng::Vec2 cell =
+            scenes::gridCell(i, cols, {cx - static_cast<float>(cols - 1) / 2 * pitch, top}, {pitch, colH});
+        const float x = cell.x, colTop = cell.y;
+        place(*pictures_[n], x, colTop - kPicture * k / 2);
+        if (ask) {
+            // As far under the picture whether it shows bigger or not, clear of the tiles.
+            ask->transform().setLocalPosition(kAskAt * (k / p));
+            scenes::fitWidth(*ask, kAskSize * k / p, pitch - 0.1f);
+        }
         place(a_[n]->gameObject(), x, colTop - (kPicture + 0.75f + kTileH / 2) * k);
         place(b_[n]->gameObject(), x, colTop - (kPicture + 0.75f + kTileH * 1.5f + 0.12f) * k);
     }

@@ -5,7 +5,9 @@
 // be removed; the current player's picture shows a little bigger. Back returns to the corner.
 //
 // Per slot i: the picture "Slot<i>", the question "Ask<i>" and two copies of the inactive
-// `tile`, "SlotA<i>" and "SlotB<i>", whose roles follow the slot's state.
+// `tile`, "SlotA<i>" and "SlotB<i>", whose roles follow the slot's state. The slots stand in
+// columns (four in landscape, two by two in portrait) or, on a tall portrait screen where that
+// gives larger texts, in rows with the tiles beside the picture; every tile's text at one size.
 #include "scenes/MScene.h"
 
 #include <array>

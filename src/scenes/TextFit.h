@@ -17,4 +17,20 @@ void fitWidth(eng::TextMesh& text, float designSize, float maxWidth);
 /// the design size, else on one line or broken in two at a space, whichever leaves it larger.
 void fitBox(eng::TextMesh& mesh, const std::string& text, float designSize, float maxWidth, float maxHeight);
 
+/// The height of the pill pictures at scale 1.
+inline constexpr float kPillH = 0.84f;
+/// Whether a pill drawn w x h takes the wide picture (3.72 wide at scale 1) rather than the
+/// narrow one (1.8): the one nearer its proportions, so that its rounded ends keep their shape.
+inline bool widePill(float w, float h) {
+    return w > 3.08f * h;
+}
+
+/// Shows `text` on a pill picture (img/ui/tile, tile_wide) drawn w x h world units from a
+/// picture pictureW wide at scale 1, at the design size or smaller, on one line or broken in two
+/// at a space, whichever leaves it larger: what its glyphs cover stays inside the outline with a
+/// margin of 8 % of the picture's height all round, clear of the rounded ends. The mesh's
+/// scale in the world is taken as it is.
+void fitPill(eng::TextMesh& mesh, const std::string& text, float designSize, float w, float h,
+             float pictureW);
+
 } // namespace scenes

@@ -1,9 +1,12 @@
 // The parents' corner, its players' page and the rest screen at every shape of screen and in every language:
 // each control whole on the screen, above its bottom 4 % (a phone's gesture bar), clear of every other
-// control, and every choice's text inside its tile and readable: no smaller than 2.8 % of the screen's
-// height, nor than two thirds of the largest tile text on the same screen.
+// control; every choice's text inside its pill with room around it and readable: no smaller than 2.8 % of
+// the screen's height, nor than two thirds of the largest tile text on the same screen; each heading
+// no wider than the pills under it, every text away from the screen's sides and off the controls it
+// is not written on. The players' page with two of its players asked about.
 #include "ScreenFixture.h"
 #include "platform/core/Camera.h"
+#include "support/Layout.h"
 #include "ui/MButton.h"
 
 #include <algorithm>
@@ -12,73 +15,114 @@
 
 namespace {
 
+namespace lay = testsupport::layout;
+
 class ParentsLayoutTest : public ScreenFixture {};
 
-struct ScreenBox {
-    float x0, y0, x1, y1; // screen pixels, y up
-};
-
-ScreenBox onScreen(const eng::Bounds& b) {
-    const eng::Vec2 lo = eng::Camera::main()->worldToScreenPoint(b.min).xy();
-    const eng::Vec2 hi = eng::Camera::main()->worldToScreenPoint(b.max).xy();
-    return {std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::max(lo.x, hi.x), std::max(lo.y, hi.y)};
-}
-
 TEST_F(ParentsLayoutTest, EveryControlIsWholeApartAndAboveTheBottomInEveryLanguage) {
-    const std::pair<int, int> shapes[] = {{1024, 768}, {1280, 720}, {2340, 1080}, {2520, 1080}, {720, 1280}};
+    lay::Breaks breaks;
+    lay::FramePixels frames;
     for (const char* sceneName : {"Parents", "Players", "Rest"})
-        for (auto [w, h] : shapes)
-            for (const data::Language& lang : data::languages()) {
-                SCOPED_TRACE(std::string(sceneName) + " " + std::to_string(w) + "x" + std::to_string(h) +
-                             " " + std::string(lang.code));
-                start(w, h, {"Settings", "Menu"});
+        for (const lay::Shape& sh : lay::kShapes)
+            for (const data::Language& l : data::languages()) {
+                const std::string shape = lay::nameOf(sh), lang(l.code), scene(sceneName);
+                SCOPED_TRACE(scene + " " + shape + " " + lang);
+                start(sh.w, sh.h, {"Settings", "Menu"});
                 // Every slot in use, so that every slot shows both of its choices.
                 ASSERT_TRUE(driver->load("Blank"));
                 for (int i = 1; i < BaseProfile::kMaxPlayers; ++i)
                     MApplication::instance().profile.addPlayer(i);
+                // Before the screen starts: it writes its texts as it starts.
+                data::Localization::use(l);
                 ASSERT_TRUE(driver->load(sceneName));
-                data::Localization::use(lang);
                 driver->frames(2);
-                std::vector<std::pair<MButton*, ScreenBox>> boxes;
+                if (scene == "Players") {
+                    // Two players asked about (reset, remove): their questions show with yes and no.
+                    tap("SlotA0");
+                    tap("SlotB1");
+                    driver->frames(1);
+                }
+                const float W = static_cast<float>(sh.w), H = static_cast<float>(sh.h);
+                auto add = [&](const char* rule, const std::string& what, const std::string& example) {
+                    breaks.add(rule, shape, lang, scene, what, example);
+                };
+                std::vector<std::pair<MButton*, lay::Box>> boxes;
                 std::vector<std::pair<std::string, float>> sizes; // a tile's text: line height in pixels
                 for (MButton* b : driver->engine().findObjectsOfType<MButton>())
-                    boxes.push_back({b, onScreen(b->renderer()->bounds())});
-                EXPECT_GE(boxes.size(), std::string(sceneName) == "Parents"   ? 19u
-                                        : std::string(sceneName) == "Players" ? 8u
-                                                                              : 1u);
+                    boxes.push_back({b, lay::pictureBox(*b->renderer())});
+                ASSERT_GE(boxes.size(), scene == "Parents" ? 19u : scene == "Players" ? 8u : 1u);
                 for (size_t i = 0; i < boxes.size(); ++i) {
                     const auto& [b, r] = boxes[i];
-                    EXPECT_GE(r.y0, 0.04f * static_cast<float>(h)) << b->name();
-                    EXPECT_LE(r.y1, static_cast<float>(h)) << b->name();
-                    EXPECT_GE(r.x0, 0.f) << b->name();
-                    EXPECT_LE(r.x1, static_cast<float>(w)) << b->name();
-                    for (size_t j = i + 1; j < boxes.size(); ++j) {
-                        const ScreenBox& o = boxes[j].second;
-                        EXPECT_TRUE(r.x1 <= o.x0 || o.x1 <= r.x0 || r.y1 <= o.y0 || o.y1 <= r.y0)
-                            << b->name() << " overlaps " << boxes[j].first->name();
-                    }
-                    if (auto* t = b->gameObject().getComponentInChildren<eng::TextMesh>()) {
-                        const ScreenBox tr = onScreen(t->bounds());
-                        EXPECT_TRUE(tr.x0 >= r.x0 && tr.x1 <= r.x1 && tr.y0 >= r.y0 && tr.y1 <= r.y1)
-                            << b->name() << "'s text \"" << t->text << "\" runs out of it";
-                        if (!t->text.empty()) {
-                            const eng::Vec3 lo = eng::Camera::main()->worldToScreenPoint({0, 0, 0});
-                            const eng::Vec3 hi = eng::Camera::main()->worldToScreenPoint(
-                                {0, t->characterSize * t->transform().lossyScale().y, 0});
-                            sizes.push_back({b->name() + " \"" + t->text + "\"", std::abs(hi.y - lo.y)});
-                        }
-                    }
+                    if (!lay::inside(r, {"screen", 0, 0, W, H}))
+                        add("a control leaves the screen", r.name, r.str());
+                    if (r.y0 < 0.04f * H - lay::kTol)
+                        add("a control reaches into the bottom 4 %", r.name, r.str());
+                    for (size_t j = i + 1; j < boxes.size(); ++j)
+                        if (lay::overlap(r, boxes[j].second))
+                            add("two controls overlap", r.name + " / " + boxes[j].second.name,
+                                r.str() + " " + boxes[j].second.str());
+                    auto* t = b->gameObject().getComponentInChildren<eng::TextMesh>();
+                    auto* pill = b->gameObject().getComponent<eng::SpriteRenderer>();
+                    if (!t || t->text.empty() || !pill) continue;
+                    // What the text draws, with a margin of 8 % of the pill's height on each side,
+                    // lies on the pill's inside: clear of its outline, its rounded ends included.
+                    const lay::Box ink = lay::inked(*t);
+                    const float m = 0.08f * (r.y1 - r.y0);
+                    if (!frames.onlyInside(*pill, {ink.name, ink.x0 - m, ink.y0 - m, ink.x1 + m, ink.y1 + m}))
+                        add("a tile's text has no room around it in its pill", r.name,
+                            "\"" + t->text + "\" " + ink.str() + " " + r.str() + " " + frames.hit);
+                    const eng::Vec3 lo = eng::Camera::main()->worldToScreenPoint({0, 0, 0});
+                    const eng::Vec3 hi = eng::Camera::main()->worldToScreenPoint(
+                        {0, t->characterSize * t->transform().lossyScale().y, 0});
+                    sizes.push_back({r.name + " \"" + t->text + "\"", std::abs(hi.y - lo.y)});
                 }
                 float largest = 0;
                 for (const auto& [name, px] : sizes)
                     largest = std::max(largest, px);
                 for (const auto& [name, px] : sizes) {
-                    EXPECT_GE(px, 0.028f * static_cast<float>(h)) << name;
-                    EXPECT_GE(px, 0.66f * largest) << name;
+                    if (px < 0.028f * H)
+                        add("a tile's text is smaller than 2.8 % of the screen's height", name,
+                            std::to_string(px) + " px");
+                    if (px < 0.66f * largest)
+                        add("a tile's text is smaller than two thirds of the largest", name,
+                            std::to_string(px) + " px of " + std::to_string(largest));
+                }
+                // A heading spans no more than the pills it stands over, and no text comes nearer
+                // to a side of the screen than 2 % of its width.
+                auto group = [&](const std::string& prefix) {
+                    lay::Box u{prefix + "*", W, H, 0, 0};
+                    for (const auto& [b, r] : boxes)
+                        if (auto* pill = b->gameObject().getComponent<eng::SpriteRenderer>();
+                            pill && r.name.rfind(prefix, 0) == 0)
+                            u = lay::unite(u, frames.drawnBox(*pill));
+                    return u;
+                };
+                const std::pair<const char*, const char*> headings[] = {{"LanguageHeading", "Lang_"},
+                                                                        {"RestHeading", "Rest_"}};
+                for (const auto& [heading, prefix] : headings) {
+                    eng::GameObject* o = scene == "Parents" ? find(heading) : nullptr;
+                    auto* t = o ? o->getComponent<eng::TextMesh>() : nullptr;
+                    if (!t || t->text.empty()) continue;
+                    const lay::Box ink = lay::inked(*t), col = group(prefix);
+                    if (ink.x0 < col.x0 - lay::kTol || ink.x1 > col.x1 + lay::kTol)
+                        add("a heading is wider than the pills under it", heading,
+                            "\"" + t->text + "\" " + ink.str() + " " + col.str());
+                }
+                for (eng::TextMesh* t : driver->engine().findObjectsOfType<eng::TextMesh>()) {
+                    if (t->text.empty() || !t->gameObject().activeInHierarchy()) continue;
+                    const lay::Box ink = lay::inked(*t);
+                    for (const auto& [b, r] : boxes)
+                        if (!t->transform().isChildOf(&b->transform()) && lay::overlap(ink, r))
+                            add("a text runs over a control", ink.name + " / " + r.name,
+                                "\"" + t->text + "\" " + ink.str() + " " + r.str());
+                    if (ink.x0 < 0.02f * W - lay::kTol || ink.x1 > 0.98f * W + lay::kTol)
+                        add("a text comes within 2 % of the screen's width of its side", ink.name,
+                            "\"" + t->text + "\" " + ink.str());
                 }
                 TearDown();
                 SetUp();
             }
+    breaks.report(data::languages().size());
 }
 
 } // namespace

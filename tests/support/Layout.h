@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -132,6 +133,71 @@ inline bool coversScreen(const Box& b, float w, float h) {
 inline Box unite(const Box& a, const Box& b) {
     return {a.name, std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
+
+/// Pictures that frame a text (a pill with an outline): what they draw, and whether a box
+/// (screen pixels) covers only a picture's inside, no pixel of a dark outline and nothing
+/// see-through. The rasterised pictures are kept between calls.
+struct FramePixels {
+    std::map<std::string, eng::SurfacePtr> pictures;
+    std::map<std::string, std::array<int, 4>> drawn; // columns and rows of the opaque pixels
+    std::string hit;                                 // the first pixel off the inside, for the message
+    const SDL_Surface* raster(const eng::SpriteRenderer& sr) {
+        if (!sr.sprite()) return nullptr;
+        eng::SurfacePtr& px = pictures[sr.sprite().path];
+        if (!px) px = sr.sprite().sprite->texture()->rasterize(1.f);
+        return px && px->w > 0 && px->h > 0 ? px.get() : nullptr;
+    }
+    static Uint8 alphaAt(const SDL_Surface* px, int x, int y) {
+        const auto* line = static_cast<const Uint8*>(px->pixels) + y * px->pitch;
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRGBA(reinterpret_cast<const Uint32*>(line)[x], px->format, &r, &g, &b, &a);
+        return a;
+    }
+    /// The part of the picture's box that its opaque pixels cover: the pill with its outline,
+    /// without the blank sides and the faint shadow.
+    Box drawnBox(const eng::SpriteRenderer& sr) {
+        const Box pic = pictureBox(sr);
+        const SDL_Surface* px = raster(sr);
+        if (!px) return pic;
+        auto [it, fresh] = drawn.try_emplace(sr.sprite().path, std::array<int, 4>{px->w, -1, px->h, -1});
+        auto& [c0, c1, r0, r1] = it->second;
+        for (int y = 0; fresh && y < px->h; ++y)
+            for (int x = 0; x < px->w; ++x)
+                if (alphaAt(px, x, y) >= 200)
+                    c0 = std::min(c0, x), c1 = std::max(c1, x), r0 = std::min(r0, y), r1 = std::max(r1, y);
+        if (c1 < 0) return pic;
+        const float fw = (pic.x1 - pic.x0) / static_cast<float>(px->w);
+        const float fh = (pic.y1 - pic.y0) / static_cast<float>(px->h);
+        return {pic.name, pic.x0 + static_cast<float>(c0) * fw, pic.y1 - static_cast<float>(r1 + 1) * fh,
+                pic.x0 + static_cast<float>(c1 + 1) * fw, pic.y1 - static_cast<float>(r0) * fh};
+    }
+    bool onlyInside(const eng::SpriteRenderer& sr, const Box& b) {
+        const SDL_Surface* px = raster(sr);
+        if (!px) return false;
+        const Box pic = pictureBox(sr);
+        const float pw = pic.x1 - pic.x0, ph = pic.y1 - pic.y0;
+        if (pw <= 0 || ph <= 0) return false;
+        auto col = [&](float x) { return static_cast<int>((x - pic.x0) / pw * static_cast<float>(px->w)); };
+        auto row = [&](float y) { return static_cast<int>((pic.y1 - y) / ph * static_cast<float>(px->h)); };
+        const int x0 = col(b.x0), x1 = col(b.x1), y0 = row(b.y1), y1 = row(b.y0);
+        if (x0 < 0 || y0 < 0 || x1 >= px->w || y1 >= px->h) {
+            hit = "beyond the picture";
+            return false;
+        }
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const auto* line = static_cast<const Uint8*>(px->pixels) + y * px->pitch;
+                Uint8 r = 0, g = 0, bl = 0, a = 0;
+                SDL_GetRGBA(reinterpret_cast<const Uint32*>(line)[x], px->format, &r, &g, &bl, &a);
+                if (a < 200 || r + g + bl < 330) {
+                    hit = sr.sprite().path + " px " + std::to_string(x) + "," + std::to_string(y) + " of " +
+                          std::to_string(px->w) + "x" + std::to_string(px->h);
+                    return false;
+                }
+            }
+        return true;
+    }
+};
 
 /// Whether any drawn pixel of the characters' layers (the children of "Girl" and "Girl2") lies
 /// inside a world rectangle. The rasterised pictures are kept between calls.
