@@ -7,6 +7,8 @@
 #include "scenes/MPopup.h"
 #include "scenes/ParentalGate.h"
 
+#include "SdlHandles.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -82,14 +84,8 @@ bool openPopup(eng::Runtime& runtime, Game& game, const std::string& which) {
 
 namespace {
 
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
-struct FontClose {
-    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
-};
-using Font = std::unique_ptr<TTF_Font, FontClose>;
+using sdl::Font;
+using sdl::Surface;
 
 // Area-average scaling of an RGBA32 picture to w x h: every source pixel counts, where the
 // nearest-pixel blit would drop most of the strokes of a small text.

@@ -10,6 +10,8 @@
 //             [--characters]   (only the dressed characters)
 //   art_sheet --scene LEVEL OUT.png  (the game room with injuries on every anchor)
 //   art_sheet --render FILE.svg OUT.png [SCALE]
+#include "SdlHandles.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -35,15 +37,8 @@ using json = nlohmann::json;
 
 namespace {
 
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
-
-struct FontClose {
-    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
-};
-using Font = std::unique_ptr<TTF_Font, FontClose>;
+using sdl::Font;
+using sdl::Surface;
 
 struct Rgba {
     Uint8 r, g, b, a;
