@@ -183,9 +183,11 @@ void Game::Update() {
     followPointer();
     // The badge goes with its number: an overlay hides the screen texts, and an empty pill
     // showing through the popup's shade looks like something broken.
-    if (LevelTxt)
+    if (LevelTxt && LevelTxt->enabled() != badgeShown_) {
+        badgeShown_ = LevelTxt->enabled();
         if (GameObject* badge = engine().findById(dayBadge_))
-            if (auto* r = badge->getComponent<eng::RenderComponent>()) r->setEnabled(LevelTxt->enabled());
+            if (auto* r = badge->getComponent<eng::RenderComponent>()) r->setEnabled(badgeShown_);
+    }
     // A popup lays the view out at its own size while the game stands still: the controls'
     // holder follows the camera then too, or they would show at the zoom they had before.
     if (eng::Camera* c = eng::Camera::main(); c && c->orthographicSize != scaledFor_) {

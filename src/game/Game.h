@@ -170,5 +170,6 @@ class Game : public MScene {
     /// The camera size the controls' holder was last scaled for.
     float scaledFor_ = 0;
     eng::ObjectId dayBadge_ = 0;
+    bool badgeShown_ = true; // what the badge was last set to: it follows its number's text
     static inline Game* _instance = nullptr;
 };
