@@ -268,7 +268,10 @@ TEST_F(PlayersTest, ResetAndRemoveOnlyAfterAYesAndTheLastPlayerStays) {
         {"SlotB2", Players::Ask::Remove, 1}, {"SlotB2", Players::Ask::None, 1},
         {"SlotB2", Players::Ask::Remove, 1}, {"SlotA2", Players::Ask::None, 0},
     };
+    // Stars of an early and of the last level a profile can store: a reset clears them all.
+    const int last = BaseProfile::kLevelLimit - 1;
     profile().setStars(3, 2);
+    profile().setStars(last, 1);
     for (const Step& s : steps) {
         SCOPED_TRACE(s.tap);
         driver->frames(2);
@@ -279,6 +282,7 @@ TEST_F(PlayersTest, ResetAndRemoveOnlyAfterAYesAndTheLastPlayerStays) {
             ASSERT_EQ(profile().player(), 2);
             EXPECT_EQ(profile().levels(), s.levels);
             EXPECT_EQ(profile().getStars(3), s.levels == 7 ? 2 : 0);
+            EXPECT_EQ(profile().getStars(last), s.levels == 7 ? 1 : 0);
         } else {
             EXPECT_EQ(profile().players(), std::vector<int>{0});
             EXPECT_EQ(profile().player(), 0);
