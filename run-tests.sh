@@ -39,6 +39,10 @@ if ! grep -q '\[  PASSED  \] 1 test' <<<"$noads_out"; then
   exit 1
 fi
 
+# The Debian package: built, unpacked into a temporary root, the game drawn from there, judged by
+# AppStream's, the desktop entry's and Debian's own checks.
+packaging/check.sh build
+
 if [ "${GAME_SKIP_SANITIZE:-0}" != "1" ]; then
   # The second compiler: the sanitizer build is the clang one, with warnings as errors too.
   san=build/sanitize

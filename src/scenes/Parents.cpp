@@ -27,9 +27,8 @@ constexpr const char* kWideOn = "img/ui/tile_wide_on";
 // size in a tile of scale 1.
 constexpr float kTileW = 1.8f, kTileH = 0.84f, kWideW = 3.72f, kSpace = 0.12f;
 constexpr float kTextSize = 0.34f, kHeadingSize = 0.4f;
-// The band along the bottom with the privacy note and the version: its share of the view's
-// height (portrait breaks the note in two lines), and the texts' sizes.
-constexpr float kFootLandscape = 0.05f, kFootPortrait = 0.08f, kNoteSize = 0.26f, kVersionSize = 0.2f;
+// The privacy note's and the version's sizes (the note breaks in two lines where it must).
+constexpr float kNoteSize = 0.26f, kVersionSize = 0.2f;
 
 eng::TextMesh* textOf(eng::GameObject* o) {
     return o ? o->getComponentInChildren<eng::TextMesh>(true) : nullptr;
@@ -185,9 +184,9 @@ void Parents::layout() {
     const float top = v.yMax() - (backBtn ? backBtn->height() : 1.2f) - 0.3f;
     const float cx = v.x + v.width / 2;
     const bool landscape = app.isLandscape;
-    const float footY = v.y + 0.012f * v.height, footH = (landscape ? kFootLandscape : kFootPortrait) * v.height;
-    const float bottom = footY + footH + 0.1f;
-    layoutFooter(footY, footH);
+    const float bottom = v.y + 0.04f * v.height + 0.1f;
+    // The notes take the strip under the tiles, where a palm may rest: nothing there is tapped.
+    layoutFooter(v.y + 0.005f * v.height, 0.035f * v.height);
     // Landscape: the grid and the reminder's column side by side; portrait: the reminder's two
     // by two under the grid. Of the arrangements over two to five columns, the one whose
     // smallest text is largest, the tiles as tall as the height allows.
