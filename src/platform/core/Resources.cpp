@@ -12,10 +12,12 @@ namespace eng::resources {
 namespace fs = std::filesystem;
 
 namespace {
+#ifndef __EMSCRIPTEN__
 bool isFolder(const fs::path& p) {
     std::error_code ec;
     return fs::is_directory(p, ec);
 }
+#endif
 
 // Where the program's assets are, found at run time so that one binary works where it was built
 // and wherever it is installed: $GAME_ASSETS first; then, for <prefix>/bin/<name>, the installed
