@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
         if (in) SDL_RWclose(in);
         const std::string out = std::string(argv[2]) + "/" + argv[i] + ".png";
         if (!s || s->w != size || s->h != size || IMG_SavePNG(s, out.c_str()) != 0) {
-            std::fprintf(stderr, "icon_png: %s at %s px: %s\n", argv[1], argv[i], s ? "not written" : IMG_GetError());
+            std::fprintf(stderr, "icon_png: %s at %s px: %s\n", argv[1], argv[i],
+                         s ? "not written" : IMG_GetError());
             if (s) SDL_FreeSurface(s);
             return 1;
         }
