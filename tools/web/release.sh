@@ -3,17 +3,16 @@
 # doctor-web-<version>.tar.gz, one folder doctor-web-<version>/ inside with the page, the program,
 # its data, the offline worker, the precompressed .gz copies and screenshots/ (the pictures the
 # AppStream data names under the game's home page). docs/WEB-HOSTING.md says how to host it.
-#   tools/web/release.sh [--build] [--jobs N] [OUT_DIR]   (OUT_DIR default build-web)
-# --build builds the site first (it is built anyway when there is none), with N jobs (default:
-# all processors).
+#   tools/web/release.sh [--build] [OUT_DIR]   (OUT_DIR default build-web)
+# --build builds the site first (it is built anyway when there is none); GAME_JOBS caps that
+# build's parallel jobs (default: all processors).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=0 jobs="" out=build-web
+build=0 out=build-web
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=1 ;;
-    --jobs) jobs="$2"; shift ;;
-    -*) echo "usage: tools/web/release.sh [--build] [--jobs N] [OUT_DIR]" >&2; exit 2 ;;
+    -*) echo "usage: tools/web/release.sh [--build] [OUT_DIR]" >&2; exit 2 ;;
     *) out="$1" ;;
   esac
   shift
@@ -21,7 +20,7 @@ done
 site=build-web/site
 if [ "$build" = 1 ] || [ ! -f "$site/doctor.wasm" ]; then
   # build.sh takes as many jobs as there are processors it may run on.
-  if [ -n "$jobs" ]; then taskset -c "0-$((jobs - 1))" tools/web/build.sh; else tools/web/build.sh; fi
+  if [ -n "${GAME_JOBS:-}" ]; then taskset -c "0-$((GAME_JOBS - 1))" tools/web/build.sh; else tools/web/build.sh; fi
 fi
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-web/CMakeCache.txt)"
 if [ -z "$version" ] || ! grep -q "'doctor-$version-'" "$site/sw.js"; then
