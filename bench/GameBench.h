@@ -189,12 +189,29 @@ inline std::vector<eng::GameObject*> kindsTheWoundInstrumentLeaves(const Game& g
     return out;
 }
 
+/// Adds anchors beside the level's own, each a copy of one of them a little way off on the same
+/// character, until there are `n` (more damages than a level has places for).
+inline void addAnchors(Game& game, int n) {
+    const size_t own = game.AllDots.size();
+    for (size_t i = own; own > 0 && i < static_cast<size_t>(n); ++i) {
+        eng::GameObject* base = game.AllDots[i % own];
+        if (!base) continue;
+        eng::GameObject* copy = eng::engine().instantiate(*base, base->transform().parent());
+        const float turn = static_cast<float>(i) * 2.39996f; // golden angle: copies spread evenly
+        const float reach = 0.08f + 0.04f * static_cast<float>(i / own);
+        copy->transform().setLocalPosition(base->transform().localPosition() +
+                                           eng::Vec3{reach * std::cos(turn), reach * std::sin(turn), 0});
+        game.AllDots.push_back(copy);
+    }
+}
+
 /// Replaces the level's damages by `n` damages on `n` anchors, of kinds the wound instrument
 /// does not heal, so that an instrument swept over them changes nothing. Returns "" or why not.
 inline std::string placeDamages(Game& game, int n, const std::function<void()>& frame) {
     game.HideDamage();
     eng::engine().flushDestroyed();
     game.TotalCountHeal = game.CurrentCountHeal = 0;
+    addAnchors(game, n);
     game.countDots = static_cast<int>(game.AllDots.size());
     if (n > game.countDots) return "more damages than anchors";
     const std::vector<eng::GameObject*> kinds = kindsTheWoundInstrumentLeaves(game);

@@ -157,7 +157,7 @@ TEST_F(Mixer, ShutdownStopsSourcesWhichThenStaySilent) {
 }
 
 // Music-sized clips stream on the music channel: nothing is decoded whole, the end is reported
-// as for a channel, and a second long clip while the first streams plays decoded instead.
+// as for a channel, and a second long clip while the first streams stays silent.
 TEST_F(Mixer, LongClipsStreamAndAreNeverDecodedWhole) {
     // 1.5 s of 44.1 kHz stereo: just above the streaming size.
     assets.write("snd/music.wav", audiotest::makeWav({44100, 2, 16, 66150, false}));
@@ -184,13 +184,23 @@ TEST_F(Mixer, LongClipsStreamAndAreNeverDecodedWhole) {
     src.unpause();
     EXPECT_TRUE(src.isPlaying());
 
-    AudioSource second(sys);
-    second.setClip(music);
-    second.play();
-    EXPECT_TRUE(second.isPlaying());
-    EXPECT_FALSE(second.isStreaming());
-    EXPECT_GE(second.channel(), 0);
-    second.stop();
+    // A second long clip while the first streams stays silent rather than being decoded whole
+    // onto a channel (a scene's copy of the kept music does this as it wakes).
+    assets.write("snd/music2.wav", audiotest::makeWav({44100, 2, 16, 66150, false}));
+    auto otherMusic = sys.clip("snd/music2");
+    ASSERT_NE(otherMusic, nullptr);
+    for (const auto& clip : {music, otherMusic}) {
+        AudioSource second(sys);
+        second.setClip(clip);
+        second.play();
+        EXPECT_FALSE(second.isPlaying());
+        EXPECT_FALSE(second.isStreaming());
+        EXPECT_EQ(second.channel(), -1);
+        EXPECT_FALSE(clip->decoded());
+        EXPECT_EQ(clip->chunk(), nullptr);
+    }
+    EXPECT_EQ(sys.streaming(), &src);
+    EXPECT_TRUE(src.isPlaying());
 
     const double took = waitForEnd(src);
     EXPECT_GT(took, 1.0) << "ended too soon";

@@ -167,7 +167,11 @@ void AudioSource::play() {
     case AudioMode::Mixer:
         break;
     }
-    if (clip_->streams() && !system_->musicOwner_) {
+    if (clip_->streams()) {
+        // Music is never decoded whole (a 90 s tune is 16 MB of samples): while another source
+        // holds the one music channel, this one stays silent. A scene's copy of the kept music
+        // plays on waking and is removed in the same frame, so nothing is lost.
+        if (system_->musicOwner_) return;
         music_ = clip_->openStream();
         if (!music_) return;
         Mix_VolumeMusic(mixVolume(volume_));

@@ -2,10 +2,10 @@
 // The audio output and the sources that play on it.
 //
 // With an output open, SDL_mixer plays each source on a channel of its own while it plays or is
-// paused; a clip that streams plays on the mixer's one music channel instead (should another
-// source hold that, it is decoded and plays on a channel like the rest). Without one (headless mode) nothing
-// is heard and playback is a clock that update(dt) advances, so game logic that waits for a sound to end
-// behaves the same in tests and servers.
+// paused; a clip that streams plays on the mixer's one music channel instead and is never
+// decoded whole (should another source hold that channel, it stays silent). Without one (headless mode)
+// nothing is heard and playback is a clock that update(dt) advances, so game logic that waits for a sound to
+// end behaves the same in tests and servers.
 #include "platform/audio/AudioClip.h"
 
 #include <memory>
