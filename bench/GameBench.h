@@ -3,6 +3,7 @@
 // window) on a preference folder of its own, the game scene at a chosen level with the shared
 // generator seeded, an instrument taken through the tray by touch, and a sweeping finger.
 #include "BenchUtil.h"
+#include "ReadyBitmap.h"
 #include "bot/PlayBot.h"
 
 #include "core/MApplication.h"
@@ -150,6 +151,25 @@ inline std::vector<Picture> picturesInUse() {
     for (auto& [path, p] : found)
         out.push_back(p);
     return out;
+}
+
+/// Writes the pictures as the game's textures hold them (their rasteriser's pixels at their
+/// raster size, from the picture cache when it has them) into `folder`, one ready bitmap each
+/// ("<path with _ for />.px"), for the floors to read and upload. Returns how many it wrote.
+inline int writeReadyBitmaps(const std::vector<Picture>& pictures, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    int written = 0;
+    for (const Picture& p : pictures) {
+        const std::shared_ptr<eng::Texture> t = eng::drawing::textures().get(p.path);
+        if (!t) continue;
+        eng::SurfacePtr s = t->rasterize(t->isVector() ? t->rasterScale() : 1.f);
+        if (s && SDL_BYTESPERPIXEL(s->format->format) != 4)
+            s.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        std::string flat = p.path;
+        std::replace(flat.begin(), flat.end(), '/', '_');
+        if (s && writeReadyBitmap((folder / (flat + ".px")).string(), *s)) ++written;
+    }
+    return written;
 }
 
 /// Damages placed on the anchors of the running game scene.
