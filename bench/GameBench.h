@@ -124,12 +124,15 @@ struct Picture {
     std::string path;
     std::filesystem::path file;
     bool vector = false;
-    int width = 0, height = 0;
-    long bytes() const { return 4L * width * height; }
+    int width = 0, height = 0;         // the whole raster
+    int keptWidth = 0, keptHeight = 0; // its opaque bounds, which the texture holds
+    long bytes() const { return 4L * keptWidth * keptHeight; }
+    long wholeBytes() const { return 4L * width * height; }
 };
 
 /// The pictures the next frame draws: those of the sprite renderers in drawing order whose
-/// colour is not fully transparent, at the raster size of their texture.
+/// colour is not fully transparent, at the raster size of their texture (and the size of the
+/// opaque bounds that the texture holds).
 inline std::vector<Picture> picturesInUse() {
     std::map<std::string, Picture> found;
     for (eng::RenderComponent* r : eng::RenderHost::drawOrder()) {
@@ -145,6 +148,14 @@ inline std::vector<Picture> picturesInUse() {
         const float scale = t.isVector() ? t.rasterScale() : 1.f;
         p.width = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.width()) * scale)));
         p.height = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.height()) * scale)));
+        // What the GPU copy holds: the opaque bounds of that raster.
+        if (const eng::RasterBounds& b = t.rasterBounds(); b.kept.width > 0) {
+            p.keptWidth = b.kept.width;
+            p.keptHeight = b.kept.height;
+        } else {
+            p.keptWidth = p.width;
+            p.keptHeight = p.height;
+        }
         found[p.path] = p;
     }
     std::vector<Picture> out;
@@ -162,7 +173,8 @@ inline int writeReadyBitmaps(const std::vector<Picture>& pictures, const std::fi
     for (const Picture& p : pictures) {
         const std::shared_ptr<eng::Texture> t = eng::drawing::textures().get(p.path);
         if (!t) continue;
-        eng::SurfacePtr s = t->rasterize(t->isVector() ? t->rasterScale() : 1.f);
+        eng::RasterBounds bounds;
+        eng::SurfacePtr s = t->rasterizeKept(t->isVector() ? t->rasterScale() : 1.f, bounds);
         if (s && SDL_BYTESPERPIXEL(s->format->format) != 4)
             s.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_ARGB8888, 0));
         std::string flat = p.path;

@@ -77,7 +77,8 @@ std::map<SDL_Texture*, Pixels> spritePixels(const eng::detail::DevicePtr& device
         const eng::Texture& t = *sr->sprite().sprite->texture();
         SDL_Texture* gpu = t.acquire(device);
         if (!gpu || out.count(gpu)) continue;
-        eng::SurfacePtr s = t.rasterize(t.isVector() ? t.rasterScale() : 1.f);
+        eng::RasterBounds bounds;
+        eng::SurfacePtr s = t.rasterizeKept(t.isVector() ? t.rasterScale() : 1.f, bounds);
         if (s && SDL_BYTESPERPIXEL(s->format->format) != 4)
             s.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_ARGB8888, 0));
         int w = 0, h = 0;
