@@ -253,4 +253,37 @@ TEST(MixerOpen, OnlyOneSystemHoldsTheMixer) {
     EXPECT_EQ(second.init(), AudioMode::Mixer);
 }
 
+// A game that quits leaves the output to the process's end (closing it waits for the audio thread
+// to play out two buffers): every sound stops and the samples go, but the device stays open, and
+// the process still ends cleanly. Run in a child process, which keeps the mixer to its end.
+TEST(MixerOpen, AQuittingGameLeavesTheOutputOpenButSilent) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto quit = [](bool leave) {
+        eng::log::setEcho(false);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        audiotest::TempAssets assets;
+        assets.write("snd/music.wav", audiotest::makeWav({44100, 2, 16, 66150, false}));
+        assets.write("snd/short.wav", audiotest::makeWav({44100, 1, 16, 8820, false}));
+        AudioSystem sys;
+        if (sys.init() != AudioMode::Mixer) std::exit(3);
+        AudioSource music(sys), sound(sys);
+        music.setClip(sys.clip("snd/music"));
+        sound.setClip(sys.clip("snd/short"));
+        music.play();
+        sound.play();
+        if (!music.isStreaming() || sound.channel() < 0) std::exit(4);
+        if (leave) sys.leaveOutputToTheProcessEnd();
+        sys.shutdown();
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        const bool open = Mix_QuerySpec(&freq, &format, &channels) != 0;
+        if (music.isPlaying() || sound.isPlaying()) std::exit(5);
+        // The mixer's own state can only be asked while it is open.
+        if (open && (Mix_Playing(-1) != 0 || Mix_PlayingMusic() != 0)) std::exit(7);
+        std::exit(open == leave ? 0 : 6);
+    };
+    EXPECT_EXIT(quit(true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(quit(false), ::testing::ExitedWithCode(0), "");
+}
+
 } // namespace

@@ -117,7 +117,8 @@ TEST_F(RasterCacheTest, DamagedFilesAreRebuilt) {
         const SDL_Color px = centre();
         EXPECT_EQ(px.g, 255);
         EXPECT_EQ(px.r, 0);
-        EXPECT_TRUE(cap.contains("damaged", LogLevel::Info));
+        EXPECT_TRUE(cap.contains(std::string(d.name) == "an older format" ? "older format" : "damaged",
+                                 LogLevel::Info));
         EXPECT_EQ(cap.count(LogLevel::Error), 0);
         EXPECT_EQ(readAll(file), good) << "the file is written again";
     }

@@ -77,7 +77,11 @@ void AudioSystem::shutdown() {
     // Cached chunks go before the mixer closes; those still held by sources are freed later,
     // which SDL_mixer allows once its channels are gone.
     clips_.reset(false);
-    if (mode_ == AudioMode::Mixer) {
+    if (mode_ == AudioMode::Mixer && leaveOpen_) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        SDL_PauseAudio(1); // silent until the process ends; the mixer stays held
+    } else if (mode_ == AudioMode::Mixer) {
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -36,6 +36,11 @@ class AudioSystem {
     void initHeadless();
     /// Stops every source and closes the output; clips in the store are forgotten.
     void shutdown();
+    /// Makes the next shutdown leave the output open for the process's end to close: closing it
+    /// waits for SDL's audio thread to play out two buffers (46 ms here), which a game that is
+    /// quitting need not wait for. Sources still stop and samples are still freed; another
+    /// system can no longer open the mixer.
+    void leaveOutputToTheProcessEnd() { leaveOpen_ = true; }
 
     /// The mode reached by the last init.
     AudioMode mode() const { return mode_; }
@@ -63,6 +68,7 @@ class AudioSystem {
     void releaseChannel(int channel);
 
     AudioMode mode_ = AudioMode::Closed;
+    bool leaveOpen_ = false;
     std::string driver_;
     ClipStore clips_;
     std::vector<AudioSource*> sources_;       // every live source bound to this system

@@ -342,8 +342,9 @@ bool openRaster(const fs::path& file, std::uint64_t content, int w, int h, std::
 }
 } // namespace
 
-void RasterCache::dropDamaged(const fs::path& file) const {
-    log::info("Picture cache: " + file.filename().string() + " is damaged; it is made again");
+void RasterCache::dropDamaged(const fs::path& file, bool older) const {
+    log::info("Picture cache: " + file.filename().string() +
+              (older ? " is of an older format" : " is damaged") + "; it is made again");
     std::error_code ec;
     fs::remove(file, ec);
 }
@@ -373,7 +374,7 @@ SurfacePtr RasterCache::load(std::uint64_t content, int w, int h, RasterBounds* 
         return s;
     }
     in.close();
-    dropDamaged(file);
+    dropDamaged(file, std::memcmp(hd.magic, kRasterMagic, 7) == 0 && hd.magic[7] != kRasterMagic[7]);
     return nullptr;
 }
 
@@ -411,7 +412,7 @@ SDL_Texture* RasterCache::upload(SDL_Renderer* renderer, std::uint64_t content, 
     }
     if (t) SDL_DestroyTexture(t);
     in.close();
-    dropDamaged(file);
+    dropDamaged(file, std::memcmp(hd.magic, kRasterMagic, 7) == 0 && hd.magic[7] != kRasterMagic[7]);
     return nullptr;
 }
 

@@ -67,7 +67,7 @@ class RasterCache {
     static std::uint64_t hash(std::string_view bytes);
 
   private:
-    void dropDamaged(const std::filesystem::path& file) const;
+    void dropDamaged(const std::filesystem::path& file, bool older) const;
 
     std::filesystem::path folder_;
     bool logs_ = true;
