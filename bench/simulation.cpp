@@ -194,6 +194,9 @@ int main(int argc, char** argv) {
     int n = static_cast<int>(args.size());
     benchmark::Initialize(&n, args.data());
     if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    // The search runs a runtime of its own, which would reset the shared one: before any run,
+    // whatever order the runs come in.
+    heaviest(nullptr);
     Collect reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
