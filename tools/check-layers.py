@@ -19,18 +19,23 @@ import pathlib
 import re
 import sys
 
-GAME_BASE = ["data", "audio", "platform"]
+# The same layers as the libraries' links in cmake/Modules.cmake (the layer test holds the two
+# together): what the scene layer of the engine shows the game, the XML reader (through src/data)
+# and the advertisement's interface (to src/ads and the game over it).
+ENGINE = ["platform/scene", "platform/render", "platform/audio", "platform/physics", "platform/tween",
+          "platform/core"]
+GAME_BASE = ["data", "audio"] + ENGINE + ["platform/xml"]
 ALLOWED = {
-    "app": ["bot", "game", "input", "ads", "scenes", "ui", "core"] + GAME_BASE,
-    "bot": ["game", "input", "ads", "scenes", "ui", "core"] + GAME_BASE,
-    "game": ["input", "ads", "scenes", "ui", "core"] + GAME_BASE,
-    "input": ["game", "ads", "scenes", "ui", "core"] + GAME_BASE,
-    "ads": ["scenes", "ui", "core"] + GAME_BASE,
+    "app": ["bot", "game", "input", "ads", "scenes", "ui", "core"] + GAME_BASE + ["platform/ads"],
+    "bot": ["game", "input", "ads", "scenes", "ui", "core"] + GAME_BASE + ["platform/ads"],
+    "game": ["input", "ads", "scenes", "ui", "core"] + GAME_BASE + ["platform/ads"],
+    "input": ["game", "ads", "scenes", "ui", "core"] + GAME_BASE + ["platform/ads"],
+    "ads": ["scenes", "ui", "core"] + GAME_BASE + ["platform/ads"],
     "scenes": ["ui", "core"] + GAME_BASE,
     "ui": ["core"] + GAME_BASE,
     "core": GAME_BASE,
     "data": ["platform/core", "platform/xml", "platform/render"],
-    "audio": ["platform"],
+    "audio": ENGINE,
     "platform/scene": ["platform/core", "platform/render", "platform/audio", "platform/physics",
                        "platform/tween"],
     "platform/render": ["platform/core"],
