@@ -16,7 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-# (module, folder under src/, the planted line, whether it compiles). The folders' own files:
+# (module, folder under src/, the planted lines, whether they compile). The folders' own files:
 # src/game/Game.h, src/scenes/MScene.h, src/ui/MButton.h, src/core/MAssets.h.
 COMPILE_CASES = [
     ("game_ui", "ui", '#include "../game/Game.h"', False),
@@ -24,6 +24,9 @@ COMPILE_CASES = [
     ("game_core", "core", '#  include "ui/MButton.h"', False),
     ("game_ui", "ui", '#include "SDL.h"', False),
     ("eng_render", "platform/render", '#include "platform/scene/Runtime.h"', False),
+    ("game_ui", "ui", '#include "tests/support/TempDir.h"', False),
+    ("game_ui", "ui", '#define PLANTED "scenes/MScene.h"\n#include PLANTED', False),
+    ("game_ui", "ui", '#define PLANTED "core/MAssets.h"\n#include PLANTED', True),
     ("game_ui", "ui", '#include "core/MAssets.h"', True),
     ("game_scenes", "scenes", "#  include <ui/MButton.h>", True),
     ("game_scenes", "scenes", '#include "../scenes/MScene.h"', True),  # its own folder, by the tree
