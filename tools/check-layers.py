@@ -53,8 +53,8 @@ OTHER_CODE = {".inl", ".ipp", ".tpp", ".inc", ".hpp", ".hh", ".hxx", ".cc", ".cx
 PASTED = {".inl", ".ipp", ".tpp", ".inc", ".cpp", ".cc", ".cxx", ".c"}
 ENGINE_ONLY = re.compile(r"(SDL2/.*|SDL[^/]*\.h|box2d/.*|pugixml\.hpp|pugiconfig\.hpp)")
 DIRECTIVE = re.compile(r"^[ \t]*#[ \t]*(include|include_next|import)\b[ \t]*(.*)$")
-FORM = re.compile(r'^(?:"([^"]*)"|<([^>]*)>)[ \t]*(?://.*|/\*.*)?$')
-BLOCK_COMMENT = re.compile(r"/\*.*?\*/", re.S)
+FORM = re.compile(r'^(?:"([^"]*)"|<([^>]*)>)[ \t]*$')
+RAW_STRING = re.compile(r'R"([^()\\ ]{0,16})\(')
 
 
 def folder_of(rel: pathlib.PurePosixPath) -> str:
@@ -66,12 +66,41 @@ def may_include(here: str, there: str) -> bool:
     return there == here or any(there == a or there.startswith(a + "/") for a in ALLOWED[here])
 
 
+def without_comments(text: str) -> str:
+    """The text with its comments blanked (line breaks kept, so that line numbers stay right);
+    quotes and raw strings are skipped whole, so that a "/*" inside one hides nothing."""
+    out, i, n = [], 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            i = n if j < 0 else j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append("\n" * text.count("\n", i, j) or " ")
+            i = j
+        elif c == "R" and (m := RAW_STRING.match(text, i)):
+            j = text.find(")" + m.group(1) + '"', i)
+            j = n if j < 0 else j + len(m.group(1)) + 2
+            out.append(text[i:j])
+            i = j
+        elif c in "\"'" and not (c == "'" and i > 0 and text[i - 1].isalnum()):  # not 1'000
+            j = i + 1
+            while j < n and text[j] not in (c, "\n"):
+                j += 2 if text[j] == "\\" else 1
+            out.append(text[i:j + 1])
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
 def directives(text: str):
     """(line number, directive name, the rest) of every preprocessor include in the text."""
-    # Comments go (their line breaks kept, so that the numbers stay right); a directive may go
-    # on over a backslash at the end of a line.
-    text = BLOCK_COMMENT.sub(lambda m: "\n" * m.group(0).count("\n"), text)
-    lines = text.split("\n")
+    # A directive may go on over a backslash at the end of a line.
+    lines = without_comments(text).split("\n")
     n = 0
     while n < len(lines):
         first = n

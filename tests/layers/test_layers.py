@@ -53,7 +53,10 @@ CHECK_CASES = [
         '    "game/Game.h"',
         "#include <vector>",
         "// #include <scenes/MScene.h>",
-    ], [2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13]),
+        'const char* kGlob = "img/*";',  # no comment begins in a string
+        "#include <scenes/MScene.h>",
+        'const char* kEnd = "*/";',
+    ], [2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 18]),
     ("core/PlantB.h", ['#include "data/LevelsInfo.h"', '#  include "ui/MButton.h"',
                        '#\tinclude <game/Game.h>'], [2, 3]),
     ("ui/PlantInl.inl", ["// pasted code"], [0]),
