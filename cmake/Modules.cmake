@@ -46,3 +46,9 @@ set_target_properties(doctor PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY
 if(EMSCRIPTEN)
   game_web_app(doctor)
 endif()
+
+# The game's modules and the entry point find the engine's libraries nowhere, not even in the
+# system's include folder.
+foreach(module game_data game_audio game_core game_ui game_scenes game_ads game_play game_bot doctor)
+  target_include_directories(${module} BEFORE PRIVATE "${GAME_ENGINE_ONLY}")
+endforeach()

@@ -2,7 +2,7 @@
 """The layers hold: a wrong include planted in a module fails to compile with that module's own
 flags (from the build's compile_commands.json) where the right one compiles, tools/check-layers.py
 reports every form the compiler cannot see, and the folders each module's flags show are exactly
-the folders check-layers.py allows it.
+the folders check-layers.py allows it (and the engine's libraries only to the engine).
 
   test_layers.py --build BUILD_DIR --source SOURCE_DIR"""
 import argparse
@@ -27,7 +27,11 @@ COMPILE_CASES = [
     ("game_ui", "ui", '#include "tests/support/TempDir.h"', False),
     ("game_ui", "ui", '#define PLANTED "scenes/MScene.h"\n#include PLANTED', False),
     ("game_ui", "ui", '#define PLANTED "core/MAssets.h"\n#include PLANTED', True),
+    ("game_ui", "ui", "#include <box2d/box2d.h>", False),  # in the system's folder
+    ("game_data", "data", "#include <pugixml.hpp>", False),
+    ("game_core", "core", "#include <SDL2/SDL.h>", False),
     ("game_ui", "ui", '#include "core/MAssets.h"', True),
+    ("eng_physics", "platform/physics", "#include <box2d/box2d.h>", True),
     ("game_scenes", "scenes", "#  include <ui/MButton.h>", True),
     ("game_scenes", "scenes", '#include "../scenes/MScene.h"', True),  # its own folder, by the tree
     ("eng_render", "platform/render", '#include "SDL.h"', True),  # the engine has its libraries
@@ -90,11 +94,12 @@ def run_compile_case(commands, n, case):
         r = subprocess.run(args + ["-fsyntax-only", str(planted)], cwd=cwd, capture_output=True, text=True)
     finally:
         planted.unlink()
-    missing = "No such file" in r.stderr or "file not found" in r.stderr
+    refused = any(m in r.stderr for m in ("No such file", "file not found", "is the engine's to include"))
     if compiles and r.returncode != 0:
         return f"{module} ({folder}): {line!r} should compile:\n{r.stderr}"
-    if not compiles and (r.returncode == 0 or not missing):
-        return f"{module} ({folder}): {line!r} should find no file, got rc {r.returncode}:\n{r.stderr}"
+    if not compiles and (r.returncode == 0 or not refused):
+        return (f"{module} ({folder}): {line!r} should be refused (no such file, or the engine's only), "
+                f"got rc {r.returncode}:\n{r.stderr}")
     return None
 
 
@@ -158,6 +163,9 @@ def main():
         dirs = [pathlib.Path(a[2:]) for a in args_ if a.startswith("-I")]
         dirs += [pathlib.Path(b) for a, b in zip(args_, args_[1:]) if a in ("-I", "-isystem", "-iquote")]
         roots = [d for d in dirs if include in d.parents]
+        fenced = args.build / "include-engine-only" in dirs
+        if fenced == file.relative_to(include).parts[1].startswith("platform"):
+            failures.append(f"{module}: the engine's libraries are {'hidden from' if fenced else 'open to'} it")
         if args.source / "src" in [d.resolve() for d in dirs]:
             failures.append(f"{module} is compiled with all of src/ on its include path")
         visible = {folder_of(f.relative_to(r)) for r in roots for f in r.rglob("*") if not f.is_dir()}
