@@ -2,7 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Motion.h"
+#include "platform/core/ReducedMotion.h"
 
 #include <algorithm>
 
@@ -107,7 +107,7 @@ void BaseProfile::setLanguage(const std::string& code) {
 
 bool BaseProfile::lessMotion() const {
     auto& p = Engine::instance().prefs();
-    return p.hasKey("lessMotion") ? p.getInt("lessMotion") == 1 : eng::motion::systemPrefersLess();
+    return p.hasKey("lessMotion") ? p.getInt("lessMotion") == 1 : eng::systemPrefersReducedMotion();
 }
 void BaseProfile::setLessMotion(bool on) {
     writeInt("lessMotion", on ? 1 : 0);

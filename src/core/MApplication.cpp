@@ -6,7 +6,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Motion.h"
+#include "platform/scene/Motion.h"
 #include "platform/core/Resources.h"
 
 #include <algorithm>
@@ -45,7 +45,7 @@ MApplication::MApplication()
     MMusic::setVolume(profile.musicVolume());
     data::Localization::setDictionary("xml/localisation");
     applyLanguage();
-    eng::motion::setLess(profile.lessMotion());
+    eng::motion::setDecorative(!profile.lessMotion());
     Engine::instance().setSleepTimeout(-1); // never dim the screen while the game runs
 }
 

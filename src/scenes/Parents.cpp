@@ -4,7 +4,7 @@
 #include "data/Localization.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Motion.h"
+#include "platform/scene/Motion.h"
 #include "platform/scene/Renderers.h"
 #include "scenes/Grid.h"
 #include "scenes/SceneButtons.h"
@@ -142,7 +142,7 @@ void Parents::chooseRest(int minutes) {
 void Parents::toggleMotion() {
     BaseProfile& profile = MApplication::instance().profile;
     profile.setLessMotion(!profile.lessMotion());
-    eng::motion::setLess(profile.lessMotion());
+    eng::motion::setDecorative(!profile.lessMotion());
     showChoices();
 }
 
@@ -165,7 +165,7 @@ void Parents::showChoices() {
     const int minutes = PlayTime::limitMinutes();
     for (size_t i = 0; i < restTiles_.size(); ++i)
         show(*restTiles_[i], langTiles_.size() + i, PlayTime::kChoices[i] == minutes);
-    if (motionTile_) show(*motionTile_, langTiles_.size() + restTiles_.size(), eng::motion::less());
+    if (motionTile_) show(*motionTile_, langTiles_.size() + restTiles_.size(), !eng::motion::decorative());
 }
 
 namespace {
