@@ -6,8 +6,8 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/scene/Motion.h"
 #include "platform/core/Resources.h"
+#include "platform/scene/Motion.h"
 
 #include <algorithm>
 #include <cctype>

@@ -8,6 +8,7 @@
 #include "game/HintCue.h"
 #include "game/LevelSchedule.h"
 #include "game/OrientationLayout.h"
+#include "game/StickerReward.h"
 #include "input/MoveCam.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -101,6 +102,7 @@ void Game::reflect(eng::Reflector& r) {
     r.field("Girl2Eyes", Girl2Eyes);
     r.field("btns", btns);
     r.field("stars", stars);
+    r.field("stickerWon", stickerWon);
     r.field("GuiRoot", GuiRoot);
 }
 
@@ -619,6 +621,12 @@ void Game::CheckDamage() {
     BaseProfile& profile = MApplication::instance().profile;
     profile.setStars(currentLevel, 3);
     profile.setLevels(currentLevel + 1);
+    // The level's sticker goes into the player's book (a replay shows it again, nothing new).
+    const int sticker = BaseProfile::stickerOfLevel(currentLevel);
+    const bool fresh = profile.addSticker(sticker);
+    if (stickerWon)
+        if (auto* w = engine().instantiate(*stickerWon)->getComponent<StickerReward>())
+            w->show(sticker, fresh);
     levelDone_ = true;
     doneLevel_ = currentLevel;
 }

@@ -260,6 +260,15 @@ def snd_finish(rng):
     return out
 
 
+def snd_star(rng, k):
+    # one bell of the stars' rising run: a pentatonic step up per star, a sparkle on top
+    m = (84, 86, 88, 91, 93)[k]
+    out = silence(0.6)
+    mix_into(out, bell(m, 0.55), 0, 0.8)
+    mix_into(out, bell(m + 12, 0.3), int(0.03 * RATE), 0.25)
+    return out
+
+
 def snd_scream(rng):
     # a child's surprised "oh!": breathy onset, pitch jumps up and falls back
     seconds = 0.5
@@ -678,6 +687,8 @@ def build(out_dir):
     ]
     for k in range(4):
         items.append((f"ouch{k + 1}", (lambda kk: lambda rng: snd_ouch(rng, kk))(k), 111 + k, "fx", -1.0))
+    for k in range(5):
+        items.append((f"star{k + 1}", (lambda kk: lambda rng: snd_star(rng, kk))(k), 121 + k, "fx", -3.0))
     items += [
         ("music/menu", music_menu, 201, "music", 0.0),
         ("music/game", music_game, 202, "music", -1.0),
