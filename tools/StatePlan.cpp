@@ -219,7 +219,7 @@ class Reader {
 
 const std::vector<std::string>& planScenes() {
     static const std::vector<std::string> scenes{"Menu",    "Levels",  "Settings", "Game",
-                                                 "Parents", "Players", "Rest"};
+                                                 "Parents", "Players", "Rest",     "Stickers"};
     return scenes;
 }
 
