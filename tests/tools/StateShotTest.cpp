@@ -26,7 +26,7 @@ TEST(StatePlan, ABadLineIsNamedWithItsNumberAndTheOtherLinesStay) {
         const char* message;
     } cases[] = {
         {"Kitchen",
-         "unknown scene \"Kitchen\" (one of: Menu, Levels, Settings, Game, Parents, Players, Rest)"},
+         "unknown scene \"Kitchen\" (one of: Menu, Levels, Settings, Game, Parents, Players, Rest, Stickers)"},
         {"game", "unknown scene \"game\""},
         {"Game level=x", "bad level \"x\""},
         {"Game level=-1", "bad level \"-1\""},
