@@ -54,6 +54,7 @@ void Celebration::Start() {
             {v.x + v.width / 2, v.yMax() + 0.3f, confetti->transform().position().z});
         for (eng::ParticleEmitter* e : confetti->getComponentsInChildren<eng::ParticleEmitter>(false)) {
             e->area = {v.width, 0.2f};
+            e->burst(3); // a first handful at once, then the stream
             e->play();
         }
         streaming_ = true;
