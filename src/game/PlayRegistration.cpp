@@ -9,6 +9,7 @@
 #include "game/HintCue.h"
 #include "game/Instruments.h"
 #include "game/OrientationLayout.h"
+#include "game/Responses.h"
 #include "game/StickerReward.h"
 #include "input/MoveCam.h"
 #include "platform/core/SceneFile.h"
@@ -29,4 +30,5 @@ void registerPlayComponents() {
     ComponentRegistry::add<InstrumentFour>("InstrumentFour");
     ComponentRegistry::add<MoveCam>("MoveCam");
     ComponentRegistry::add<OrientationLayout>("OrientationLayout");
+    ComponentRegistry::add<Responses>("Responses");
 }
