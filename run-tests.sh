@@ -5,7 +5,18 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup-deps.sh --dev
-jobs="$(nproc)"
+# GAME_JOBS caps the parallel build and test jobs (the machine may be shared).
+jobs="${GAME_JOBS:-$(nproc)}"
+# The three configurations are the presets of CMakePresets.json (Ninja). A folder configured
+# earlier with another generator or compiler starts afresh: CMake keeps the first of each.
+configure() {
+  local preset="$1" dir="$2" compiler="$3"
+  if [ -f "$dir/CMakeCache.txt" ] && { ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$dir/CMakeCache.txt" ||
+    ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=\(.*/\)\?$compiler\$" "$dir/CMakeCache.txt"; }; then
+    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+  fi
+  cmake --preset "$preset" >/dev/null
+}
 
 # The tree follows .clang-format: a file that does not fails the run before anything is built.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
@@ -13,13 +24,13 @@ git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 python3 tools/check-layers.py
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAME_WERROR=ON >/dev/null
+configure gcc build g++
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 # The build without advertising: what it changes is the ad script, so its test runs there (and
 # must run, not skip).
-cmake -S . -B build/noads -DCMAKE_BUILD_TYPE=Debug -DGAME_WERROR=ON -DGAME_ADS=OFF >/dev/null
+configure noads build/noads g++
 cmake --build build/noads -j"$jobs" --target test_touch doctor
 noads_out="$(build/noads/tests/test_touch --gtest_filter='AdsBuild.*' 2>&1)" || { echo "$noads_out"; exit 1; }
 if ! grep -q '\[  PASSED  \] 1 test' <<<"$noads_out"; then
@@ -29,14 +40,9 @@ if ! grep -q '\[  PASSED  \] 1 test' <<<"$noads_out"; then
 fi
 
 if [ "${GAME_SKIP_SANITIZE:-0}" != "1" ]; then
-  # The second compiler: the sanitizer build is the clang one, with warnings as errors too. A
-  # folder configured with another compiler starts afresh (CMake keeps the first compiler).
+  # The second compiler: the sanitizer build is the clang one, with warnings as errors too.
   san=build/sanitize
-  if [ -f "$san/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$san/CMakeCache.txt"; then
-    rm -rf "$san"
-  fi
-  cmake -S . -B "$san" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DGAME_WERROR=ON \
-    -DGAME_SANITIZE=ON >/dev/null
+  configure sanitize "$san" clang++
   cmake --build "$san" -j"$jobs"
   # SDL unloads the GL and sound libraries it opened when it quits; what they keep in their own
   # globals then looks leaked. Keeping them loaded for the whole process lets the leak checker

@@ -7,44 +7,78 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <string_view>
+#include <vector>
 
 namespace {
 
-// Paths the game code sets at run time.
-const char* const kCodePictures[] = {
-    "img/art/underwear_skirt1",
-    "img/art/underwear_pants0",
-    "img/art/underwear_pants1",
-    "img/art/underwear_bra1",
-    "img/art/mouth_1",
-    "img/art/mouth_2",
-    "img/art/brown0",
-    "img/art/brown2",
-    "img/art2/шорты",
-    "img/art2/кофта",
-    "img/art2/топ",
-    "img/art2/трусы",
-    "img/art2/стринги",
-    "img/art2/губы1",
-    "img/art2/губы2",
-    "img/art2/брови1",
-    "img/art2/брови2",
-    "img/art2/колонкавкл",
-    "img/art2/колонкавыкл",
-    "img/newart/plastir",
-    "img/newart/branch_3-2",
-    "img/newart/scene1",
-    "img/newart/scene2",
-    "img/newart/scene3",
-    "img/newart/scene4",
-    "banner/banner",
-    "banner/test",
+// A picture or sound path written in the game's code: a whole path, or the first part of one
+// that the code completes at run time ("img/newart/scene" + a number).
+struct CodePath {
+    std::string path;
+    bool prefix = false;
+    std::string where;
 };
-const char* const kSounds[] = {"snd/up",     "snd/down",       "snd/cream",     "snd/finish",
-                               "snd/scream", "snd/ouch1",      "snd/ouch2",     "snd/ouch3",
-                               "snd/ouch4",  "snd/music/menu", "snd/music/game"};
+
+bool isResourcePath(std::string_view s) {
+    return s.rfind("img/", 0) == 0 || s.rfind("banner/", 0) == 0 || s.rfind("snd/", 0) == 0;
+}
+
+// The string literals of one source file that name resources, comments left out. A literal
+// followed by `+` is the start of a path completed at run time.
+void scanSource(const std::filesystem::path& file, std::vector<CodePath>& out) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    int line = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') ++line;
+        if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            i = text.find('\n', i);
+            if (i == std::string::npos) break;
+            ++line;
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            const std::size_t e = text.find("*/", i + 2);
+            line += static_cast<int>(std::count(text.begin() + static_cast<long>(i),
+                                                text.begin() + static_cast<long>(std::min(e, text.size())),
+                                                '\n'));
+            if (e == std::string::npos) break;
+            i = e + 1;
+        } else if (c == '\'' && i + 2 < text.size()) {
+            i = text.find('\'', i + (text[i + 1] == '\\' ? 3 : 2)); // a character literal
+            if (i == std::string::npos) break;
+        } else if (c == '"') {
+            std::size_t e = i + 1;
+            while (e < text.size() && text[e] != '"')
+                e += text[e] == '\\' ? 2 : 1;
+            const std::string literal = text.substr(i + 1, e - i - 1);
+            std::size_t next = e + 1;
+            while (next < text.size() && std::isspace(static_cast<unsigned char>(text[next])))
+                ++next;
+            if (isResourcePath(literal))
+                out.push_back({literal, next < text.size() && text[next] == '+',
+                               file.filename().string() + ":" + std::to_string(line)});
+            i = e;
+        }
+    }
+}
+
+// Every resource under assets/ by its path without the extension, as the code names them.
+std::set<std::string> shippedResources() {
+    std::set<std::string> names;
+    const auto root = eng::resources::root();
+    for (auto& f : std::filesystem::recursive_directory_iterator(root)) {
+        if (!f.is_regular_file()) continue;
+        std::filesystem::path rel = std::filesystem::relative(f.path(), root);
+        names.insert(rel.replace_extension().generic_string());
+    }
+    return names;
+}
 
 // Strings in scene and template files that look like picture or sound paths.
 void collect(const nlohmann::json& j, std::set<std::string>& pictures, std::set<std::string>& sounds) {
@@ -61,8 +95,25 @@ void collect(const nlohmann::json& j, std::set<std::string>& pictures, std::set<
 class AssetsTest : public AppFixture {};
 
 TEST_F(AssetsTest, EveryNamedAndReferencedPictureAndSoundLoads) {
-    std::set<std::string> pictures(std::begin(kCodePictures), std::end(kCodePictures));
-    std::set<std::string> sounds(std::begin(kSounds), std::end(kSounds));
+    // What the code names, read from the code itself so that a new or misspelt path is checked
+    // without anyone keeping a list.
+    std::vector<CodePath> named;
+    for (auto& f : std::filesystem::recursive_directory_iterator(GAME_SOURCE_DIR "/src")) {
+        const auto ext = f.path().extension();
+        if (ext == ".cpp" || ext == ".h") scanSource(f.path(), named);
+    }
+    ASSERT_GT(named.size(), 30u) << "the scan of the code found almost no resource paths";
+    std::set<std::string> pictures, sounds;
+    const std::set<std::string> shipped = shippedResources();
+    for (const CodePath& p : named) {
+        if (p.prefix) {
+            auto first = shipped.lower_bound(p.path);
+            EXPECT_TRUE(first != shipped.end() && first->rfind(p.path, 0) == 0)
+                << p.where << ": no resource starts with \"" << p.path << "\"";
+        } else {
+            (p.path.rfind("snd/", 0) == 0 ? sounds : pictures).insert(p.path);
+        }
+    }
     int files = 0;
     for (const char* folder : {"scenes", "templates"}) {
         auto dir = eng::resources::root() / folder;

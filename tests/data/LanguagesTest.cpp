@@ -101,9 +101,12 @@ TEST_F(CurrentLanguage, TheFontFaceFollowsEverySwitch) {
         EXPECT_EQ(Localization::language()->code, code);
         EXPECT_EQ(eng::textFace(), face) << code;
     }
+    // Chosen by its row, each language's own name must be drawable in the face now current
+    // (a switch that left the face of the language before would draw a CJK name as empty boxes).
+    const eng::FontSet fonts;
     for (const Language& l : data::languages()) {
         Localization::use(l);
-        EXPECT_EQ(eng::textFace(), l.face) << l.code;
+        EXPECT_TRUE(fonts.covers(l.label, eng::textFace())) << l.code << ": " << l.label;
     }
 
     ASSERT_TRUE(Localization::use("kr"));

@@ -152,16 +152,28 @@ TEST_F(ControlsTest, RestylingButtonsCycleAndRemember) {
         const char* key;
         const char* object;
         const char* firstPicture;
+        std::size_t choices; // the pictures the scene gives the button
     };
-    for (const Case c : {Case{"ChangeHairBtn", "Hair", "GirlHairUp", "img/art/hair_up0"},
-                         Case{"ChangeHairBtn2", "Hair2", "Girl2HairBack", "img/art2/hair_back0"},
-                         Case{"ChangeEyesBtn2", "Eyes2", "Girl2Eyes", "img/art2/eyes0"}}) {
+    for (const Case c :
+         {Case{"ChangeHairBtn", "Hair", "GirlHairUp", "img/art/hair_up0", game()->Hairs_up.size()},
+          Case{"ChangeHairBtn2", "Hair2", "Girl2HairBack", "img/art2/hair_back0", game()->Hairs2_back.size()},
+          Case{"ChangeEyesBtn2", "Eyes2", "Girl2Eyes", "img/art2/eyes0", game()->Eyes2Types.size()}}) {
         SCOPED_TRACE(c.button);
+        ASSERT_GT(c.choices, 1u);
         tapObject(c.button);
         EXPECT_EQ(engine().prefs().getInt(c.key, -1), 0) << "past the last style comes the first";
         EXPECT_EQ(spriteOf(c.object), c.firstPicture);
+        // From the first, every style in turn, each once, then the first again.
+        std::set<std::string> seen{spriteOf(c.object)};
+        for (std::size_t i = 1; i < c.choices; ++i) {
+            tapObject(c.button);
+            EXPECT_EQ(engine().prefs().getInt(c.key, -1), static_cast<int>(i));
+            EXPECT_TRUE(seen.insert(spriteOf(c.object)).second)
+                << "style " << i << " shows an earlier picture";
+        }
         tapObject(c.button);
-        EXPECT_EQ(engine().prefs().getInt(c.key, -1), 1);
+        EXPECT_EQ(engine().prefs().getInt(c.key, -1), 0)
+            << "after " << c.choices << " styles the first again";
     }
     // Before the second character arrives her buttons are away.
     startLevel(3);

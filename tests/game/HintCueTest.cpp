@@ -4,6 +4,7 @@
 #include "core/MApplication.h"
 #include "game/Healing.h"
 #include "game/HintCue.h"
+#include "platform/scene/Overlay.h"
 
 #include <cmath>
 #include <ostream>
@@ -193,6 +194,33 @@ TEST_F(HintCueTest, LeadsToTheNearestInjuryTheHeldInstrumentHeals) {
     seconds(HintCue::kIdleSeconds + 0.3f);
     ASSERT_EQ(step(), Step::Path);
     EXPECT_EQ(cue()->shown().damage, nearer == high ? low : high);
+}
+
+// With the tool put down at the bottom edge, the hand that starts at it keeps above the floor
+// line: no dot and not the hand go into the strip along the bottom edge where a palm rests.
+TEST_F(HintCueTest, TheDotsAndTheHandStayAboveTheFloor) {
+    play(16);
+    clearDamages();
+    place(0, kForehead, 1);
+    takeTool(0);
+    const eng::Vec2 low = screenOf(tool(0)->transform().position());
+    finger().drag(low, {low.x, 1.f}, 4);
+    frames(2);
+    seconds(HintCue::kIdleSeconds + 0.3f);
+    ASSERT_EQ(step(), Step::Path);
+    const eng::Rect view = eng::cameraView();
+    const float floorY = view.y + 0.08f * view.height;
+    ASSERT_LT(spot(*tool(0)).y, floorY + 0.5f) << "the tool lies just above the floor line";
+    int dots = 0;
+    for (eng::Transform* c : cue()->transform().children()) {
+        eng::GameObject& o = c->gameObject();
+        if (!o.activeSelf() || o.name() == "HintGlow") continue;
+        dots += o.name().rfind("HintDot", 0) == 0;
+        const float y = o.name() == "HintHand" ? o.getComponent<eng::SpriteRenderer>()->bounds().min.y
+                                               : o.transform().position().y;
+        EXPECT_GE(y, floorY - 1e-3f) << o.name();
+    }
+    EXPECT_GT(dots, 0);
 }
 
 TEST_F(HintCueTest, StaysAwayWhileAnOverlayIsUpAndOnceTheLevelIsHealed) {

@@ -37,6 +37,11 @@ const SweepCase kCases[] = {
     {"small circle jumps across a circle", circle({-3, 0}, 0.1f), {6, 0}, circle({0, 0}, 0.3f), true},
     {"circle passes just beside a circle", circle({-3, 0.41f}, 0.1f), {6, 0}, circle({0, 0}, 0.3f), false},
     {"circle grazes a circle", circle({-3, 0.39f}, 0.1f), {6, 0}, circle({0, 0}, 0.3f), true},
+    // The swept shape is as wide as the circle on both sides of its path.
+    {"circle passes just below a circle", circle({-3, -0.41f}, 0.1f), {6, 0}, circle({0, 0}, 0.3f), false},
+    {"circle grazes a circle from below", circle({-3, -0.39f}, 0.1f), {6, 0}, circle({0, 0}, 0.3f), true},
+    {"circle grazes a box from below", circle({-3, -0.14f}, 0.1f), {6, 0}, box({0, 0}, {1, 0.05f}), true},
+    {"circle passes below a box", circle({-3, -0.16f}, 0.1f), {6, 0}, box({0, 0}, {1, 0.05f}), false},
     {"circle stops short of a circle", circle({-3, 0}, 0.1f), {2.5f, 0}, circle({0, 0}, 0.3f), false},
     {"circle ends exactly touching", circle({-3, 0}, 0.125f), {2.625f, 0}, circle({0, 0}, 0.25f), true},
     {"circle moves away from a circle", circle({-1, 0}, 0.1f), {-2, 0}, circle({0, 0}, 0.3f), false},
@@ -66,6 +71,11 @@ const SweepCase kCases[] = {
     {"box jumps across a circle", box({-3, 0}, {0.1f, 0.1f}), {6, 0}, circle({0, 0}, 0.3f), true},
     {"box passes above a circle", box({-3, 0.45f}, {0.1f, 0.1f}), {6, 0}, circle({0, 0}, 0.3f), false},
     {"box leaves a circle behind", box({0.5f, 0}, {0.1f, 0.1f}), {3, 0}, circle({0, 0}, 0.3f), false},
+    {"box ends exactly on a circle's edge",
+     box({-3, 0}, {0.125f, 0.125f}),
+     {2.625f, 0},
+     circle({0, 0}, 0.25f),
+     true},
     {"box across a box", box({-3, 0}, {0.1f, 0.1f}), {6, 0}, box({0, 0}, {0.05f, 1}), true},
     // Parallel to a 45° rod at a perpendicular distance of 0.4: the axis-aligned bounds overlap, the boxes do
     // not.

@@ -126,6 +126,11 @@ TEST_F(SceneFileTest, EachKindOfFaultIsOneErrorLineNamingItsPlace) {
         {R"({"name":"X","components":[{"type":"Widget","link":{"template":"templates/none"}}]})",
          "field \"link\": template \"templates/none\" not found"},
         {R"({"name":"X","wobble":true})", "object \"X\": field \"wobble\": unknown object key"},
+        // Two objects with one id: a reference to it cannot tell them apart.
+        {R"({"name":"X","components":[{"type":"Widget","peer":{"ref":"Twin"}}]},
+            {"name":"A","id":"Twin","components":[{"type":"Widget"}]},
+            {"name":"B","id":"Twin","components":[{"type":"Widget"}]})",
+         "field \"peer\": reference \"Twin\" is ambiguous"},
     };
     for (const Case& c : cases) {
         Engine::reset();
@@ -391,19 +396,24 @@ TEST_F(SceneFileTest, TemplateFilesAreCopiedIntoScenes) {
     testsupport::TempDir dir;
     testsupport::AssetRoot root(dir.path());
     dir.write("templates/snd.json",
-              R"({"version":1,"object":{"name":"Sounds","components":[{"type":"Widget","count":7}],
-        "children":[{"name":"UpSnd"}]}})");
+              R"({"version":1,"object":{"name":"Sounds","components":[{"type":"Widget","count":7},
+        {"type":"Widget","enabled":false}], "children":[{"name":"UpSnd"}]}})");
     dir.write("scenes/S.json", R"({"version":1,"objects":[{"template":"templates/snd","position":[1,0]},
         {"name":"User","components":[{"type":"Widget","link":{"template":"templates/snd"}}]}]})");
     ASSERT_TRUE(Engine::instance().loadSceneNow("S"));
     GameObject* copy = Engine::instance().find("Sounds");
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getComponent<Widget>()->count, 7);
+    // Each component keeps its own enabled flag in the copy.
+    const auto widgets = copy->getComponents<Widget>();
+    ASSERT_EQ(widgets.size(), 2u);
+    EXPECT_TRUE(widgets[0]->enabled());
+    EXPECT_FALSE(widgets[1]->enabled());
     EXPECT_NE(Engine::instance().find("UpSnd"), nullptr);
     GameObject* tpl = Engine::instance().find("User")->getComponent<Widget>()->link;
     ASSERT_NE(tpl, nullptr);
     EXPECT_EQ(tpl->scene(), nullptr); // a template is no scene object
-    EXPECT_EQ(Engine::instance().findObjectsOfType<Widget>().size(), 2u);
+    EXPECT_EQ(Engine::instance().findObjectsOfType<Widget>().size(), 3u);
 }
 
 TEST_F(SceneFileTest, ResourcePathsThatLeaveTheAssetsFolderAreRefused) {

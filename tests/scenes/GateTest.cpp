@@ -7,11 +7,14 @@
 #include "scenes/ParentalGate.h"
 #include "ui/MButton.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
 #include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -271,6 +274,62 @@ TEST_F(GateTest, EveryControlIsBigWholeAndApartInsideThePanelAtEveryShape) {
         const float least = (portrait ? 0.15f : 0.12f) * std::min(w, h);
         for (MButton* key : gate->keys())
             EXPECT_GE(onScreen(key->renderer()->bounds()).width(), least) << key->name();
+        TearDown();
+        SetUp();
+    }
+}
+
+// Read row by row from the top, the keys are a phone's pad, 1 to 9 and then 0 (three rows and 0
+// below in portrait, two rows of five in landscape), a short last row in the middle; each key
+// shows its digit and types it.
+TEST_F(GateTest, TheKeysAreAPhonesPadAndTypeWhatTheyShow) {
+    for (const Shape s : kShapes) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        ParentalGate* gate = openGate(s.w, s.h);
+        ASSERT_TRUE(gate);
+        driver->frames(2);
+        struct Key {
+            MButton* button;
+            float x, y, w;
+        };
+        std::vector<Key> keys;
+        for (MButton* k : gate->keys()) {
+            const ScreenBox r = onScreen(k->renderer()->bounds());
+            keys.push_back({k, (r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2, r.width()});
+        }
+        ASSERT_EQ(keys.size(), 10u);
+        const float rowTolerance = keys.front().w / 4;
+        std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+            if (std::abs(a.y - b.y) > rowTolerance) return a.y > b.y; // screen y grows upwards
+            return a.x < b.x;
+        });
+        std::string order, shown;
+        for (const Key& k : keys) {
+            order += k.button->name().back();
+            if (auto* t = k.button->gameObject().getComponentInChildren<eng::TextMesh>(true))
+                shown += t->text;
+        }
+        EXPECT_EQ(order, "1234567890");
+        EXPECT_EQ(shown, "1234567890");
+        // A short last row sits under the middle of the row above it.
+        std::vector<std::vector<float>> rows; // each row's key centres, left to right
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (i == 0 || std::abs(keys[i].y - keys[i - 1].y) > rowTolerance) rows.emplace_back();
+            rows.back().push_back(keys[i].x);
+        }
+        ASSERT_GE(rows.size(), 2u);
+        const auto& last = rows.back();
+        const auto& above = rows[rows.size() - 2];
+        if (last.size() < above.size()) {
+            EXPECT_NEAR((last.front() + last.back()) / 2, (above.front() + above.back()) / 2, rowTolerance);
+        }
+        for (const Key& k : keys) {
+            gate->typed.clear();
+            driver->frames(1);
+            tap(k.button->name());
+            EXPECT_EQ(gate->typed, shown.substr(static_cast<std::size_t>(&k - keys.data()), 1))
+                << k.button->name();
+        }
         TearDown();
         SetUp();
     }

@@ -15,6 +15,7 @@
 #include "ui/MButton.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -114,6 +115,47 @@ TEST_F(ParentsTest, TheLessMotionSwitchIsKeptAndAppliedAtOnce) {
     tap(Parents::kMotionTile);
     EXPECT_TRUE(eng::motion::decorative());
     EXPECT_EQ(picture(), off);
+}
+
+// The corner lights the one tile of each group that is in force: the stored language (the
+// device's tile for none, and for a code the game does not know) and the reminder's choice
+// ("off" for none). Every other tile is unlit.
+TEST_F(ParentsTest, TheCornerLightsTheChoiceInForce) {
+    auto lit = [this](const std::string& name) {
+        eng::GameObject* o = driver->engine().find(name);
+        EXPECT_TRUE(o) << name;
+        const std::string path = o ? o->getComponent<eng::SpriteRenderer>()->sprite().path : "";
+        return path.size() > 3 && path.compare(path.size() - 3, 3, "_on") == 0;
+    };
+    auto litTiles = [&](const std::string& prefix) {
+        std::vector<std::string> names;
+        for (eng::GameObject* o : driver->engine().allObjects())
+            if (!o->isDestroyed() && o->name().rfind(prefix, 0) == 0 && lit(o->name()))
+                names.push_back(o->name());
+        return names;
+    };
+    struct Case {
+        const char* stored; // the language key as the file has it
+        const char* litLanguage;
+        int minutes;
+    } cases[] = {{"", "", 0}, {"de", "de", 30}, {"xx", "", 45}, {"kr", "kr", 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        driver->engine().prefs().setString("language", c.stored);
+        MApplication::instance().playTime.setLimitMinutes(c.minutes);
+        openCorner();
+        EXPECT_EQ(litTiles("Lang_"), std::vector<std::string>{Parents::languageTileName(c.litLanguage)});
+        EXPECT_EQ(litTiles("Rest_"), std::vector<std::string>{Parents::restTileName(c.minutes)});
+        tap("BackBtn");
+        waitScene("Settings");
+        tap("BackBtn");
+        waitScene("Menu");
+    }
+    // A tap moves the light at once.
+    openCorner();
+    tap(Parents::restTileName(0));
+    driver->frames(1);
+    EXPECT_EQ(litTiles("Rest_"), std::vector<std::string>{Parents::restTileName(0)});
 }
 
 // Off by default. Set to 15 minutes, the time running out in the middle of a level changes
@@ -299,7 +341,10 @@ TEST_F(PlayersTest, ResetAndRemoveOnlyAfterAYesAndTheLastPlayerStays) {
         {"SlotB2", Players::Ask::Remove, 1}, {"SlotB2", Players::Ask::None, 1},
         {"SlotB2", Players::Ask::Remove, 1}, {"SlotA2", Players::Ask::None, 0},
     };
+    // Stars of an early and of the last level a profile can store: a reset clears them all.
+    const int last = BaseProfile::kLevelLimit - 1;
     profile().setStars(3, 2);
+    profile().setStars(last, 1);
     for (const Step& s : steps) {
         SCOPED_TRACE(s.tap);
         driver->frames(2);
@@ -310,6 +355,7 @@ TEST_F(PlayersTest, ResetAndRemoveOnlyAfterAYesAndTheLastPlayerStays) {
             ASSERT_EQ(profile().player(), 2);
             EXPECT_EQ(profile().levels(), s.levels);
             EXPECT_EQ(profile().getStars(3), s.levels == 7 ? 2 : 0);
+            EXPECT_EQ(profile().getStars(last), s.levels == 7 ? 1 : 0);
         } else {
             EXPECT_EQ(profile().players(), std::vector<int>{0});
             EXPECT_EQ(profile().player(), 0);

@@ -186,6 +186,14 @@ TEST_F(HouseAdTest, VideoIsReadyTwoSecondsOfGameTimeAfterInitialisation) {
     svc->show("banner");
     EXPECT_FALSE(svc->isShowing());
     EXPECT_TRUE(log.contains("not ready", eng::LogLevel::Error));
+
+    // An advertisement left up is never covered by a second one, however long it stays.
+    svc->show("video");
+    ASSERT_TRUE(svc->isShowing());
+    seconds(2 * HouseAdService::kReadyDelay + 1);
+    EXPECT_FALSE(svc->isReady("video"));
+    svc->show("video");
+    EXPECT_EQ(engine().findObjectsOfType<HouseAd>(true).size(), 1u);
 }
 
 // At every shape of screen (and back to the first): the picture for the shape covers the view,
