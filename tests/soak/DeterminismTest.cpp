@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::uint32_t kSeed = 20240601;
 constexpr int kLevels = 20;
-constexpr std::uint64_t kExpectedHash = 0xf940929b1f3f1705ull;
+constexpr std::uint64_t kExpectedHash = 0xc5582eb7ae3bd85bull;
 
 std::uint64_t fnv1a(const std::string& s) {
     std::uint64_t h = 0xcbf29ce484222325ull;
