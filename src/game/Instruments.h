@@ -29,9 +29,17 @@ class Instrument : public eng::Component {
     /// The stage index this instrument heals on a staged copy of that name, or -1.
     int stageFor(const std::string& objectName) const { return healing::stageOf(objectName, kind); }
 
+    /// Seconds from the touch to a healed injury's picture gone.
+    static constexpr float kHealSeconds = 0.35f;
+
   protected:
     explicit Instrument(int k) : kind(k) {}
     virtual void healSingle(eng::GameObject& damage) = 0;
+
+  private:
+    // What the child sees and hears (Responses); nothing of the rules.
+    void answerTouch(eng::GameObject& damage) const;
+    void answerHeal(eng::GameObject& damage) const;
 };
 
 /// Instrument 1, wounds: the wound fades to transparent black.
