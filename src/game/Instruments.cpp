@@ -53,7 +53,8 @@ void Instrument::answerTouch(eng::GameObject& damage) const {
     bool fits = false;
     if (healing::instrumentOfTag(damage.tag()) >= 0) {
         fits = damage.compareTag(healsTag());
-    } else if (auto* ds = damage.getComponent<DamageScript>(); ds && !healing::stagedLetters(damage.name()).empty()) {
+    } else if (auto* ds = damage.getComponent<DamageScript>();
+               ds && !healing::stagedLetters(damage.name()).empty()) {
         if (ds->CurD >= static_cast<int>(ds->Damages.size())) return; // healed, fading
         fits = stageFor(damage.name()) == ds->CurD;
     } else {

@@ -92,8 +92,8 @@ void Responses::wrong(int instrument, eng::GameObject& damage) {
     if (eng::motion::decorative()) {
         const eng::Transform* parent = damage.transform().parent();
         if (std::none_of(shakes_.begin(), shakes_.end(), [&](const Shake& s) { return s.id == damage.id(); }))
-            shakes_.push_back({damage.id(), parent ? parent->gameObject().id() : 0,
-                               damage.transform().localPosition(), t});
+            shakes_.push_back(
+                {damage.id(), parent ? parent->gameObject().id() : 0, damage.transform().localPosition(), t});
     }
     // The slot of the instrument that heals it now pulses once (one on offer, not the held one).
     int fits = -1;
@@ -116,11 +116,13 @@ void Responses::healed(int instrument, eng::GameObject& damage, int healed, int 
     scenes::playSound("pop");
     if (noteSound && !notes.empty())
         if (auto* s = noteSound->getComponent<MSound>(); s && s->source()) {
-            s->source()->setClip(notes[static_cast<size_t>(noteStep(healed, total, static_cast<int>(notes.size())))]);
+            s->source()->setClip(
+                notes[static_cast<size_t>(noteStep(healed, total, static_cast<int>(notes.size())))]);
             s->play();
         }
     if (Game* game = Game::instance(); game && instrument >= 0 && instrument < healing::kInstrumentCount)
-        if (eng::GameObject* tool = engine().find(healing::kInstruments[static_cast<size_t>(instrument)].object))
+        if (eng::GameObject* tool =
+                engine().find(healing::kInstruments[static_cast<size_t>(instrument)].object))
             squash(*tool);
     if (MCharacter* c = childOf(damage); c && c->face() != MCharacter::Face::Cheer) {
         // The flinch of a first touch comes first, then the relief (the last heal already

@@ -71,7 +71,8 @@ void MCharacter::addPart(eng::GameObject* o, bool breathes, bool looks) {
             return;
         }
     const eng::Transform& t = o->transform();
-    parts_.push_back({o, breathes, looks, t.localPosition(), t.localPosition(), t.localScale(), t.localScale()});
+    parts_.push_back(
+        {o, breathes, looks, t.localPosition(), t.localPosition(), t.localScale(), t.localScale()});
 }
 
 void MCharacter::applyLids(const eng::SpriteRef* s) {
@@ -114,8 +115,8 @@ void MCharacter::setFace(Face f, float seconds) {
 void MCharacter::endFace() {
     applyLids(nullptr);
     // Put the mouth back unless someone else changed it meanwhile (the level's happy face).
-    if (auto* m = rendererOf(mouth); m && restMouth_ &&
-                                     (m->sprite().path == ohMouth.path || m->sprite().path == smileMouth.path))
+    if (auto* m = rendererOf(mouth);
+        m && restMouth_ && (m->sprite().path == ohMouth.path || m->sprite().path == smileMouth.path))
         m->setSprite(restMouth_);
     face_ = Face::Rest;
 }
@@ -225,10 +226,12 @@ void MCharacter::Update() {
         float angle = 0;
         if (lively && t >= nextWave_) {
             waveStart_ = t;
-            nextWave_ = t + kWaveSeconds + eng::random::effectRangeF(waveEvery.x, std::max(waveEvery.x, waveEvery.y));
+            nextWave_ =
+                t + kWaveSeconds + eng::random::effectRangeF(waveEvery.x, std::max(waveEvery.x, waveEvery.y));
         }
         const float u = (t - waveStart_) / kWaveSeconds;
-        if (lively && u >= 0 && u < 1) angle = waveAngle * std::sin(2 * eng::kPi * 2.5f * u) * std::sin(eng::kPi * u);
+        if (lively && u >= 0 && u < 1)
+            angle = waveAngle * std::sin(2 * eng::kPi * 2.5f * u) * std::sin(eng::kPi * u);
         arm->transform().setLocalRotation(angle);
     }
 }

@@ -57,6 +57,8 @@ class MCharacter : public eng::Component {
     float hopHeight = 0.18f;
 
     // ---- Answers ----
+    /// Eyes closed now for `seconds` (a blink is 0.12 s; pictures of the states hold it longer).
+    void blinkNow(float seconds = 0.12f) { setFace(Face::Blink, seconds); }
     /// Eyes pressed shut and an "oh" mouth for a moment.
     void flinch();
     /// Happy eyes and a smile for a while, after `delay` seconds.

@@ -89,7 +89,8 @@ void ParticleEmitter::spawn(Vec2 at) {
     p.vel = {std::cos(angle) * v, std::sin(angle) * v};
     p.life = std::max(0.05f, random::effectRangeF(lifetime - lifetimeJitter, lifetime));
     p.age = 0;
-    p.angle = random::effectRangeF(0, 360);
+    // Spinning ones start at any angle; the others upright (a floating "z").
+    p.angle = spin != 0 ? random::effectRangeF(0, 360) : 0.f;
     p.turn = random::effectRangeF(-spin, spin);
     p.phase = random::effectRangeF(0, 2 * kPi);
     p.alive = true;
