@@ -14,12 +14,15 @@
 // that deferred GPU work is inside the measured time. The figure is the ratio of the medians.
 // The drawing pass alone (the render system of the engine, up to the read-back) is timed too,
 // and a least-squares line through its medians against the number of quads says how it grows.
-//   bench_frame [--software] [--frames N] [--seeds N] [--png FILE]
+// With --burst the heal's sparkles burst at an anchor every eighth frame (about 45 alive at a time),
+// the children's idle motion running as always.
+//   bench_frame [--software] [--frames N] [--seeds N] [--png FILE] [--burst]
 // Environment: SDL_VIDEODRIVER (default offscreen), SDL_AUDIODRIVER (default dummy).
 #include "DrawRecorder.h"
 #include "GameBench.h"
 
 #include "platform/scene/Drawing.h"
+#include "platform/scene/Particles.h"
 
 #include <cstring>
 #include <set>
@@ -28,6 +31,7 @@
 namespace {
 
 constexpr int kLevel = 30;
+bool g_burst = false;
 
 long texels(const std::set<SDL_Texture*>& textures) {
     long sum = 0;
@@ -52,8 +56,14 @@ Row measure(bench::GameRun& run, Game& game, int damages, const std::function<en
     eng::Input& in = eng::engine().input();
     int step = 0;
     in.touchDown(0, finger(0));
+    eng::GameObject* sparksObject = eng::engine().find("HealSparks");
+    eng::ParticleEmitter* sparks =
+        sparksObject ? sparksObject->getComponent<eng::ParticleEmitter>() : nullptr;
     auto gameFrame = [&] {
         in.touchMove(0, finger(++step));
+        if (g_burst && sparks && step % 8 == 0 && !game.AllDots.empty())
+            sparks->burstAt(
+                game.AllDots[static_cast<size_t>(step / 8) % game.AllDots.size()]->transform().position());
         run.frame();
     };
     for (int i = 0; i < 120; ++i)
@@ -101,7 +111,8 @@ Row measure(bench::GameRun& run, Game& game, int damages, const std::function<en
 
     Row r;
     r.damages = damages;
-    r.quads = quads.size();
+    for (const bench::Quad& q : quads)
+        r.quads += q.count();
     for (const bench::Quad& q : quads)
         r.copies += q.copy ? 1 : 0;
     r.game = bench::median(gameMs);
@@ -155,8 +166,11 @@ int main(int argc, char** argv) {
             seeds = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc)
             png = argv[++i];
+        else if (std::strcmp(argv[i], "--burst") == 0)
+            g_burst = true;
         else {
-            std::fprintf(stderr, "usage: bench_frame [--software] [--frames N] [--seeds N] [--png FILE]\n");
+            std::fprintf(stderr,
+                         "usage: bench_frame [--software] [--frames N] [--seeds N] [--png FILE] [--burst]\n");
             return 2;
         }
     }
@@ -183,9 +197,9 @@ int main(int argc, char** argv) {
         }
         return game;
     };
-    std::printf("renderer %s, %d x %d, level index %d; floor: the same SDL calls as the game's frame\n",
+    std::printf("renderer %s, %d x %d, level index %d; floor: the same SDL calls as the game's frame%s\n",
                 renderer->driverName().c_str(), eng::engine().screenWidth(), eng::engine().screenHeight(),
-                kLevel);
+                kLevel, g_burst ? "; sparkles bursting" : "");
 
     Game* game = start(seed);
     if (!game || bench::damageCount(*game) != most) {

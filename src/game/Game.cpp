@@ -741,7 +741,8 @@ void Game::StonSound() {
     if (!Ston) return;
     eng::AudioSourceComponent* src = Ston->source();
     if (!src || src->isPlaying()) return;
-    if (Clips.size() >= 4) src->setClip(Clips[static_cast<size_t>(eng::random::range(0, 4))]);
+    // Which sigh is the effects' stream's: a sound's length must not shift the levels' draws.
+    if (Clips.size() >= 4) src->setClip(Clips[static_cast<size_t>(eng::random::effectRange(0, 4))]);
     Ston->play();
 }
 
@@ -749,7 +750,7 @@ void Game::Ston2Sound() {
     if (!Ston2) return;
     eng::AudioSourceComponent* src = Ston2->source();
     if (!src || src->isPlaying()) return;
-    if (Clips.size() >= 4) src->setClip(Clips[static_cast<size_t>(eng::random::range(0, 4))]);
+    if (Clips.size() >= 4) src->setClip(Clips[static_cast<size_t>(eng::random::effectRange(0, 4))]);
     Ston2->play();
 }
 

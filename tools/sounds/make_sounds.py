@@ -269,39 +269,6 @@ def snd_star(rng, k):
     return out
 
 
-def snd_scream(rng):
-    # a child's surprised "oh!": breathy onset, pitch jumps up and falls back
-    seconds = 0.5
-    n = int(seconds * RATE)
-    env = env_adsr(n, 0.03, 0.25, 0.5, 0.16)
-    pitch = contour([(0.0, 420), (0.22, 560), (0.7, 470), (1.0, 380)])
-    return voice(pitch, [(0.0, "o"), (0.6, "o"), (1.0, "u")], seconds, env, rng, breath=0.12)
-
-
-OUCHES = [
-    # (start Hz, peak Hz, end Hz, seconds, ends with "ch")
-    (330, 380, 260, 0.55, False),
-    (400, 450, 320, 0.5, True),
-    (470, 520, 380, 0.55, False),
-    (540, 600, 440, 0.48, True),
-]
-
-
-def snd_ouch(rng, k):
-    f0, f1, f2, seconds, ch = OUCHES[k]
-    voiced = seconds - (0.1 if ch else 0.0)
-    n = int(voiced * RATE)
-    env = env_adsr(n, 0.025, voiced * 0.5, 0.45, 0.12 if not ch else 0.04)
-    pitch = contour([(0.0, f0), (0.18, f1), (1.0, f2)])
-    out = voice(pitch, [(0.0, "a"), (0.35, "a"), (0.9, "u"), (1.0, "u")], voiced, env, rng, breath=0.07)
-    if ch:
-        # "ch": a soft hiss after a short closure
-        out += silence(0.02)
-        m = int(0.08 * RATE)
-        out += [v * 0.7 for v in noise_burst(rng, 0.08, "bp", 3800, 1.5, env_adsr(m, 0.01, 0.03, 0.2, 0.03))]
-    return out
-
-
 # ---------------------------------------------------------------- answers to the child
 
 def snd_ahh(rng):
@@ -744,12 +711,9 @@ def build(out_dir):
         ("down", snd_down, 102, "fx", -5.0),
         ("cream", snd_cream, 103, "fx", -2.0),
         ("finish", snd_finish, 104, "fx", 0.0),
-        ("scream", snd_scream, 105, "fx", -1.0),
     ]
-    for k in range(4):
-        items.append((f"ouch{k + 1}", (lambda kk: lambda rng: snd_ouch(rng, kk))(k), 111 + k, "fx", -1.0))
     for k in range(5):
-        items.append((f"star{k + 1}", (lambda kk: lambda rng: snd_star(rng, kk))(k), 121 + k, "fx", -3.0))
+        items.append((f"star{k + 1}", (lambda kk: lambda rng: snd_star(rng, kk))(k), 141 + k, "fx", -3.0))
     items += [
         ("ahh", snd_ahh, 121, "fx", -1.0),
         ("giggle", snd_giggle, 122, "fx", -1.0),
