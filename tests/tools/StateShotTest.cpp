@@ -25,8 +25,8 @@ TEST(StatePlan, ABadLineIsNamedWithItsNumberAndTheOtherLinesStay) {
         const char* line;
         const char* message;
     } cases[] = {
-        {"Kitchen",
-         "unknown scene \"Kitchen\" (one of: Menu, Levels, Settings, Game, Parents, Players, Rest, Stickers)"},
+        {"Kitchen", "unknown scene \"Kitchen\" (one of: Menu, Levels, Settings, Game, Parents, Players, "
+                    "Rest, Stickers)"},
         {"game", "unknown scene \"game\""},
         {"Game level=x", "bad level \"x\""},
         {"Game level=-1", "bad level \"-1\""},
@@ -111,13 +111,19 @@ TEST(StatePlan, StateLinesExpandOverTheSizesAndLanguagesInForce) {
     }
 }
 
-// Small, so that the test stays short: the game scene with its tray opened by a tap.
-TEST(StateRun, AStateIsDrawnAtItsSizeAndAFailedOneSaysWhy) {
-    testsupport::TempDir dir;
+// A run in a fresh folder, without the picture cache, settling only briefly: quick to test.
+shot::RunOptions quickRun(const testsupport::TempDir& dir) {
     shot::RunOptions run;
     run.prefsFolder = dir.path() / "prefs";
     run.pictureCache = "-";
     run.settleFrames = 5;
+    return run;
+}
+
+// Small, so that the test stays short: the game scene with its tray opened by a tap.
+TEST(StateRun, AStateIsDrawnAtItsSizeAndAFailedOneSaysWhy) {
+    testsupport::TempDir dir;
+    shot::RunOptions run = quickRun(dir);
     const shot::Plan p =
         parse("Game level=0 size=320x200 steps=tray\nGame level=1 size=320x200 steps=next\n");
     ASSERT_TRUE(p.errors.empty());
@@ -168,10 +174,7 @@ std::vector<Uint32> pixelsOf(const std::filesystem::path& png) {
 // the same (in the level, until the idle cue is due after its six seconds).
 TEST(StateRun, UntouchedScreensMoveWithinSixSecondsAndStayStillWithLessMotion) {
     testsupport::TempDir dir;
-    shot::RunOptions run;
-    run.prefsFolder = dir.path() / "prefs";
-    run.pictureCache = "-";
-    run.settleFrames = 5;
+    shot::RunOptions run = quickRun(dir);
     run.stripFrames = 7; // 0 .. 6 s
     run.stripStep = 60;
     const shot::Plan p = parse("sizes 384x216\nMenu\nRest\nGame level=3\n"
