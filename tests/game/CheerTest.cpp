@@ -94,6 +94,26 @@ TEST_F(CheerTest, TheStarsRiseInTurnWithRisingNotes) {
     EXPECT_GT(order.back()->transform().localScale().x, 0.4f) << "every star is up";
 }
 
+// The sound switch off (the effects' volume 0) silences the bells: they play at no volume.
+TEST_F(CheerTest, TheSoundSwitchSilencesTheBells) {
+    boot();
+    MApplication::instance().profile.setIsSound(false);
+    MSound::setVolume(0);
+    healLevel(3);
+    bool rang = false;
+    for (int f = 0; f < 90; ++f) {
+        frames(1);
+        for (int k = 1; k <= Celebration::kNotes; ++k) {
+            auto* s = find("StarNote" + std::to_string(k))->getComponent<MSound>();
+            if (s->source()->isPlaying()) {
+                rang = true;
+                EXPECT_EQ(s->source()->volume(), 0.f) << k;
+            }
+        }
+    }
+    EXPECT_TRUE(rang);
+}
+
 // With less motion the stars stand at their places at once and no confetti falls; the sticker
 // (what the child won) still shows, and the bells still ring.
 TEST_F(CheerTest, LessMotionKeepsTheStarsStillAndTheConfettiAway) {
