@@ -6,6 +6,8 @@
 #include "platform/scene/Renderers.h"
 #include "platform/scene/Tweens.h"
 
+#include <algorithm>
+
 void StickerReward::reflect(eng::Reflector& r) {
     r.field("sticker", sticker);
     r.field("book", book);
@@ -17,12 +19,14 @@ void StickerReward::show(int index, bool isNew) {
     if (!sticker || !book) return;
     if (auto* sr = sticker->getComponent<eng::SpriteRenderer>())
         sr->setSprite(eng::SpriteRef::load(BaseProfile::stickerPicture(index)));
-    // The middle of what the camera shows, the book under it, both a share of the view's height.
+    // The sticker in the middle of what the camera shows, the book above it, clear of the next
+    // button (at the side in landscape, along the bottom in portrait); their size follows the
+    // view's shorter side.
     const eng::Rect v = eng::cameraView();
     const float z = transform().position().z;
-    const float k = v.height / 7.2f;
-    const eng::Vec3 middle{v.x + v.width / 2, v.y + v.height * 0.55f, z};
-    const eng::Vec3 shelf{v.x + v.width / 2, v.y + v.height * 0.2f, z};
+    const float k = std::min(v.width, v.height) / 7.2f;
+    const eng::Vec3 middle{v.x + v.width / 2, v.y + v.height * 0.42f, z};
+    const eng::Vec3 shelf{v.x + v.width / 2, v.y + v.height * 0.7f, z};
     transform().setPosition({0, 0, z});
     sticker->transform().setPosition(middle);
     book->transform().setPosition(shelf);

@@ -1,6 +1,6 @@
 #pragma once
 // A won sticker on show, on the root of "templates/sticker_won": the sticker pops up big in the
-// middle of the view, flies into the sticker book below it (which bumps as it lands) and both
+// middle of the view, flies into the sticker book above it (which bumps as it lands) and both
 // fade. It only shows: the game has put the sticker into the player's book already. Game-time
 // tweens throughout, so a paused game holds it.
 #include "platform/core/Object.h"
