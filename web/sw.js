@@ -2,7 +2,7 @@
 // cache first, and files fetched later (a font loaded on demand) join the cache. The build puts
 // the content's hash into VERSION, so a new build replaces the old cache.
 const VERSION = '@VERSION@';
-const CACHE = 'doctor-' + VERSION;
+const CACHE = 'doctor-1.0.0-' + VERSION; // the game's version (CMakeLists.txt checks it) and the content's hash
 const FILES = ['./', 'index.html', 'doctor.js', 'doctor.wasm', 'doctor.data', 'manifest.webmanifest',
                'icon.svg', 'icon-192.png', 'icon-512.png'];
 
