@@ -27,6 +27,7 @@ void MCharacter::reflect(eng::Reflector& r) {
     r.field("mouth", mouth);
     r.field("body", body);
     r.field("arm", arm);
+    r.field("pictures", pictures);
     r.field("breathing", breathing);
     r.field("blinkLids", blinkLids);
     r.field("squeezeLids", squeezeLids);
@@ -37,6 +38,7 @@ void MCharacter::reflect(eng::Reflector& r) {
     r.field("blinks", blinks);
     r.field("breathDepth", breathDepth);
     r.field("breathWidth", breathWidth);
+    r.field("breathLift", breathLift);
     r.field("breathPeriod", breathPeriod);
     r.field("breathPivot", breathPivot);
     r.field("lookReach", lookReach);
@@ -55,24 +57,27 @@ void MCharacter::Start() {
     phase_ = eng::random::effectRangeF(0.f, std::max(0.1f, breathPeriod));
     nextWave_ = t + eng::random::effectRangeF(1.f, 2.5f);
     if (auto* r = rendererOf(lids)) r->setEnabled(false);
-    if (breathing.empty()) addPart(&gameObject(), true, false);
+    if (pictures.empty()) addPart(&gameObject(), true, breathing.empty(), false);
+    for (eng::GameObject* o : pictures)
+        addPart(o, true, breathing.empty(), false);
     for (eng::GameObject* o : breathing)
-        addPart(o, true, o == eyes || o == lids);
-    addPart(eyes, false, true);
-    addPart(lids, false, true);
+        addPart(o, false, true, false);
+    addPart(eyes, false, false, true);
+    addPart(lids, false, false, true);
 }
 
-void MCharacter::addPart(eng::GameObject* o, bool breathes, bool looks) {
+void MCharacter::addPart(eng::GameObject* o, bool moves, bool breathes, bool looks) {
     if (!o) return;
     for (Part& p : parts_)
         if (p.object == o) {
+            p.moves = p.moves || moves;
             p.breathes = p.breathes || breathes;
             p.looks = p.looks || looks;
             return;
         }
     const eng::Transform& t = o->transform();
     parts_.push_back(
-        {o, breathes, looks, t.localPosition(), t.localPosition(), t.localScale(), t.localScale()});
+        {o, moves, breathes, looks, t.localPosition(), t.localPosition(), t.localScale(), t.localScale()});
 }
 
 void MCharacter::applyLids(const eng::SpriteRef* s) {
@@ -178,12 +183,13 @@ void MCharacter::Update() {
     }
 
     // ---- breath, a hop, a shiver, the look ----
-    eng::Vec3 offset{};
+    eng::Vec3 offset{}, lift{};
     float breath = 1, widen = 1;
     if (lively) {
         const float u = 0.5f - 0.5f * std::cos(2 * eng::kPi * (t + phase_) / std::max(0.1f, breathPeriod));
         breath = 1 + breathDepth * u;
         widen = 1 + breathWidth * u;
+        lift.y = breathLift * u;
         const float sinceHop = t - hopStart_;
         if (sinceHop >= 0 && sinceHop < 2 * kHopSeconds)
             offset.y += hopHeight * std::sin(eng::kPi * std::fmod(sinceHop, kHopSeconds) / kHopSeconds);
@@ -200,7 +206,7 @@ void MCharacter::Update() {
     look_ = lively ? look_ + (want - look_) * std::min(1.f, dt * 10.f) : eng::Vec2{};
     // A part of the object itself breathes about the pivot line of its own space; a child about
     // the pivot line of its parent's (this object's).
-    const bool self = breathing.empty();
+    const bool self = pictures.empty();
     for (Part& p : parts_) {
         eng::Transform& tr = p.object->transform();
         if (tr.localPosition() != p.wrotePos) p.basePos = tr.localPosition();
@@ -212,8 +218,9 @@ void MCharacter::Update() {
             if (!self) pos.x *= widen; // about the centre line
             const float pivot = self ? p.basePos.y + breathPivot * p.baseScale.y : breathPivot;
             pos.y = pivot + breath * (p.basePos.y - pivot);
-            pos = pos + (self ? offset * p.baseScale.y : offset);
+            pos = pos + lift;
         }
+        if (p.moves) pos = pos + (self ? offset * p.baseScale.y : offset);
         if (p.looks) pos = pos + eng::Vec3{look_.x, look_.y, 0};
         p.wrotePos = pos;
         p.wroteScale = scale;

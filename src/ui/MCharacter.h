@@ -28,9 +28,11 @@ class MCharacter : public eng::Component {
     eng::GameObject* body = nullptr;
     /// Turned about its pivot for a wave.
     eng::GameObject* arm = nullptr;
-    /// The pictures that breathe and hop (children of this object); none: this object itself.
+    /// The pictures that hop and shiver (children of this object); none: this object itself.
     /// The children holding other things (the injuries' anchors) are left out, so that what
     /// lies on the character stays where the rules put it.
+    std::vector<eng::GameObject*> pictures;
+    /// Those of them that breathe; none: all of them.
     std::vector<eng::GameObject*> breathing;
 
     // ---- Pictures ----
@@ -46,6 +48,9 @@ class MCharacter : public eng::Component {
     float breathDepth = 0.008f;
     /// The share of width gained at the top of a breath (about the object's centre line).
     float breathWidth = 0.f;
+    /// How far (units) the breathing pictures rise at the top of a breath. A lift, unlike a
+    /// scale, keeps a picture drawn at its own size: the software renderer copies it unscaled.
+    float breathLift = 0.f;
     float breathPeriod = 3.4f;
     float breathPivot = 0.f;
     /// How far (units) the eyes move toward what they look at.
@@ -100,9 +105,9 @@ class MCharacter : public eng::Component {
     // layout, the alignment of a menu's picture) is followed: what differs is the new base.
     struct Part {
         eng::GameObject* object = nullptr;
-        bool breathes = false, looks = false;
+        bool moves = false, breathes = false, looks = false;
         eng::Vec3 basePos{}, wrotePos{}, baseScale{1, 1, 1}, wroteScale{1, 1, 1};
     };
     std::vector<Part> parts_;
-    void addPart(eng::GameObject* o, bool breathes, bool looks);
+    void addPart(eng::GameObject* o, bool moves, bool breathes, bool looks);
 };

@@ -230,9 +230,9 @@ TEST_F(ResponseTest, LessMotionKeepsTheAnswersButNotTheMotion) {
     eng::motion::setDecorative(false);
     place(0, kForearmR, 1);
     place(1, kShinOutL, 1);
-    const eng::Vec3 body = find("body")->transform().localScale();
+    const eng::Vec3 shirt = find("bra")->transform().localPosition();
     seconds(7.f);
-    EXPECT_EQ(find("body")->transform().localScale(), body) << "no breath";
+    EXPECT_EQ(find("bra")->transform().localPosition(), shirt) << "no breath";
     EXPECT_EQ(girl()->face(), MCharacter::Face::Rest) << "no blink";
     holdBelow(0, dotPos(kForearmR));
     move();

@@ -31,9 +31,6 @@ float lerp(float a, float b, float t) {
 Color lerp(Color a, Color b, float t) {
     return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t)};
 }
-Color mul(Color a, Color b) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
 } // namespace
 
 void ParticleEmitter::reflect(Reflector& r) {
@@ -181,7 +178,7 @@ void ParticleEmitter::draw() {
             q[i] = {p.pos.x + dx + corners[i].x * ca - corners[i].y * sa,
                     p.pos.y + corners[i].x * sa + corners[i].y * ca};
         quads_.push_back(q);
-        tints_.push_back(mul(lerp(startColor, endColor, f), materialColor));
+        tints_.push_back(lerp(startColor, endColor, f) * materialColor);
     }
     drawing::sprites(*sprite.sprite, quads_, tints_);
 }
