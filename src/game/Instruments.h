@@ -23,6 +23,7 @@ class Instrument : public eng::Component {
     void Start() override;
     /// Check A (a single damage with this instrument's tag), then check B (a staged damage).
     void OnTriggerEnter2D(eng::Collider2D& other) override;
+    bool listensForContacts() const override { return true; }
 
     /// The single-damage tag this instrument heals.
     const char* healsTag() const { return healing::kInstruments[static_cast<size_t>(kind)].tag; }
