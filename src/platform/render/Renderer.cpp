@@ -253,39 +253,6 @@ void Renderer::drawQuads(const Sprite& sprite, const std::vector<std::array<Vec2
                            static_cast<int>(idx.size()));
 }
 
-void Renderer::drawQuads(const Sprite& sprite, const std::vector<std::array<Vec2, 4>>& corners,
-                         const std::vector<Color>& tints) {
-    if (corners.empty() || corners.size() != tints.size()) return;
-    if (!sprite.texture() || sprite.rect().width <= 0 || sprite.rect().height <= 0) return;
-    SDL_Texture* t = sprite.texture()->acquire(device_);
-    if (!t) return;
-    const std::array<Vec2, 4>& uv = sprite.uvCorners();
-    if (software_) { // its copy path is faster than its geometry, one quad at a time
-        for (size_t q = 0; q < corners.size(); ++q)
-            drawTextured(t, corners[q], uv, tints[q]);
-        return;
-    }
-    std::vector<SDL_Vertex> v;
-    std::vector<int> idx;
-    v.reserve(corners.size() * 4);
-    idx.reserve(corners.size() * 6);
-    for (size_t q = 0; q < corners.size(); ++q) {
-        const SDL_Color col = toSdl(tints[q]);
-        if (col.a == 0) continue;
-        const int base = static_cast<int>(v.size());
-        for (int i = 0; i < 4; ++i)
-            v.push_back(
-                SDL_Vertex{{corners[q][static_cast<size_t>(i)].x, corners[q][static_cast<size_t>(i)].y},
-                           col,
-                           {uv[static_cast<size_t>(i)].x, uv[static_cast<size_t>(i)].y}});
-        for (int i : kQuadIndices)
-            idx.push_back(base + i);
-    }
-    if (!v.empty())
-        SDL_RenderGeometry(device_->sdl, t, v.data(), static_cast<int>(v.size()), idx.data(),
-                           static_cast<int>(idx.size()));
-}
-
 void Renderer::drawGuiTexture(const Texture& texture, Rect guiRect, Color tint) {
     SDL_Texture* t = texture.acquire(device_);
     if (!t) return;
