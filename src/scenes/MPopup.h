@@ -40,8 +40,13 @@ class MPopup : public MScene {
     /// and puts it up as an overlay: it covers the view with the background, its collider takes
     /// every touch and the scene's screen-space texts are hidden while it is up.
     void InitGui() override;
-    /// Puts the popup up as an overlay at once.
+    /// Puts the popup up as an overlay at once, in its finished look: a popup made late in a
+    /// frame (a delayed opener) is drawn in that frame, before its InitGui.
     void Awake() override;
+    /// Shows `text` on the label, fitted to its room at once (an opener's text).
+    void setLabel(const std::string& text);
+    /// The popup lays itself out at the zoom the game's view has: it never moves the camera.
+    float layoutSize() const override;
     /// Resumes the game (also when a scene load destroys the popup).
     void OnDestroy() override;
     /// Fits the label into labelWidth whenever its text changed (the game sets the finish text).
@@ -49,7 +54,13 @@ class MPopup : public MScene {
     /// After the scene base's re-layout on a change of screen size: the popup refits.
     void OnResize() override;
 
+  protected:
+    /// The label's own text, set from Awake on (the base sets none).
+    virtual void prepareLabel() {}
+
   private:
+    /// Fits the label into labelWidth at the popup's present scale.
+    void fitLabel();
     /// Centres the panel on the camera's view, shrinks the popup to fit it and covers the view
     /// with the background.
     void fitToView(const eng::Rect& view);
