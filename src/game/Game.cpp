@@ -230,6 +230,11 @@ void Game::layout(float ort) {
     const float columnScale = app.scaleFactor > 0 ? std::min(1.f, byHeight / app.scaleFactor) : 1.f;
     for (OrientationLayout* o : engine().findObjectsOfType<OrientationLayout>(true))
         o->apply(landscape, columnScale);
+    // In landscape the side columns and the tray leave the zoom buttons no place off the play
+    // field, where they lay between the children's feet and injuries: pinch and the wheel zoom
+    // there. In portrait they sit in the top row.
+    for (const char* n : {"CamRem", "CamAdd"})
+        if (GameObject* o = findAny(n)) o->setActive(!landscape);
     resizeGUI();
     clearDayBadge();
     placeDayText();

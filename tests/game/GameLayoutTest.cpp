@@ -85,8 +85,10 @@ class GameLayoutTest : public GameFixture {
             breaks.add(rule, shape, lang, state, what, example);
         };
         const auto taps = controls();
-        if (taps.size() < least) add("fewer controls than the state has", std::to_string(taps.size()));
         eng::Overlay* top = eng::Overlay::top();
+        // In landscape the zoom buttons are away (pinch and the wheel zoom there).
+        if (!top && W > H) least -= 2;
+        if (taps.size() < least) add("fewer controls than the state has", std::to_string(taps.size()));
         for (size_t i = 0; i < taps.size(); ++i) {
             const lay::Box& a = taps[i].second;
             for (size_t j = i + 1; j < taps.size(); ++j)
