@@ -230,6 +230,7 @@ void Game::layout(float ort) {
     const float columnScale = app.scaleFactor > 0 ? std::min(1.f, byHeight / app.scaleFactor) : 1.f;
     for (OrientationLayout* o : engine().findObjectsOfType<OrientationLayout>(true))
         o->apply(landscape, columnScale);
+    OrientationLayout::centreOffered(btns, std::min(currentLevel + 1, healing::kInstrumentCount), landscape);
     // In landscape the side columns and the tray leave the zoom buttons no place off the play
     // field, where they lay between the children's feet and injuries: pinch and the wheel zoom
     // there. In portrait they sit in the top row.
