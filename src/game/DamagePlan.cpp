@@ -23,8 +23,9 @@ int mergedKind(const std::string& a, const std::string& b, const std::vector<std
 
 int mergeInto(std::vector<Injury>& plan, size_t room, const std::vector<std::string>& letters) {
     auto lettersOf = [&](const Injury& i) -> std::string {
-        return i.kind >= 0 && static_cast<size_t>(i.kind) < letters.size() ? letters[static_cast<size_t>(i.kind)]
-                                                                           : std::string();
+        return i.kind >= 0 && static_cast<size_t>(i.kind) < letters.size()
+                   ? letters[static_cast<size_t>(i.kind)]
+                   : std::string();
     };
     int merges = 0;
     while (plan.size() > room) {
