@@ -234,8 +234,9 @@ void Game::layout(float ort) {
     // In landscape the side columns and the tray leave the zoom buttons no place off the play
     // field, where they lay between the children's feet and injuries: pinch and the wheel zoom
     // there. In portrait they sit in the top row.
+    const bool zoomButtons = !landscape || zoomButtonsInLandscape;
     for (const char* n : {"CamRem", "CamAdd"})
-        if (GameObject* o = findAny(n)) o->setActive(!landscape);
+        if (GameObject* o = findAny(n); o && o->activeSelf() != zoomButtons) o->setActive(zoomButtons);
     resizeGUI();
     clearDayBadge();
     placeDayText();
@@ -557,8 +558,8 @@ void Game::initDamage() {
 
 // The schedule's injuries on spots of the children present, no two nearer than the gap at which
 // their pictures would touch. Where the spots run out, the points go into the later stages of
-// fewer injuries; where that is not enough either and the second child is away, she comes in
-// with her room; what still finds no spot is left out (a line in the log).
+// fewer injuries; what still finds no spot is left out (an information line: the schedule asks
+// for more than fits from level 4 on).
 void Game::placeInjuries(std::vector<damageplan::Injury> plan) {
     placement = {};
     placement.askedInjuries = static_cast<int>(plan.size());
@@ -572,17 +573,9 @@ void Game::placeInjuries(std::vector<damageplan::Injury> plan) {
     std::vector<int> spots;
     pickSpots(spots, plan.size());
     if (spots.size() < plan.size()) placement.merges += damageplan::mergeInto(plan, spots.size(), letters);
-    if (spots.size() < plan.size() && Girl2 && !Girl2->activeSelf()) {
-        Girl2->setActive(true);
-        countDots = static_cast<int>(AllDots.size());
-        placement.secondCalled = true;
-        pickSpots(spots, plan.size());
-        if (spots.size() < plan.size())
-            placement.merges += damageplan::mergeInto(plan, spots.size(), letters);
-    }
     if (spots.size() < plan.size()) {
-        eng::log::error("Game: no room for " + std::to_string(plan.size() - spots.size()) +
-                        " injuries; they are left out");
+        eng::log::info("Game: no room for " + std::to_string(plan.size() - spots.size()) +
+                       " injuries; they are left out");
         plan.resize(spots.size());
     }
     for (size_t i = 0; i < plan.size(); ++i) {
@@ -640,7 +633,6 @@ std::string Game::Placement::describe() const {
                     " points asked, " + std::to_string(placedInjuries) + " of " +
                     std::to_string(placedPoints) + " placed";
     if (merges > 0) s += ", " + std::to_string(merges) + " merged into staged ones";
-    if (secondCalled) s += ", the second child called in";
     return s;
 }
 

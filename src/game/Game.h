@@ -75,6 +75,8 @@ class Game : public MScene {
     bool ShowBtns = false;
     bool LevelFinished = false;
     int countDots = 48;
+    /// The zoom buttons show in landscape too (they lie on the play field there).
+    bool zoomButtonsInLandscape = false;
     /// Holder of the screen-aligned controls, a child of the camera: it is scaled with the
     /// camera's size so that the controls keep their size on the screen while the view zooms.
     eng::GameObject* GuiRoot = nullptr;
@@ -148,9 +150,8 @@ class Game : public MScene {
     struct Placement {
         int askedInjuries = 0, askedPoints = 0;
         int placedInjuries = 0, placedPoints = 0;
-        int merges = 0;            // two injuries made one staged injury
-        bool secondCalled = false; // the second child came in for the room
-        bool changed() const { return merges > 0 || secondCalled || placedPoints != askedPoints; }
+        int merges = 0; // two injuries made one staged injury
+        bool changed() const { return merges > 0 || placedPoints != askedPoints; }
         std::string describe() const;
     };
     Placement placement;

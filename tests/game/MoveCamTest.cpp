@@ -21,8 +21,7 @@ class MoveCamTest : public GameFixture {
     /// The game hides the zoom buttons in landscape; their stepping is the camera's and is tested
     /// here with them switched on where the scene places them.
     void showZoomButtons() {
-        for (eng::GameObject* o : engine().allObjects())
-            if (o->name() == "CamAdd" || o->name() == "CamRem") o->setActive(true);
+        game()->zoomButtonsInLandscape = true;
         frames(1);
     }
     eng::Camera* cam() { return eng::Camera::main(); }

@@ -1,6 +1,6 @@
 // Placement of a level's damages: the fixed schedule of levels 0 to 16, the drawn levels from 17
-// on, fitted to the room on the children (points merged into staged damages, the second child
-// called in, the rest left out), the clothes, distinct anchors, and the two guards (a level that
+// on, fitted to the room on the children (points merged into staged damages, the rest left
+// out), the clothes, distinct anchors, and the two guards (a level that
 // drew no damage is drawn again; a placement with no free anchor is skipped).
 #include "GameFixture.h"
 
@@ -129,9 +129,8 @@ TEST_F(PlacementTest, FixedScheduleOfLevels0To16) {
         {16, 10, {0, 1, 2, 3}, p1, b1},
     };
     // Up to level 3 the four damages lie on the first child as the schedule has them; from level 4
-    // her five spots are too few: the second child comes in, and from level 8 pairs of damages
-    // become two- and three-stage ones; every point is kept up to level 11, from level 12 on
-    // what ten spots hold.
+    // her five spots are too few: pairs of damages of different instruments become staged ones
+    // (from level 8), and what five spots cannot hold is left out.
     for (const Row& r : rows) {
         SCOPED_TRACE("level " + std::to_string(r.level));
         load(r.level, 7u + static_cast<unsigned>(r.level));
@@ -141,30 +140,26 @@ TEST_F(PlacementTest, FixedScheduleOfLevels0To16) {
                 ++asked[k];
         const Placed p = placed();
         const std::map<char, int> want = lettersIn(asked), got = lettersIn(p.count);
-        if (r.level <= 11)
-            EXPECT_EQ(got, want);
-        else
-            EXPECT_TRUE(within(got, want));
+        EXPECT_TRUE(within(got, want));
         if (r.level <= 3) {
             std::vector<int> expected;
             for (int i = 0; i < r.passes; ++i)
                 expected.insert(expected.end(), r.kinds.begin(), r.kinds.end());
             EXPECT_EQ(p.kindsInOrder, expected);
+        } else {
+            EXPECT_EQ(p.copies, 5) << "five spots on one child";
+            if (r.kinds.size() > 1) {
+                EXPECT_GE(total(got), 10) << "pairs merged into staged damages";
+            }
         }
         EXPECT_EQ(game()->TotalCountHeal, total(got));
         EXPECT_EQ(game()->placement.askedPoints, total(want));
         EXPECT_EQ(game()->CurrentCountHeal, 0);
         EXPECT_EQ(p.maxChildren, 1) << "two damages on one anchor";
         EXPECT_EQ(static_cast<int>(p.anchors.size()), p.copies);
-        if (r.level <= 3) {
-            EXPECT_LT(*p.anchors.rbegin(), 48) << "only the first character's anchors";
-            EXPECT_FALSE(game()->Girl2->activeSelf());
-            EXPECT_EQ(game()->countDots, 48);
-        } else {
-            EXPECT_TRUE(game()->Girl2->activeSelf()) << "called in for the room";
-            EXPECT_TRUE(game()->placement.secondCalled);
-            EXPECT_EQ(game()->countDots, static_cast<int>(game()->AllDots.size()));
-        }
+        EXPECT_LT(*p.anchors.rbegin(), 48) << "only the first character's anchors before level 17";
+        EXPECT_FALSE(game()->Girl2->activeSelf());
+        EXPECT_EQ(game()->countDots, 48);
         EXPECT_EQ(spriteOf("skirt"), r.skirt);
         EXPECT_EQ(spriteOf("bra"), r.bra);
         EXPECT_EQ(spriteOf("skirt2"), "img/art2/шорты");
@@ -298,18 +293,17 @@ TEST_F(PlacementTest, ALevelThatDrewNoDamageIsDrawnAgain) {
 }
 
 TEST_F(PlacementTest, APlacementWithoutAFreeAnchorIsSkipped) {
-    load(16, 3); // 40 damages asked, ten spots on the two children
-    const size_t placedNow = damages().size();
-    ASSERT_EQ(placedNow, 10u);
+    load(16, 3); // 40 damages asked, five spots on the first child's 48 anchors
+    ASSERT_EQ(damages().size(), 5u);
     const int points = game()->TotalCountHeal;
-    const int freeAnchors = static_cast<int>(game()->AllDots.size()) - 10;
+    const int freeAnchors = 48 - 5;
     for (int i = 0; i < freeAnchors; ++i)
         game()->CreateDamage(game()->TypeDamage[0], 1);
-    EXPECT_EQ(damages().size(), game()->AllDots.size()) << "the last free anchors are found";
+    EXPECT_EQ(damages().size(), 48u) << "the last free anchors are found";
     EXPECT_EQ(game()->TotalCountHeal, points + freeAnchors);
     eng::log::Capture log;
     game()->CreateDamage(game()->TypeDamage[5], 2);
-    EXPECT_EQ(damages().size(), game()->AllDots.size());
+    EXPECT_EQ(damages().size(), 48u);
     EXPECT_EQ(game()->TotalCountHeal, points + freeAnchors) << "a skipped damage adds no points";
     EXPECT_EQ(log.count(eng::LogLevel::Error), 1);
     EXPECT_TRUE(log.contains("no free anchor", eng::LogLevel::Error));
