@@ -129,8 +129,8 @@ TEST_F(PlacementTest, FixedScheduleOfLevels0To16) {
         {16, 10, {0, 1, 2, 3}, p1, b1},
     };
     // Up to level 3 the four damages lie on the first child as the schedule has them; from level 4
-    // her five spots are too few: pairs of damages of different instruments become staged ones
-    // (from level 8), and what five spots cannot hold is left out.
+    // her four spots are too few: pairs of damages of different instruments become staged ones
+    // (from level 8), and what four spots cannot hold is left out.
     for (const Row& r : rows) {
         SCOPED_TRACE("level " + std::to_string(r.level));
         load(r.level, 7u + static_cast<unsigned>(r.level));
@@ -147,9 +147,9 @@ TEST_F(PlacementTest, FixedScheduleOfLevels0To16) {
                 expected.insert(expected.end(), r.kinds.begin(), r.kinds.end());
             EXPECT_EQ(p.kindsInOrder, expected);
         } else {
-            EXPECT_EQ(p.copies, 5) << "five spots on one child";
+            EXPECT_EQ(p.copies, 4) << "four spots on one child";
             if (r.kinds.size() > 1) {
-                EXPECT_GE(total(got), 10) << "pairs merged into staged damages";
+                EXPECT_GE(total(got), 8) << "pairs merged into staged damages";
             }
         }
         EXPECT_EQ(game()->TotalCountHeal, total(got));
@@ -293,10 +293,10 @@ TEST_F(PlacementTest, ALevelThatDrewNoDamageIsDrawnAgain) {
 }
 
 TEST_F(PlacementTest, APlacementWithoutAFreeAnchorIsSkipped) {
-    load(16, 3); // 40 damages asked, five spots on the first child's 48 anchors
-    ASSERT_EQ(damages().size(), 5u);
+    load(16, 3); // 40 damages asked, four spots on the first child's 48 anchors
+    ASSERT_EQ(damages().size(), 4u);
     const int points = game()->TotalCountHeal;
-    const int freeAnchors = 48 - 5;
+    const int freeAnchors = 48 - 4;
     for (int i = 0; i < freeAnchors; ++i)
         game()->CreateDamage(game()->TypeDamage[0], 1);
     EXPECT_EQ(damages().size(), 48u) << "the last free anchors are found";

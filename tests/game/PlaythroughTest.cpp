@@ -124,7 +124,7 @@ TEST_F(PlaythroughTest, Levels1To20ByTouchOnly) {
         EXPECT_EQ(engine().prefs().getInt("level" + std::to_string(level)), 3);
     }
     EXPECT_EQ(engine().prefs().getInt("maxLevel"), 21);
-    // Five spots a child: about a hundred and fifty heal points in these twenty levels.
+    // Four or five spots a child: about a hundred and fifty heal points in twenty levels.
     EXPECT_GT(totalPoints, 120);
     EXPECT_GT(totalStrokes, 100);
     EXPECT_EQ(ads, 5) << "levels 7, 10, 13, 16 and 19";
