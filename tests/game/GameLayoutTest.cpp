@@ -20,6 +20,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
 #include <iterator>
 
 namespace {
@@ -143,6 +145,28 @@ class GameLayoutTest : public GameFixture {
                 backdrop = true;
         if (!backdrop) add("an overlay's background leaves part of the screen", overlayName);
     }
+    /// A fresh game of the shape, its class-wide state forgotten.
+    void reboot(const lay::Shape& sh) {
+        driver.reset();
+        resetGameState();
+        boot(sh.w, sh.h);
+    }
+    /// At every shape, each of `levels` after a second of play, with the tray closed and open:
+    /// `rule(shape, state)`.
+    void eachPlayField(std::initializer_list<int> levels,
+                       const std::function<void(const std::string&, const std::string&)>& rule) {
+        for (const lay::Shape& sh : lay::kShapes) {
+            reboot(sh);
+            for (int level : levels) {
+                startLevel(level, sh.w, sh.h);
+                seconds(1);
+                const std::string at = "level " + std::to_string(level) + ", ";
+                rule(lay::nameOf(sh), at + "tray closed");
+                openTray();
+                rule(lay::nameOf(sh), at + "tray open");
+            }
+        }
+    }
     void closeTop() {
         if (eng::Overlay* top = eng::Overlay::top()) engine().destroy(top->gameObject());
         frames(1);
@@ -157,9 +181,7 @@ TEST_F(GameLayoutTest, EveryStateAndOverlayAtEveryShapeInEveryLanguage) {
     size_t states = 0;
     for (const lay::Shape& sh : lay::kShapes) {
         const std::string shape = lay::nameOf(sh);
-        driver.reset();
-        resetGameState();
-        boot(sh.w, sh.h);
+        reboot(sh);
         for (const data::Language& l : langs) {
             const std::string lang(l.code);
             SCOPED_TRACE(shape + " " + lang);
@@ -285,9 +307,7 @@ TEST_F(GameLayoutTest, InjuriesOnTheirChildAndApartAtEveryLevel) {
     for (unsigned seed : seeds)
         for (int level : levels) {
             const std::string state = "level " + std::to_string(level) + " seed " + std::to_string(seed);
-            driver.reset();
-            resetGameState();
-            boot(1280, 720);
+            reboot({1280, 720});
             eng::random::seed(seed * 1000u + static_cast<unsigned>(level));
             startLevel(level);
             frames(1);
@@ -348,9 +368,7 @@ TEST_F(GameLayoutTest, InjuriesLargeEnoughOnAPhoneAtEveryShape) {
     for (const lay::Shape& sh : lay::kShapes) {
         const std::string shape = lay::nameOf(sh);
         for (int level : {0, 30}) {
-            driver.reset();
-            resetGameState();
-            boot(sh.w, sh.h);
+            reboot(sh);
             startLevel(level, sh.w, sh.h);
             seconds(2);
             clearDamages();
@@ -382,26 +400,14 @@ TEST_F(GameLayoutTest, InjuriesLargeEnoughOnAPhoneAtEveryShape) {
 // where it goes under the top row (run it with --gtest_also_run_disabled_tests).
 TEST_F(GameLayoutTest, DISABLED_DayBadgeClearOfTheChildren) {
     lay::DrawnPixels px;
-    for (const lay::Shape& sh : lay::kShapes) {
-        const std::string shape = lay::nameOf(sh);
-        driver.reset();
-        resetGameState();
-        boot(sh.w, sh.h);
-        for (int level : {0, 17}) {
-            startLevel(level, sh.w, sh.h);
-            seconds(1);
-            for (const char* state : {"tray closed", "tray open"}) {
-                if (std::string(state) == "tray open") openTray();
-                eng::GameObject* badge = find("DayBadge");
-                ASSERT_NE(badge, nullptr);
-                const auto box = px.box(*badge->getComponent<eng::SpriteRenderer>(), 100);
-                if (box && characters.covers(box->min, box->max))
-                    breaks.add("the day badge covers a child", shape, "-",
-                               "level " + std::to_string(level) + ", " + state, characters.hit,
-                               lay::screenBox("DayBadge", *box).str());
-            }
-        }
-    }
+    eachPlayField({0, 17}, [&](const std::string& shape, const std::string& state) {
+        eng::GameObject* badge = find("DayBadge");
+        ASSERT_NE(badge, nullptr);
+        const auto box = px.box(*badge->getComponent<eng::SpriteRenderer>(), 100);
+        if (box && characters.covers(box->min, box->max))
+            breaks.add("the day badge covers a child", shape, "-", state, characters.hit,
+                       lay::screenBox("DayBadge", *box).str());
+    });
     breaks.report(0);
 }
 
@@ -410,9 +416,7 @@ TEST_F(GameLayoutTest, DISABLED_DayBadgeClearOfTheChildren) {
 TEST_F(GameLayoutTest, TrayToolsCentred) {
     for (const lay::Shape& sh : lay::kShapes) {
         const std::string shape = lay::nameOf(sh);
-        driver.reset();
-        resetGameState();
-        boot(sh.w, sh.h);
+        reboot(sh);
         const bool portrait = sh.h > sh.w;
         auto middle = [&](bool& any) {
             lay::Box u;
@@ -451,33 +455,20 @@ TEST_F(GameLayoutTest, TrayToolsCentred) {
 // No control lies on the children's injury area: the box of their anchors, grown by half an
 // injury, from the shoulders to the feet and from the one child's outer arm to the other's.
 TEST_F(GameLayoutTest, NoControlOnTheInjuryArea) {
-    for (const lay::Shape& sh : lay::kShapes) {
-        const std::string shape = lay::nameOf(sh);
-        driver.reset();
-        resetGameState();
-        boot(sh.w, sh.h);
-        for (int level : {0, 30}) {
-            startLevel(level, sh.w, sh.h);
-            seconds(1);
-            for (const char* state : {"tray closed", "tray open"}) {
-                if (std::string(state) == "tray open") openTray();
-                eng::Vec3 lo{1e9f, 1e9f, 0}, hi{-1e9f, -1e9f, 0};
-                for (int i = 0; i < game()->countDots; ++i) {
-                    const eng::Vec3 p = game()->AllDots[static_cast<size_t>(i)]->transform().position();
-                    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), 0};
-                    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), 0};
-                }
-                const float r = Game::kDamageReach;
-                const lay::Box area =
-                    lay::screenBox("injury area", lo - eng::Vec3{r, r, 0}, hi + eng::Vec3{r, r, 0});
-                for (const auto& [c, box] : controls())
-                    if (lay::overlap(box, area))
-                        breaks.add("a control lies on the injury area", shape, "-",
-                                   "level " + std::to_string(level) + ", " + state, box.name,
-                                   box.str() + " " + area.str());
-            }
+    eachPlayField({0, 30}, [&](const std::string& shape, const std::string& state) {
+        eng::Vec3 lo{1e9f, 1e9f, 0}, hi{-1e9f, -1e9f, 0};
+        for (int i = 0; i < game()->countDots; ++i) {
+            const eng::Vec3 p = game()->AllDots[static_cast<size_t>(i)]->transform().position();
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), 0};
+            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), 0};
         }
-    }
+        const float r = Game::kDamageReach;
+        const lay::Box area = lay::screenBox("injury area", lo - eng::Vec3{r, r, 0}, hi + eng::Vec3{r, r, 0});
+        for (const auto& [c, box] : controls())
+            if (lay::overlap(box, area))
+                breaks.add("a control lies on the injury area", shape, "-", state, box.name,
+                           box.str() + " " + area.str());
+    });
     breaks.report(0);
 }
 
@@ -515,9 +506,7 @@ TEST_F(GameLayoutTest, PopupFirstFrameIsItsFinishedLook) {
                                                : std::vector<lay::Shape>{{1280, 720}, {720, 1280}};
     for (const lay::Shape& sh : shapes) {
         const std::string shape = lay::nameOf(sh);
-        driver.reset();
-        resetGameState();
-        boot(sh.w, sh.h);
+        reboot(sh);
         for (const data::Language& l : data::languages()) {
             const std::string lang(l.code);
             engine().prefs().setString("language", lang);
