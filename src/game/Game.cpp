@@ -595,8 +595,9 @@ void Game::placeInjuries(std::vector<damageplan::Injury> plan) {
 }
 
 // Adds free anchors among the first countDots, each at least kDamageGap from every chosen one,
-// until `want` are chosen or none is left. Each pick leaves the most anchors clear for the next
-// (a random one among the best), so that a child holds as many injuries as fit on her.
+// until `want` are chosen or none is left. Each pick goes to the child with the fewest so far and
+// leaves the most anchors clear for the next (a random one among the best), so that the children
+// share the injuries and each holds as many as fit on her.
 void Game::pickSpots(std::vector<int>& spots, size_t want) const {
     const int n = std::min(countDots, static_cast<int>(AllDots.size()));
     auto at = [this](int i) { return AllDots[static_cast<size_t>(i)]->transform().position(); };
@@ -609,18 +610,26 @@ void Game::pickSpots(std::vector<int>& spots, size_t want) const {
             ok = ok && (at(s) - at(i)).length() >= kDamageGap;
         if (ok) clear.push_back(i);
     }
+    auto child = [this](int i) { return AllDots[static_cast<size_t>(i)]->transform().parent(); };
+    auto spotsOn = [&](const eng::Transform* c) {
+        return static_cast<size_t>(
+            std::count_if(spots.begin(), spots.end(), [&](int s) { return child(s) == c; }));
+    };
     while (spots.size() < want && !clear.empty()) {
+        // The child with fewer injuries first, so that both share them; then the most room.
         std::vector<int> best;
-        size_t most = 0;
+        size_t fewest = 0, most = 0;
         for (int c : clear) {
+            const size_t on = spotsOn(child(c));
             size_t left = 0;
             for (int o : clear)
                 left += o != c && (at(o) - at(c)).length() >= kDamageGap ? 1 : 0;
-            if (best.empty() || left > most) {
+            if (best.empty() || on < fewest || (on == fewest && left > most)) {
                 best.clear();
+                fewest = on;
                 most = left;
             }
-            if (left == most) best.push_back(c);
+            if (on == fewest && left == most) best.push_back(c);
         }
         const int chosen = best[static_cast<size_t>(eng::random::range(0, static_cast<int>(best.size())))];
         spots.push_back(chosen);

@@ -218,6 +218,12 @@ TEST_F(PlacementTest, Levels17To23DrawTwoKindsOfSingleAndTwoStageDamages) {
             EXPECT_EQ(game()->TotalCountHeal, total(got));
             EXPECT_GE(game()->TotalCountHeal, 1);
             EXPECT_LE(p.copies, 10);
+            // The two children share them: each has half, or the four that fit on the first.
+            int onFirst = 0;
+            for (eng::GameObject* dmg : damages())
+                onFirst += dmg->transform().parent()->parent()->gameObject().name() == "Girl" ? 1 : 0;
+            EXPECT_GE(std::min(onFirst, p.copies - onFirst), std::min(4, p.copies / 2))
+                << onFirst << " of " << p.copies << " on the first";
             if (2 * d.u + 2 * d.v <= 10) {
                 EXPECT_EQ(p.count, expected) << "what fits is placed as drawn";
             }
