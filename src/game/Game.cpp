@@ -193,6 +193,10 @@ void Game::followBadge() {
     badgeShown_ = LevelTxt->enabled();
     if (GameObject* badge = engine().findById(dayBadge_))
         if (auto* r = badge->getComponent<eng::RenderComponent>()) r->setEnabled(badgeShown_);
+    // The next button goes with them: under a popup its arrow showed through the shade beside
+    // the popup's own.
+    if (NextBtn)
+        if (auto* r = NextBtn->gameObject().getComponent<eng::RenderComponent>()) r->setEnabled(badgeShown_);
 }
 
 void Game::OnGUI() {

@@ -98,13 +98,13 @@ void MPopup::fitToView(const eng::Rect& v) {
     const eng::Vec3 centre{v.x + v.width * 0.5f, v.y + v.height * 0.5f, transform().position().z};
     transform().setPosition(centre);
     // On a narrow phone the panel (with the trophy on top) would run past the screen's sides:
-    // the whole popup shrinks to fit, never grows. The dim is covered below, after the scale.
+    // the whole popup shrinks to fit. The dim is covered below, after the scale.
     transform().setLocalScale({1, 1, 1});
     // The popup is drawn for the view of the default zoom; at the player's zoom it keeps its size
     // on the screen (the camera is the game's and stays where the player left it).
     const float appHeight = MApplication::instance().appHeight;
     const float designHeight = 2 * kDesignSize / 720.f * (appHeight > 0 ? appHeight : 720.f);
-    float k = v.height > 0 ? std::min(1.f, v.height / designHeight) : 1.f;
+    float k = v.height > 0 ? v.height / designHeight : 1.f;
     if (const auto* panel = gameObject().getComponent<eng::RenderComponent>()) {
         const eng::Vec3 size = panel->bounds().size();
         if (size.x > 0) k = std::min(k, v.width * kViewShare / size.x);

@@ -474,12 +474,14 @@ TEST_F(GameLayoutTest, NoControlOnTheInjuryArea) {
 
 // A popup opened late in a frame (the next-level button's delayed opener, the back key's pause)
 // shows its finished look in its first frame: the same text and text size as in its tenth, the
-// day badge hidden with its number, and the camera where it stays.
+// day badge hidden with its number, and the camera where it stays; the game's own next button
+// does not show under it.
 TEST_F(GameLayoutTest, PopupFirstFrameIsItsFinishedLook) {
     struct Look {
         std::string text;
         float size = 0;
         bool badge = false;
+        bool next = false; // the game's next button draws
         float zoom = 0;
         eng::Vec3 at{};
         bool operator==(const Look& o) const {
@@ -497,6 +499,7 @@ TEST_F(GameLayoutTest, PopupFirstFrameIsItsFinishedLook) {
             }
         if (eng::GameObject* b = find("DayBadge"))
             l.badge = b->getComponent<eng::RenderComponent>()->enabled();
+        l.next = game()->NextBtn->gameObject().getComponent<eng::RenderComponent>()->enabled();
         l.zoom = eng::Camera::main()->orthographicSize;
         l.at = eng::Camera::main()->transform().position();
         return l;
@@ -529,6 +532,8 @@ TEST_F(GameLayoutTest, PopupFirstFrameIsItsFinishedLook) {
                 const Look first = look();
                 frames(9);
                 const Look tenth = look();
+                if (first.next || tenth.next)
+                    breaks.add("the game's next button shows under a popup", shape, lang, popup, "NextBtn");
                 if (!(first == tenth))
                     breaks.add("a popup's first frame differs from its tenth", shape, lang, popup,
                                first.text != tenth.text     ? "text"
