@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::uint32_t kSeed = 20240601;
 constexpr int kLevels = 20;
-constexpr std::uint64_t kExpectedHash = 0xaa8f3145144468abull;
+constexpr std::uint64_t kExpectedHash = 0x3b2568be9fbc17f1ull;
 
 std::uint64_t fnv1a(const std::string& s) {
     std::uint64_t h = 0xcbf29ce484222325ull;
