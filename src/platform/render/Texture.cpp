@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Number.h"
 #include "platform/core/Resources.h"
+#include "platform/render/WebRaster.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -616,7 +617,14 @@ SDL_Texture* Texture::acquire(const detail::DevicePtr& device) const {
         // Straight from the cache file into the texture: a whole surface beside the texture would
         // add the largest picture's size to the peak each time a scale change remakes them all.
         const auto [w, h] = rasterSize(scale);
-        t = rasterCache_->upload(device->sdl, RasterCache::hash(readFile(file_, 0)), w, h, &bounds);
+        if (!content_) content_ = RasterCache::hash(readFile(file_, 0));
+        t = rasterCache_->upload(device->sdl, content_, w, h, &bounds);
+#ifdef __EMSCRIPTEN__
+        if (t)
+            webraster::forget(*rasterCache_, content_, w, h);
+        else if (webraster::request(*rasterCache_, file_, content_, w, h))
+            return nullptr; // a worker is making it; drawn once it is there
+#endif
     }
     if (!t) {
         SurfacePtr s = rasterizeKept(scale, bounds);
@@ -653,15 +661,10 @@ std::shared_ptr<Texture> TextureStore::get(std::string_view path) {
 }
 
 void TextureStore::setRasterCacheFolder(const fs::path& folder) {
-#ifdef __EMSCRIPTEN__
-    (void)folder;
-    rasterCache_.reset();
-#else
     if (folder.empty())
         rasterCache_.reset();
     else
         rasterCache_ = std::make_shared<const RasterCache>(folder);
-#endif
 }
 
 std::size_t TextureStore::dropUnheld() {

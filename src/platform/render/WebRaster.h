@@ -1,0 +1,34 @@
+#pragma once
+// In the browser, SVG pictures are rasterised by Web Workers (src/platform/web/rasters.js) into
+// the raster cache folder, which lives in memory there: a picture whose raster is not there yet
+// is asked for and waits (is not drawn) until it arrives, instead of the frame rasterising it.
+#ifdef __EMSCRIPTEN__
+#include "platform/render/Texture.h"
+
+#include <cstdint>
+#include <filesystem>
+
+namespace eng::webraster {
+
+/// Asks a worker for the raster of `svg` (content hash `content`) at `w` x `h` into `cache`.
+/// True while it is coming; false when no worker can make it (then the caller rasterises).
+bool request(const RasterCache& cache, const std::filesystem::path& svg, std::uint64_t content, int w, int h);
+/// Removes the raster's file once its texture is made: the folder is memory, not disk.
+void forget(const RasterCache& cache, std::uint64_t content, int w, int h);
+/// How many rasters are still coming.
+int pending();
+/// Whether workers take jobs here (a browser page, not node).
+bool available();
+/// Pictures a draw found still coming since the last call, which sets the count to 0 (the
+/// prewarm's asks inside a Quiet are not counted).
+int takeWaiting();
+/// While one lives, pictures asked for are not counted as waited for.
+struct Quiet {
+    Quiet();
+    ~Quiet();
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+};
+
+} // namespace eng::webraster
+#endif
