@@ -67,6 +67,7 @@ function(game_web_app target)
     "-sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString,FS]"
     "--pre-js=${CMAKE_SOURCE_DIR}/src/platform/web/storage.js"
     "--pre-js=${CMAKE_SOURCE_DIR}/src/platform/web/rasters.js"
+    "--pre-js=${CMAKE_SOURCE_DIR}/src/platform/web/audio.js"
     "--preload-file=${GAME_ASSETS_SOURCE}@/assets"
     "--preload-file=${GAME_WEB_LATIN_FONT}@/assets/fonts/Andika-Regular.ttf"
     "--preload-file=${cjk}@/assets/fonts/NotoSansCJK-Regular.ttc"
@@ -75,7 +76,8 @@ function(game_web_app target)
     "--exclude-file=*/snd/music/*.wav")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${rsp}"
                                                           "${CMAKE_SOURCE_DIR}/src/platform/web/storage.js"
-                                                          "${CMAKE_SOURCE_DIR}/src/platform/web/rasters.js")
+                                                          "${CMAKE_SOURCE_DIR}/src/platform/web/rasters.js"
+                                                          "${CMAKE_SOURCE_DIR}/src/platform/web/audio.js")
   # The page's raster workers (src/platform/web/rasters.js): beside the program, built with it.
   add_executable(raster_worker "${CMAKE_SOURCE_DIR}/src/platform/web/raster_worker.cpp")
   target_link_libraries(raster_worker PRIVATE eng_render game_warnings)

@@ -1,0 +1,197 @@
+#!/usr/bin/python3
+"""The web version on a tablet's profile in Debian's headless Chromium: 1024 x 768 CSS pixels at a
+device pixel ratio of 2, with the CPU slowed by DevTools (Emulation.setCPUThrottlingRate).
+
+  tools/web/measure-web.py start [--throttle 4] [--runs 7] [--site DIR]
+      navigation to the menu's first frame (Module.firstFrameMs), cold (a new profile) and warm
+      (the same profile again), alternated with the floor (bench/web_floor.cpp, see
+      measure-start.py) at the same throttle
+  tools/web/measure-web.py switch [--throttle 4] [--runs 3] [--site DIR]
+      the longest main-thread task (PerformanceObserver "longtask") in Menu -> Levels -> Game ->
+      the level healed -> next level -> Pause, and the longest gap in the sound"""
+import argparse
+import json
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
+sys.path.insert(0, os.path.dirname(__file__))
+from cdp import Browser  # noqa: E402
+
+import importlib.util  # noqa: E402
+
+_spec = importlib.util.spec_from_file_location("measure_start", os.path.join(os.path.dirname(__file__), "measure-start.py"))
+measure_start = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(measure_start)
+
+WIDTH, HEIGHT, RATIO = 1024, 768, 2
+
+# Every main-thread task over 50 ms from the page's start, and the sound's gaps: for the game's
+# own Web Audio graph the time between the ends of its render quanta as an audio worklet beside
+# the music sees them is not observable from here, so what is measured is what the page hears:
+# the gaps between SDL's audio callbacks where SDL plays the sound (the main thread's), and for
+# sound through the browser's graph the worst lateness of the graph's clock against the wall.
+PROBE = r"""
+(() => {
+  window.__tasks = [];
+  try {
+    new PerformanceObserver((l) => { for (const e of l.getEntries()) window.__tasks.push([e.startTime, e.duration]); })
+      .observe({ type: 'longtask', buffered: true });
+  } catch (e) {}
+  window.__gaps = { last: 0, max: 0, count: 0 };
+  const Orig = window.AudioContext;
+  if (Orig) {
+    // Every context the page makes: a script processor's callbacks (SDL's) are timed.
+    const origCSP = Orig.prototype.createScriptProcessor;
+    Orig.prototype.createScriptProcessor = function (...a) {
+      const node = origCSP.apply(this, a);
+      let handler = null;
+      Object.defineProperty(node, 'onaudioprocess', {
+        get: () => handler,
+        set: (f) => { handler = (ev) => { const g = window.__gaps, t = performance.now();
+          if (g.last && window.__measuring) g.max = Math.max(g.max, t - g.last); g.last = t; g.count++; return f(ev); }; },
+      });
+      return node;
+    };
+  }
+})();
+"""
+
+
+def serve(folder):
+    return measure_start.serve_folder(folder)
+
+
+def first_frame(url, throttle, profile=None):
+    with Browser(WIDTH, HEIGHT, scale=RATIO, profile=profile) as b:
+        if throttle > 1:
+            b.send("Emulation.setCPUThrottlingRate", rate=throttle)
+        b.navigate(url)
+        b.wait_for("typeof Module !== 'undefined' && !!Module.firstFrameMs", 120, "the first frame")
+        ms = b.eval("Module.firstFrameMs")
+        # What a later visit reads comes from this one: its workers' stores finish first.
+        b.wait_for("!Module.rasters || Module.rasters.pending() === 0", 120, "the pictures")
+        time.sleep(1)
+        return ms
+
+
+def cmd_start(args):
+    game = serve(args.site)
+    floor = serve(measure_start.build_floor()) if not args.no_floor else None
+    cold, warm, fl = [], [], []
+    for _ in range(args.runs):
+        profile = tempfile.mkdtemp(prefix="doctor-measure-")
+        try:
+            cold.append(first_frame(game, args.throttle, profile))
+            warm.append(first_frame(game, args.throttle, profile))
+        finally:
+            shutil.rmtree(profile, ignore_errors=True)
+        if floor:
+            fl.append(first_frame(floor, args.throttle))
+    out = {"throttle": args.throttle, "cold": cold, "warm": warm, "floor": fl,
+           "cold_median": statistics.median(cold), "warm_median": statistics.median(warm)}
+    if fl:
+        out["floor_median"] = statistics.median(fl)
+        out["cold_ratio"] = out["cold_median"] / out["floor_median"]
+        out["warm_ratio"] = out["warm_median"] / out["floor_median"]
+    print(json.dumps({k: (round(v, 2) if isinstance(v, float) else [round(x) for x in v] if isinstance(v, list) else v)
+                      for k, v in out.items()}))
+
+
+def screen_changes(b, healed_timeout=400):
+    """Menu -> Levels -> Game -> healed -> next level -> Pause by touch; the scene names seen."""
+    seen = []
+
+    def settle(name, seconds=1.5):
+        b.wait_scene(name, 120)
+        seen.append(name)
+        time.sleep(seconds)
+
+    b.tap_object("PlayBtn")
+    settle("Levels")
+    b.tap_object("Tile(Clone)")
+    settle("Game")
+    deadline = time.time() + healed_timeout
+    while time.time() < deadline:
+        g = b.next_gesture()
+        if g.get("level") == 1:
+            break
+        if g["kind"] == "wait":
+            time.sleep(0.1)
+            continue
+        b.play_gesture(g)
+    else:
+        raise AssertionError("level 1 was not healed in time")
+    seen.append("next level")
+    time.sleep(1.5)
+    # The back key pauses; whatever is over the level first (the house advertisement between
+    # levels) is played away by the bot's gestures.
+    paused = "JSON.parse(Module.ccall('game_probe','string',['string'],['PopupPause(Clone)'])).objects['PopupPause(Clone)'] !== undefined"
+    deadline = time.time() + 120
+    while not b.eval(paused):
+        if time.time() > deadline:
+            raise AssertionError("the pause popup never came")
+        b.eval("history.back()")
+        time.sleep(2)
+        if not b.eval(paused):
+            g = b.next_gesture()
+            if g["kind"] in ("tap", "slide"):
+                b.play_gesture(g)
+    seen.append("Pause")
+    time.sleep(1.5)
+    return seen
+
+
+def switch_run(url, throttle):
+    with Browser(WIDTH, HEIGHT, scale=RATIO) as b:
+        b.send("Page.addScriptToEvaluateOnNewDocument", source=PROBE)
+        if throttle > 1:
+            b.send("Emulation.setCPUThrottlingRate", rate=throttle)
+        b.navigate(url)
+        b.wait_game(120)
+        b.wait_scene("Menu", 120)
+        b.wait_for("!!Module.firstFrameMs", 120, "the first frame")
+        b.tap(20, 20)  # the first touch lets the sound start
+        time.sleep(3)
+        start = b.eval("performance.now()")
+        b.eval("window.__measuring = true")
+        seen = screen_changes(b)
+        tasks = [d for s, d in b.eval("window.__tasks") if s >= start]
+        gaps = b.eval("window.__gaps")
+        return {"longest_task_ms": max(tasks, default=0), "tasks_over_200": sum(1 for d in tasks if d > 200),
+                "audio_callbacks": gaps["count"], "audio_gap_ms": gaps["max"], "seen": seen}
+
+
+def cmd_switch(args):
+    url = serve(args.site)
+    runs = [switch_run(url, args.throttle) for _ in range(args.runs)]
+    for r in runs:
+        print(json.dumps(r))
+    print(json.dumps({"throttle": args.throttle,
+                      "longest_task_median": statistics.median(r["longest_task_ms"] for r in runs),
+                      "longest_task_max": max(r["longest_task_ms"] for r in runs)}))
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("what", choices=["start", "switch"])
+    p.add_argument("--throttle", type=float, default=4)
+    p.add_argument("--runs", type=int, default=None)
+    p.add_argument("--site", default=os.path.join(ROOT, "build-web", "site"))
+    p.add_argument("--no-floor", action="store_true")
+    args = p.parse_args()
+    if args.what == "start":
+        args.runs = args.runs or 7
+        cmd_start(args)
+    else:
+        args.runs = args.runs or 3
+        cmd_switch(args)
+
+
+if __name__ == "__main__":
+    main()
