@@ -235,18 +235,56 @@ class WebTest(unittest.TestCase):
     def test_sound_runs_after_the_first_tap(self):
         with Browser(1280, 720) as b:
             self.open(b)
-            b.wait_for("!!(Module.SDL2 && Module.SDL2.audioContext)", 10, "the audio context")
+            b.wait_for("!!Module.webAudio.context()", 10, "the audio context")
             # Headless Chromium lets sound start at once; a phone's browser holds it until a
             # gesture. Suspending it here puts the page where a phone's browser starts.
-            b.eval("Module.SDL2.audioContext.suspend()", await_promise=True)
-            self.assertEqual(b.eval("Module.SDL2.audioContext.state"), "suspended")
+            b.eval("Module.webAudio.context().suspend()", await_promise=True)
+            self.assertEqual(b.eval("Module.webAudio.context().state"), "suspended")
             b.tap(20, 20)
-            b.wait_for("Module.SDL2.audioContext.state === 'running'", 5, "the audio context to run")
+            b.wait_for("Module.webAudio.context().state === 'running'", 5, "the audio context to run")
             # The menu's music streams from its compressed copy.
             b.wait_for("JSON.parse(Module.ccall('game_probe','string',['string'],[''])).music !== ''", 10,
                        "the menu's music")
             self.assertEqual(b.probe()["music"], "menu.ogg")
             self.assertFalse([c for c in b.console if "streamed" in c or "decoded" in c], b.console)
+
+    def test_sound_goes_through_the_browsers_audio_graph(self):
+        with Browser(1280, 720) as b:
+            # Counts what the page makes of the audio graph: SDL's sound would be a script
+            # processor, whose callbacks run on the main thread between frames.
+            b.send("Page.addScriptToEvaluateOnNewDocument", source="""
+              window.__made = { processor: 0, buffer: 0, element: 0 };
+              for (const [m, k] of [['createScriptProcessor', 'processor'], ['createBufferSource', 'buffer'],
+                                    ['createMediaElementSource', 'element']]) {
+                const f = BaseAudioContext.prototype[m] || AudioContext.prototype[m];
+                AudioContext.prototype[m] = function (...a) { window.__made[k]++; return f.apply(this, a); };
+              }""")
+            self.open(b)
+            b.tap(20, 20)
+            b.wait_for("Module.webAudio.voices().some(v => v.long && v.time > 0.2)", 20, "the menu's music playing")
+            # The music plays on while the main thread is busy: it does not wait for frames.
+            before = b.eval("Module.webAudio.voices().find(v => v.long).time")
+            started = time.time()
+            b.eval("(() => { const t = performance.now(); while (performance.now() - t < 700) {} })()")
+            time.sleep(max(0.0, 1.5 - (time.time() - started)))
+            played = b.eval("Module.webAudio.voices().find(v => v.long).time") - before
+            self.assertGreater(played, 1.2, "the music stalled while the page was busy")
+            # The music switch in the settings mutes and unmutes it; the button's sound is an
+            # effect decoded into a buffer.
+            b.tap_object("SettingsBtn")
+            b.wait_scene("Settings")
+            time.sleep(0.5)
+            on = b.eval("Module.webAudio.voices().find(v => v.long).gain")
+            self.assertGreater(on, 0)
+            b.tap_object("MusicBtn")
+            b.wait_for("Module.webAudio.voices().find(v => v.long).gain === 0", 5, "the music muted")
+            b.tap_object("MusicBtn")
+            b.wait_for("Module.webAudio.voices().find(v => v.long).gain > 0", 5, "the music back")
+            made = b.eval("window.__made")
+            self.assertEqual(made["processor"], 0, "SDL's audio runs on the main thread")
+            self.assertGreaterEqual(made["element"], 1)
+            self.assertGreaterEqual(made["buffer"], 1, "no effect played from a buffer")
+            self.assertFalse(b.eval("!!(Module.SDL2 && Module.SDL2.audioContext)"))
 
     def test_progress_survives_a_reload_and_a_browser_restart(self):
         profile = tempfile.mkdtemp(prefix="doctor-profile-")

@@ -119,7 +119,9 @@ def screen_changes(b, healed_timeout=400):
     deadline = time.time() + healed_timeout
     while time.time() < deadline:
         g = b.next_gesture()
-        if g.get("level") == 1:
+        # The next level is in play once the bot's next move is one inside it (not the
+        # finished level's popup, whose "resume" loads it).
+        if g.get("level") == 1 and g["what"] not in ("next level", "resume") and g["kind"] != "wait":
             break
         if g["kind"] == "wait":
             time.sleep(0.1)

@@ -56,6 +56,10 @@ Module.webAudio = (() => {
     available: () => !!Context,
     context: () => ctx,
     playing: () => voices.size,
+    // What plays now, for the browser tests.
+    voices: () => [...voices.values()].map((v) => ({
+      long: !!v.long, gain: v.gain.gain.value, paused: v.paused, ended: v.ended, decoded: !!v.buf,
+      time: v.el ? v.el.currentTime : 0 })),
     play(id, path, loop, volume, long) {
       stop(id);
       const c = context();
