@@ -8,6 +8,7 @@ screenshot; GAME_WEB_SHOTS keeps the screenshots in that folder."""
 import functools
 import glob
 import http.server
+import importlib.util
 import os
 import re
 import shutil
@@ -26,6 +27,11 @@ sys.path.insert(0, os.path.dirname(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "web"))
 from cdp import Browser  # noqa: E402
 import serve  # noqa: E402
+
+_spec = importlib.util.spec_from_file_location(
+    "measure_web", os.path.join(os.path.dirname(__file__), "..", "..", "tools", "web", "measure-web.py"))
+measure_web = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(measure_web)
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 SITE = os.environ.get("GAME_WEB_SITE", os.path.join(ROOT, "build-web", "site"))
@@ -285,6 +291,17 @@ class WebTest(unittest.TestCase):
             self.assertGreaterEqual(made["element"], 1)
             self.assertGreaterEqual(made["buffer"], 1, "no effect played from a buffer")
             self.assertFalse(b.eval("!!(Module.SDL2 && Module.SDL2.audioContext)"))
+
+    def test_screen_changes_hold_no_long_task_on_a_slowed_cpu(self):
+        # A cheap tablet: the CPU slowed THROTTLE times, 1024 x 768 at a pixel ratio of 2. The
+        # bound leaves room for a loaded CI machine (see docs/PERFORMANCE.md for the figures).
+        throttle = float(os.environ.get("GAME_WEB_THROTTLE", "4"))
+        bound = float(os.environ.get("GAME_WEB_TASK_BOUND_MS", "600"))
+        r = measure_web.switch_run(self.server.url, throttle)
+        print(f"screen changes at {throttle:g}x: {r}", file=sys.stderr)
+        self.assertEqual(r["seen"], ["Levels", "Game", "next level", "Pause"])
+        self.assertLessEqual(r["longest_task_ms"], bound, f"a main-thread task over {bound:g} ms: {r['steps']}")
+        self.assertEqual(r["audio_callbacks"], 0, "sound fed from the main thread")
 
     def test_progress_survives_a_reload_and_a_browser_restart(self):
         profile = tempfile.mkdtemp(prefix="doctor-profile-")

@@ -31,11 +31,10 @@ _spec.loader.exec_module(measure_start)
 
 WIDTH, HEIGHT, RATIO = 1024, 768, 2
 
-# Every main-thread task over 50 ms from the page's start, and the sound's gaps: for the game's
-# own Web Audio graph the time between the ends of its render quanta as an audio worklet beside
-# the music sees them is not observable from here, so what is measured is what the page hears:
-# the gaps between SDL's audio callbacks where SDL plays the sound (the main thread's), and for
-# sound through the browser's graph the worst lateness of the graph's clock against the wall.
+# Every main-thread task over 50 ms from the page's start, and the sound's gaps where the page
+# feeds the sound from the main thread: the longest time between two callbacks of a script
+# processor (SDL's audio). Sound through the browser's own graph has no such callbacks (count 0):
+# buffer sources and media elements play on the browser's audio thread.
 PROBE = r"""
 (() => {
   window.__tasks = [];
@@ -50,11 +49,11 @@ PROBE = r"""
     const origCSP = Orig.prototype.createScriptProcessor;
     Orig.prototype.createScriptProcessor = function (...a) {
       const node = origCSP.apply(this, a);
-      let handler = null;
+      const native = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, 'onaudioprocess');
       Object.defineProperty(node, 'onaudioprocess', {
-        get: () => handler,
-        set: (f) => { handler = (ev) => { const g = window.__gaps, t = performance.now();
-          if (g.last && window.__measuring) g.max = Math.max(g.max, t - g.last); g.last = t; g.count++; return f(ev); }; },
+        get: () => native.get.call(node),
+        set: (f) => native.set.call(node, (ev) => { const g = window.__gaps, t = performance.now();
+          if (g.last && window.__measuring) g.max = Math.max(g.max, t - g.last); g.last = t; g.count++; return f(ev); }),
       });
       return node;
     };
@@ -74,26 +73,29 @@ def first_frame(url, throttle, profile=None):
         b.navigate(url)
         b.wait_for("typeof Module !== 'undefined' && !!Module.firstFrameMs", 120, "the first frame")
         ms = b.eval("Module.firstFrameMs")
-        # What a later visit reads comes from this one: its workers' stores finish first.
-        b.wait_for("!Module.rasters || Module.rasters.pending() === 0", 120, "the pictures")
-        time.sleep(1)
-        return ms
+        stored = b.eval("Module.rasters ? Module.rasters.stats.fromStore : 0")
+        # What a later visit reads comes from this one: the menu's pictures are kept by now or
+        # within a moment (the workers keep each before their next job).
+        time.sleep(3)
+        return ms, stored
 
 
 def cmd_start(args):
     game = serve(args.site)
     floor = serve(measure_start.build_floor()) if not args.no_floor else None
-    cold, warm, fl = [], [], []
+    cold, warm, fl, read = [], [], [], []
     for _ in range(args.runs):
         profile = tempfile.mkdtemp(prefix="doctor-measure-")
         try:
-            cold.append(first_frame(game, args.throttle, profile))
-            warm.append(first_frame(game, args.throttle, profile))
+            cold.append(first_frame(game, args.throttle, profile)[0])
+            ms, stored = first_frame(game, args.throttle, profile)
+            warm.append(ms)
+            read.append(stored)
         finally:
             shutil.rmtree(profile, ignore_errors=True)
         if floor:
-            fl.append(first_frame(floor, args.throttle))
-    out = {"throttle": args.throttle, "cold": cold, "warm": warm, "floor": fl,
+            fl.append(first_frame(floor, args.throttle)[0])
+    out = {"throttle": args.throttle, "cold": cold, "warm": warm, "floor": fl, "warm_read_from_store": read,
            "cold_median": statistics.median(cold), "warm_median": statistics.median(warm)}
     if fl:
         out["floor_median"] = statistics.median(fl)
@@ -106,16 +108,23 @@ def cmd_start(args):
 def screen_changes(b, healed_timeout=400):
     """Menu -> Levels -> Game -> healed -> next level -> Pause by touch; the scene names seen."""
     seen = []
+    marks = []  # (what comes next, performance.now() when it was asked for)
+
+    def mark(what):
+        marks.append((what, b.eval("performance.now()")))
 
     def settle(name, seconds=1.5):
         b.wait_scene(name, 120)
         seen.append(name)
         time.sleep(seconds)
 
+    mark("Levels")
     b.tap_object("PlayBtn")
     settle("Levels")
+    mark("Game")
     b.tap_object("Tile(Clone)")
     settle("Game")
+    mark("healing level 0")
     deadline = time.time() + healed_timeout
     while time.time() < deadline:
         g = b.next_gesture()
@@ -126,11 +135,15 @@ def screen_changes(b, healed_timeout=400):
         if g["kind"] == "wait":
             time.sleep(0.1)
             continue
+        if g["what"] in ("next level", "resume"):
+            mark(g["what"])
         b.play_gesture(g)
     else:
         raise AssertionError("level 1 was not healed in time")
     seen.append("next level")
+    mark("level 1 in play")
     time.sleep(1.5)
+    mark("Pause")
     # The back key pauses; whatever is over the level first (the house advertisement between
     # levels) is played away by the bot's gestures.
     paused = "JSON.parse(Module.ccall('game_probe','string',['string'],['PopupPause(Clone)'])).objects['PopupPause(Clone)'] !== undefined"
@@ -146,7 +159,7 @@ def screen_changes(b, healed_timeout=400):
                 b.play_gesture(g)
     seen.append("Pause")
     time.sleep(1.5)
-    return seen
+    return seen, marks
 
 
 def switch_run(url, throttle):
@@ -162,11 +175,18 @@ def switch_run(url, throttle):
         time.sleep(3)
         start = b.eval("performance.now()")
         b.eval("window.__measuring = true")
-        seen = screen_changes(b)
-        tasks = [d for s, d in b.eval("window.__tasks") if s >= start]
+        seen, marks = screen_changes(b)
+        all_tasks = [(s, d) for s, d in b.eval("window.__tasks") if s >= start]
+        tasks = [d for _, d in all_tasks]
         gaps = b.eval("window.__gaps")
-        return {"longest_task_ms": max(tasks, default=0), "tasks_over_200": sum(1 for d in tasks if d > 200),
-                "audio_callbacks": gaps["count"], "audio_gap_ms": gaps["max"], "seen": seen}
+        # The longest task of each step: from asking for it to asking for the next.
+        steps = {}
+        for i, (what, at) in enumerate(marks):
+            end = marks[i + 1][1] if i + 1 < len(marks) else float("inf")
+            steps[what] = round(max((d for s, d in all_tasks if at <= s < end), default=0))
+        return {"longest_task_ms": round(max(tasks, default=0)), "tasks_over_200": sum(1 for d in tasks if d > 200),
+                "steps": steps, "audio_callbacks": gaps["count"], "audio_gap_ms": round(gaps["max"]),
+                "memory_mb": round(b.eval("Module.HEAP8 ? Module.HEAP8.length / 1048576 : 0")), "seen": seen}
 
 
 def cmd_switch(args):

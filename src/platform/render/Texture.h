@@ -133,6 +133,8 @@ class Texture {
     mutable RasterBounds bounds_;
     mutable bool failed_ = false;
     mutable std::uint64_t content_ = 0; // the raster cache's key, once read
+    mutable bool stale_ = false;        // the GPU copy is of a former scale (the browser)
+    mutable float copyScale_ = 0.f;     // the scale of the GPU copy
 };
 
 /// Logical size of an SVG document from its root element (width/height with units, else the

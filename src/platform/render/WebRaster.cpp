@@ -17,6 +17,7 @@ EM_JS(int, web_raster_available, (), { return Module.rasters && Module.rasters.u
 // clang-format on
 int g_waiting = 0;
 int g_quiet = 0;
+int g_replaced = 0;
 } // namespace
 
 bool request(const RasterCache& cache, const std::filesystem::path& svg, std::uint64_t content, int w,
@@ -26,6 +27,11 @@ bool request(const RasterCache& cache, const std::filesystem::path& svg, std::ui
     const bool coming = web_raster_request(folder.c_str(), name.c_str(), svg.string().c_str(), w, h) != 0;
     if (coming && g_quiet == 0) ++g_waiting;
     return coming;
+}
+
+bool arrived(const RasterCache& cache, std::uint64_t content, int w, int h) {
+    std::error_code ec;
+    return std::filesystem::exists(cache.fileFor(content, w, h), ec);
 }
 
 void forget(const RasterCache& cache, std::uint64_t content, int w, int h) {
@@ -44,7 +50,12 @@ bool available() {
 int takeWaiting() {
     const int n = g_waiting;
     g_waiting = 0;
+    g_replaced = 0;
     return n;
+}
+
+bool mayReplace() {
+    return g_replaced++ == 0;
 }
 
 Quiet::Quiet() {

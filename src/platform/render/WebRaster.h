@@ -13,6 +13,8 @@ namespace eng::webraster {
 /// Asks a worker for the raster of `svg` (content hash `content`) at `w` x `h` into `cache`.
 /// True while it is coming; false when no worker can make it (then the caller rasterises).
 bool request(const RasterCache& cache, const std::filesystem::path& svg, std::uint64_t content, int w, int h);
+/// Whether the raster's file is in the folder.
+bool arrived(const RasterCache& cache, std::uint64_t content, int w, int h);
 /// Removes the raster's file once its texture is made: the folder is memory, not disk.
 void forget(const RasterCache& cache, std::uint64_t content, int w, int h);
 /// How many rasters are still coming.
@@ -22,6 +24,9 @@ bool available();
 /// Pictures a draw found still coming since the last call, which sets the count to 0 (the
 /// prewarm's asks inside a Quiet are not counted).
 int takeWaiting();
+/// Whether a picture still drawn at a former scale may be replaced in this frame (one a frame;
+/// takeWaiting() starts the next frame).
+bool mayReplace();
 /// While one lives, pictures asked for are not counted as waited for.
 struct Quiet {
     Quiet();

@@ -50,7 +50,9 @@ self.onmessage = (ev) => {
       bytes = made && made.buffer.slice(made.byteOffset, made.byteOffset + made.byteLength);
     }
     if (!bytes) { self.postMessage({ name, failed: true }); return; }
-    if (!fromStore) keep(name, bytes.slice(0));
+    const copy = fromStore ? null : bytes.slice(0);
     self.postMessage({ name, file: bytes, fromStore }, [bytes]);
+    if (copy) await keep(name, copy); // kept before the next job: a page closed soon after keeps it
+
   });
 };
