@@ -79,7 +79,7 @@ function(game_web_app target)
                                                           "${CMAKE_SOURCE_DIR}/src/platform/web/rasters.js"
                                                           "${CMAKE_SOURCE_DIR}/src/platform/web/audio.js")
   # The page's raster workers (src/platform/web/rasters.js): beside the program, built with it.
-  add_executable(raster_worker "${CMAKE_SOURCE_DIR}/src/platform/web/raster_worker.cpp")
+  add_executable(raster_worker "${CMAKE_SOURCE_DIR}/src/app/raster_worker.cpp")
   target_link_libraries(raster_worker PRIVATE eng_render game_warnings)
   set_target_properties(raster_worker PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/src/app")
   target_link_options(raster_worker PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=worker -sFORCE_FILESYSTEM=1

@@ -1,6 +1,8 @@
 #include "platform/render/WebRaster.h"
 
 #ifdef __EMSCRIPTEN__
+#include <SDL.h>
+#include <SDL_image.h>
 #include <emscripten.h>
 
 #include <string>
@@ -56,6 +58,16 @@ int takeWaiting() {
 
 bool mayReplace() {
     return g_replaced++ == 0;
+}
+
+std::filesystem::path rasteriseInto(const RasterCache& cache, std::string_view svg, int w, int h) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    if (!rw) return {};
+    SurfacePtr s(IMG_LoadSizedSVG_RW(rw, w, h));
+    SDL_RWclose(rw);
+    const std::uint64_t key = RasterCache::hash(svg);
+    if (!s || !cache.store(key, w, h, *s)) return {};
+    return cache.fileFor(key, w, h);
 }
 
 Quiet::Quiet() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 namespace eng::webraster {
 
@@ -27,6 +28,10 @@ int takeWaiting();
 /// Whether a picture still drawn at a former scale may be replaced in this frame (one a frame;
 /// takeWaiting() starts the next frame).
 bool mayReplace();
+/// For the raster worker (src/app/raster_worker.cpp): rasterises the SVG text to fit `w` x `h`
+/// as Texture::rasterize does and stores it in `cache`; the file's path, or empty when the
+/// picture cannot be read or stored.
+std::filesystem::path rasteriseInto(const RasterCache& cache, std::string_view svg, int w, int h);
 /// While one lives, pictures asked for are not counted as waited for.
 struct Quiet {
     Quiet();

@@ -1,4 +1,4 @@
-// The raster worker's side (a --pre-js of raster_worker.cpp): takes {name, svg, w, h} from the
+// The raster worker's side (a --pre-js of src/app/raster_worker.cpp): takes {name, svg, w, h} from the
 // page, answers {name, file} with the raster cache file's bytes (or {name, failed}). What it made
 // is kept in the browser's Cache Storage under the file's name (content hash and size), so a
 // later visit reads it instead of rasterising again.
