@@ -7,8 +7,9 @@ Module.rasters = (() => {
   const workers = [];
   const pending = new Set();
   const failed = new Set();
-  const usable = typeof window !== 'undefined' && typeof Worker !== 'undefined';
-  const stats = { asked: 0, made: 0, fromStore: 0, failed: 0 };
+  let usable = typeof window !== 'undefined' && typeof Worker !== 'undefined';
+  // For the measurements: counts, and when the first picture was asked for and the last came.
+  const stats = { asked: 0, made: 0, fromStore: 0, failed: 0, firstAskMs: 0, lastArrivalMs: 0 };
 
   function start() {
     // A few: a tablet has cores to spare, and each worker holds a program and a picture.
@@ -17,7 +18,8 @@ Module.rasters = (() => {
       const w = new Worker('raster_worker.js');
       w.queued = 0;
       w.onmessage = (ev) => {
-        const { name, file, fromStore, folder } = Object.assign(ev.data, { folder: w.jobs.get(ev.data.name) });
+        const { name, file, fromStore } = ev.data;
+        const folder = w.jobs.get(name);
         w.jobs.delete(name);
         w.queued--;
         pending.delete(name);
@@ -25,29 +27,40 @@ Module.rasters = (() => {
         FS.mkdirTree(folder);
         FS.writeFile(folder + '/' + name, new Uint8Array(file));
         if (fromStore) stats.fromStore++; else stats.made++;
+        stats.lastArrivalMs = performance.now();
       };
-      w.onerror = (e) => { console.warn('picture worker: ' + (e.message || e)); };
+      // A worker that cannot start (its files not there offline): the pictures it had, and all
+      // later ones, are rasterised by the page itself.
+      w.onerror = (e) => {
+        console.warn('picture worker: ' + (e.message || 'cannot start') + '; pictures are made on the page');
+        usable = false;
+        for (const name of w.jobs.keys()) { pending.delete(name); failed.add(name); }
+        w.jobs.clear();
+      };
       w.jobs = new Map();
       workers.push(w);
     }
   }
 
+  // At once, while the program and its data are still arriving: a worker's own program is ready
+  // by the time the first picture is asked for.
+  if (usable) start();
+
   return {
-    usable,
+    get usable() { return usable; },
     stats,
     pending: () => pending.size,
     // True when the raster is coming (asked now or before); false: rasterise it here.
     request(folder, name, svgPath, w, h) {
       if (!usable || failed.has(name)) return false;
       if (pending.has(name)) return true;
-      if (!workers.length) start();
       let svg;
       try { svg = FS.readFile(svgPath); } catch (e) { return false; }
       const to = workers.reduce((a, b) => (b.queued < a.queued ? b : a));
       to.queued++;
       to.jobs.set(name, folder);
       pending.add(name);
-      stats.asked++;
+      if (!stats.asked++) stats.firstAskMs = performance.now();
       const bytes = svg.buffer.slice(svg.byteOffset, svg.byteOffset + svg.byteLength);
       to.postMessage({ name, svg: bytes, w, h }, [bytes]);
       return true;
