@@ -91,6 +91,8 @@ class WebTest(unittest.TestCase):
         browser.navigate(self.server.url)
         browser.wait_game()
         browser.wait_scene("Menu")
+        # The menu is on the screen once its pictures are in (they come from the raster workers).
+        browser.wait_for("!!Module.firstFrameMs", 60, "the menu's first frame")
 
     def test_menu_looks_as_on_the_desktop(self):
         if not os.path.exists(DESKTOP):
@@ -341,6 +343,8 @@ class WebTest(unittest.TestCase):
             b.reload()
             b.wait_game()
             b.wait_scene("Menu")
+            # Every picture of the menu drawn, whether the raster workers could start or not.
+            b.wait_for("!!Module.firstFrameMs", 60, "the menu's first frame offline")
 
     def test_release_archive_plays_from_a_plain_static_server(self):
         # The archive of tools/web/release.sh, unpacked and served by Python's own file server
