@@ -536,9 +536,10 @@ void Texture::setRasterScale(float scale) {
     if (!(scale > 0.f) || scale == scale_) return;
     scale_ = scale;
 #ifdef __EMSCRIPTEN__
-    // A sharper copy serves a smaller scale (a zoom out and back does not make them again); a
-    // copy of a smaller one is drawn until the worker's raster for the new one is there.
-    stale_ = vector_ && scale > copyScale_;
+    // With raster workers a sharper copy serves a smaller scale (a zoom out and back does not
+    // make them again), and a copy of a smaller one is drawn until the worker's raster for the
+    // new one is there; without (node), the copy follows the scale as on the desktop.
+    stale_ = vector_ && (scale > copyScale_ || !webraster::available());
 #else
     if (vector_) gpu_.reset();
 #endif
