@@ -56,12 +56,16 @@ class Server:
         self.httpd.server_close()
 
 
-def image_difference(a_path, b_path):
-    """Mean channel difference (0-255) and the worst 32 x 32 tile's share of pixels off by > 48."""
+def image_difference(a_path, b_path, masked=None):
+    """Mean channel difference (0-255) and the worst 32 x 32 tile's share of pixels off by > 48;
+    `masked` (left, top, right, bottom) is left out of both."""
     a = Image.open(a_path).convert("RGB")
     b = Image.open(b_path).convert("RGB")
     if a.size != b.size:
         raise AssertionError(f"sizes differ: {a.size} and {b.size}")
+    if masked:
+        for im in (a, b):
+            im.paste((128, 128, 128), tuple(int(v) for v in masked))
     diff = ImageChops.difference(a, b)
     hist = diff.histogram()
     mean = sum(i * n for ch in range(3) for i, n in enumerate(hist[ch * 256:(ch + 1) * 256])) / (3 * a.size[0] * a.size[1])
@@ -114,7 +118,11 @@ class WebTest(unittest.TestCase):
             b.wait_for("JSON.parse(Module.ccall('game_probe','string',['string'],[''])).time >= 3", 30,
                        "3 s of game time")
             b.screenshot(web)
-        mean, worst = image_difference(desktop, web)
+            # The teddy waves at moments of its own (random on each start): its square is left out.
+            m = b.probe("Mascot")["objects"]["Mascot"]
+            half = 0.16 * 720
+            mascot = (m["x"] - half, m["y"] - half, m["x"] + half, m["y"] + half)
+        mean, worst = image_difference(desktop, web, mascot)
         print(f"menu: mean difference {mean:.2f}, worst tile {worst:.3f}", file=sys.stderr)
         self.assertLess(mean, 4.0)
         self.assertLess(worst, 0.25)
