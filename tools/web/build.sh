@@ -24,6 +24,7 @@ rm -rf "$site"
 mkdir -p "$site"
 cp web/* "$site/"
 cp build-web/src/app/doctor.js build-web/src/app/doctor.wasm build-web/src/app/doctor.data "$site/"
+cp build-web/src/app/raster_worker.js build-web/src/app/raster_worker.wasm "$site/"
 # The offline worker's cache is named after the content, so a new build replaces it.
 version="$(cat "$site"/doctor.* "$site"/index.html | sha256sum | cut -c1-12)"
 sed -i "s/@VERSION@/$version/" "$site/sw.js"
