@@ -460,6 +460,8 @@ void Engine::startPending() {
 
 void Engine::step(float dt) {
     inFrame_ = true;
+    // What the frame changes is written once, after it (Runtime::frame).
+    prefs_.holdWrites(true);
     ++frameCount_;
     unscaledDelta_ = dt;
     deltaTime_ = dt * timeScale_;
@@ -504,6 +506,7 @@ void Engine::step(float dt) {
         pendingScene_.reset();
         loadSceneNow(name);
     }
+    prefs_.holdWrites(false);
     inFrame_ = false;
 }
 
