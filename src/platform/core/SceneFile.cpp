@@ -83,6 +83,8 @@ struct LoadContext {
     std::vector<std::function<void()>> deferred;
     std::vector<GameObject*> created;
     int errors = 0;
+    int objects = 0;           // made so far, template copies with all their objects
+    bool overBudgetSaid = false;
 
     void error(const std::string& object, const std::string& component, const std::string& field,
                const std::string& problem) {
@@ -512,6 +514,29 @@ void applyTransform(const json& j, GameObject& o, LoadContext& ctx) {
 const std::set<std::string> kObjectKeys = {"name",     "id",    "tag",        "active",   "position",
                                            "rotation", "scale", "components", "children", "template"};
 
+/// Objects of a tree, the root included.
+int treeSize(const GameObject& o) {
+    int n = 1;
+    for (const Transform* c : o.transform().children())
+        n += treeSize(c->gameObject());
+    return n;
+}
+
+/// Counts `n` more objects against the file's budget; false (one error line per file) when they
+/// do not fit, and then they are not made.
+bool admit(int n, const std::string& name, const std::string& field, const std::string& what, LoadContext& ctx) {
+    if (ctx.objects + n <= scenefile::kMaxObjects) {
+        ctx.objects += n;
+        return true;
+    }
+    if (!ctx.overBudgetSaid)
+        ctx.error(name, "", field,
+                  what + " would take the file beyond " + std::to_string(scenefile::kMaxObjects) +
+                      " objects; it and the others that do not fit are left out");
+    ctx.overBudgetSaid = true;
+    return false;
+}
+
 /// Levels of an object tree (1 for a leaf).
 int treeHeight(const GameObject& o) {
     int below = 0;
@@ -596,10 +621,12 @@ GameObject* buildObject(const json& j, Transform* parent, int depth, LoadContext
                           std::to_string(scenefile::kMaxObjectDepth) + " levels");
             return nullptr;
         }
+        if (!admit(treeSize(*t), name, "template", "a copy of \"" + *path + "\" here", ctx)) return nullptr;
         o = scenefile::cloneTree(*t, ctx.asTemplate);
         if (!nameJ) name = t->name();
         o->setName(name);
     } else {
+        if (!admit(1, name, "", "this object", ctx)) return nullptr;
         o = Engine::instance().adopt(std::make_unique<GameObject>(name), ctx.asTemplate);
     }
     if (parent) o->transform().setParent(parent, false);
