@@ -55,6 +55,11 @@ class ParentalGate : public eng::Component {
     static constexpr size_t kMaxDigits = 2;
     /// Most questions in a row a template may ask for.
     static constexpr int kMaxSteps = 5;
+    /// What a template gets for a value out of range (with an error line).
+    static constexpr int kDefaultMinFactor = 3, kDefaultMaxFactor = 9;
+    static constexpr float kDefaultCooldown = 4;
+    /// A cool-down a child cannot wait out by tapping faster, and one a grown-up still waits.
+    static constexpr float kMinCooldown = 1, kMaxCooldown = 60;
     /// The view's shorter side (world units) at which the panel shows at its own size: the
     /// game's reference camera.
     static constexpr float kReferenceSide = 7.2f;
@@ -74,9 +79,9 @@ class ParentalGate : public eng::Component {
     int keysPerRow = 5;
     /// Questions to answer in a row, and the range of both factors (inclusive).
     int steps = 2;
-    int minFactor = 3, maxFactor = 9;
+    int minFactor = kDefaultMinFactor, maxFactor = kDefaultMaxFactor;
     /// Real seconds after a wrong answer during which nothing reacts.
-    float cooldown = 4;
+    float cooldown = kDefaultCooldown;
     /// One mark per step (inactive tile), lit when its step is answered; a row centred on
     /// stepOrigin with stepGap between centres.
     eng::GameObject* stepTile = nullptr;

@@ -2,6 +2,7 @@
 #include "data/Languages.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Random.h"
+#include "platform/core/Resources.h"
 #include "platform/scene/Physics.h"
 #include "scenes/Menu.h"
 #include "scenes/ParentalGate.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -170,6 +172,60 @@ TEST_F(GateTest, TypingStopsAtTwoDigitsAndOkWithNothingTypedWaits) {
     EXPECT_TRUE(gate->coolingDown());
     EXPECT_EQ(gate->step(), 0);
     EXPECT_TRUE(urls.empty());
+}
+
+// A template whose numbers make no sense says so in one error line each and gets the gate's own
+// values: factors the wrong way round would ask the same question forever, a cool-down below
+// its least would let a tapping child try again at once.
+TEST_F(GateTest, ATemplateOutOfRangeIsAnErrorLineAndGetsTheDefaults) {
+    start(1280, 720, {});
+    ASSERT_TRUE(driver->load("Blank"));
+    const std::optional<std::string> shipped = eng::resources::loadText("templates/parental_gate");
+    ASSERT_TRUE(shipped);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> edits;
+        const char* error;
+        float cooldown;
+    } cases[] = {
+        {"factors the wrong way round", {{"\"minFactor\": 3", "\"minFactor\": 9"}, {"\"maxFactor\": 9", "\"maxFactor\": 3"}},
+         "factors 9 to 3 are not a range within 1 to 9, using 3 to 9", 4},
+        {"a factor of two digits", {{"\"maxFactor\": 9", "\"maxFactor\": 12"}}, "factors 3 to 12", 4},
+        {"a negative cool-down", {{"\"cooldown\": 4", "\"cooldown\": -2"}}, "cool-down -2.000000 s out of", 1},
+        {"a cool-down of a blink", {{"\"cooldown\": 4", "\"cooldown\": 0.001"}}, "cool-down 0.001000 s", 1},
+        {"the shipped template", {}, nullptr, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = *shipped;
+        for (const auto& [from, to] : c.edits) {
+            ASSERT_NE(text.find(from), std::string::npos) << from;
+            text.replace(text.find(from), from.size(), to);
+        }
+        eng::log::Capture cap;
+        eng::GameObject* tpl = eng::scenefile::loadTemplateText(text, "templates/parental_gate");
+        ASSERT_TRUE(tpl);
+        eng::GameObject* o = driver->engine().instantiate(*tpl);
+        auto* gate = o->getComponent<ParentalGate>();
+        ASSERT_TRUE(gate);
+        if (c.error) {
+            ASSERT_EQ(cap.count(eng::LogLevel::Error), 1);
+            EXPECT_TRUE(cap.contains(c.error, eng::LogLevel::Error)) << cap.lines().back().text;
+        } else {
+            EXPECT_EQ(cap.count(eng::LogLevel::Error), 0);
+        }
+        EXPECT_EQ(gate->minFactor, 3);
+        EXPECT_EQ(gate->maxFactor, 9);
+        EXPECT_EQ(gate->cooldown, c.cooldown);
+        std::set<int> questions;
+        for (int i = 0; i < 50; ++i) {
+            gate->restart();
+            questions.insert(gate->answer());
+        }
+        EXPECT_GT(questions.size(), 5u) << "the questions vary";
+        gate->close();
+        driver->frames(1);
+    }
 }
 
 // Over many openings every factor from 3 to 9 comes up on both sides, at every step, and
