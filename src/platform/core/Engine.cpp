@@ -276,6 +276,12 @@ void Engine::destroy(Component& c) {
 
 void Engine::destroyImmediate(GameObject& obj) {
     destroy(obj);
+    // Freed in the middle of a frame, it would leave the frame's loops and snapshots holding it.
+    if (inFrame_) {
+        log::error("destroyImmediate of \"" + obj.name() +
+                   "\" inside a frame refused: it is freed at the end of the frame");
+        return;
+    }
     flushDestroyed();
 }
 
@@ -370,6 +376,12 @@ void Engine::unloadScene() {
 }
 
 bool Engine::loadSceneNow(const std::string& name) {
+    // Unloading in the middle of a frame would free what the frame is still going through.
+    if (inFrame_) {
+        log::error("loadSceneNow(\"" + name + "\") inside a frame refused: it loads at the end of the frame");
+        loadScene(name);
+        return false;
+    }
     unloadScene();
     sceneObj_ = std::make_unique<Scene>(name);
     scene_ = sceneObj_.get();
@@ -501,6 +513,7 @@ void Engine::step(float dt) {
         s->render();
 
     flushDestroyed();
+    inFrame_ = false; // the frame's work is done: what follows is its end
     if (pendingScene_) {
         std::string name = *pendingScene_;
         pendingScene_.reset();
