@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
+#include "support/BuildSpeed.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -310,7 +311,8 @@ TEST_F(SceneFileTest, LongTemplateChainStopsAtTheLimit) {
 TEST_F(SceneFileTest, AFileMakesAtMostTheBudgetOfObjects) {
     testsupport::TempDir dir;
     testsupport::AssetRoot root(dir.path());
-    constexpr int kLevels = 12;
+    // 7 levels are already 8^6 objects; the slow build stops there.
+    constexpr int kLevels = testsupport::kSlowBuild ? 7 : 12;
     for (int i = 0; i < kLevels; ++i) {
         std::string children;
         for (int k = 0; k < 8; ++k)

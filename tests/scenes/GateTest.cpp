@@ -6,6 +6,7 @@
 #include "platform/scene/Physics.h"
 #include "scenes/Menu.h"
 #include "scenes/ParentalGate.h"
+#include "support/BuildSpeed.h"
 #include "ui/MButton.h"
 
 #include <algorithm>
@@ -608,7 +609,8 @@ TEST_F(GateTapperTest, RandomTappingPassesFewerThanOneOpeningInTenThousand) {
 TEST_F(GateTapperTest, TheModelMatchesRandomTappingOfAnEasyVariant) {
     start(1280, 720, {});
     ASSERT_TRUE(driver->load("Blank"));
-    const int openings = 1500;
+    // The slow build plays a third of the openings: the model's margin below widens with it.
+    const int openings = testsupport::kSlowBuild ? 400 : 1500;
     double expectedAll = 0;
     int passedAll = 0;
     std::string perSeed;

@@ -658,16 +658,44 @@ GameObject* buildObject(const json& j, Transform* parent, int depth, LoadContext
     return o;
 }
 
+// The deepest nesting of arrays and objects in a JSON text (brackets inside strings do not count).
+int nestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 bool parseDocument(const std::string& text, const std::string& label, json& doc) {
     // The parser builds its tree without recursion, but much of what handles a tree afterwards
     // recurses; values nested deeper than any real file are left out while parsing (the reader
-    // then reports the field or object that lost them).
+    // then reports the field or object that lost them). The parser's callback costs a scan of
+    // the enclosing array at the end of every object (quadratic in a long list), so only a text
+    // that nests that deep is parsed with it.
     json::parser_callback_t bound = [](int depth, json::parse_event_t event, json&) {
         return !((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
                  depth >= scenefile::kMaxJsonDepth);
     };
+    const std::string_view body = resources::withoutBom(text);
     try {
-        doc = json::parse(resources::withoutBom(text), bound, true);
+        if (nestingDepth(body) > scenefile::kMaxJsonDepth)
+            doc = json::parse(body, bound, true);
+        else
+            doc = json::parse(body);
     } catch (const json::exception& e) { // parse errors, and numbers out of range
         log::error(label + ": not valid JSON: " + e.what());
         return false;
