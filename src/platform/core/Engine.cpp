@@ -274,6 +274,18 @@ void Engine::destroy(Component& c) {
         componentDestroyQueue_.push_back(&c);
 }
 
+void Engine::setSleepTimeout(int s) {
+    sleepTimeout_ = s;
+#ifndef __EMSCRIPTEN__
+    // Without a video system (headless) there is no screen to keep awake.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    if (s == -1)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+#endif
+}
+
 void Engine::destroyImmediate(GameObject& obj) {
     destroy(obj);
     // Freed in the middle of a frame, it would leave the frame's loops and snapshots holding it.

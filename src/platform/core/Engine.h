@@ -76,9 +76,10 @@ class Engine {
         screenW_ = w;
         screenH_ = h;
     }
-    /// Seconds before the screen dims; -1 means never.
+    /// Seconds before the screen dims; -1 means never (on the desktop the system's screen saver
+    /// is then held off while the game runs).
     int sleepTimeout() const { return sleepTimeout_; }
-    void setSleepTimeout(int s) { sleepTimeout_ = s; }
+    void setSleepTimeout(int s);
     PlatformKind platform() const { return platform_; }
     void setPlatform(PlatformKind k) { platform_ = k; }
     /// Opens a URL in the platform's handler (tests replace the handler).
