@@ -128,6 +128,12 @@ void ParentalGate::Awake() {
     buildKeys();
     buildMarks();
     restart();
+    if (carriedCool_ > 0) { // the cool-down of the last gate, closed before it ended
+        coolLeft_ = std::min(carriedCool_, cooldown);
+        carriedCool_ = 0;
+        showQuestion();
+        showControls();
+    }
     overlay_->refit(true);
     scenes::wireButton(okBtn, "okBtn", [this] { submit(); });
     scenes::wireButton(closeBtn, "closeBtn", [this] { close(); });
@@ -312,6 +318,7 @@ void ParentalGate::submit() {
 void ParentalGate::close() {
     if (done_) return;
     done_ = true;
+    carriedCool_ = std::max(coolLeft_, 0.f);
     onPassed_ = nullptr;
     engine().destroy(gameObject());
 }

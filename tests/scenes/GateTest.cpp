@@ -7,6 +7,7 @@
 #include "scenes/Menu.h"
 #include "scenes/ParentalGate.h"
 #include "support/BuildSpeed.h"
+#include "support/Layout.h"
 #include "ui/MButton.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+namespace lay = testsupport::layout;
 
 class GateTest : public ScreenFixture {
   protected:
@@ -107,6 +110,33 @@ TEST_F(GateTest, OnlyEveryStepRightOpensTheStorePage) {
         TearDown();
         SetUp();
     }
+}
+
+// Leaving during a cool-down (the back key) and opening again does not cut it short: the new
+// gate waits out what was left, inert, then is live.
+TEST_F(GateTest, TheCoolDownOutlivesItsOpening) {
+    ParentalGate* gate = openGate();
+    ASSERT_TRUE(gate);
+    typeNumber(gate->answer() == 1 ? 2 : 1);
+    tap("OkBtn");
+    ASSERT_TRUE(gate->coolingDown());
+    driver->frames(60); // a second of it
+    driver->back();
+    driver->frames(2);
+    ASSERT_EQ(ParentalGate::current(), nullptr);
+    tap("QuillaberryBtn");
+    gate = ParentalGate::current();
+    ASSERT_TRUE(gate);
+    EXPECT_TRUE(gate->coolingDown()) << "live keys at once";
+    EXPECT_TRUE(gate->waitBar->activeSelf());
+    tap("Key1");
+    EXPECT_TRUE(gate->typed.empty());
+    driver->frames(static_cast<int>((gate->cooldown - 1.f) * 60) - 30);
+    EXPECT_TRUE(gate->coolingDown()) << "what was left is waited out";
+    driver->frames(60);
+    EXPECT_FALSE(gate->coolingDown());
+    typeNumber(gate->answer());
+    EXPECT_EQ(gate->typed, std::to_string(gate->answer()));
 }
 
 // A wrong answer at the last step: for several seconds every key is grey and does nothing while
@@ -457,17 +487,19 @@ TEST_F(GateTest, TheTextsFitThePanelInEveryLanguage) {
 
 // ---- A child tapping at random ----
 //
-// The tapper: each tap goes with even odds either to a random point of the screen or near the
-// middle of one of the gate's controls chosen at random. Per tap the controls are hit with fixed
+// The tappers (toddler models): every tap at a uniform point of the whole screen, or with even odds
+// there or near the middle of one of the gate's controls chosen at random; three touches in ten
+// are palms of three to five fingers, which act as their first. Per tap the controls are hit with fixed
 // odds (measured below), so the chance that an opening passes follows from the gate's rules:
 //   - one step: from nothing typed a digit or close; after one digit a digit, OK or close; after
 //     two digits (the keys are grey) only OK or close count;
 //   - a wrong answer starts over from the first step after the cool-down (taps do nothing in it);
 //   - an opening ends with a pass or with the close key.
-// For the shipped gate at 1280 x 720 this gives about 1 in 33,000 openings (1 in 31,000 to
-// 1 in 34,000 on the other screen shapes); random tapping of a one-step gate with one try
-// passed about 1 in 260. The model is checked against the real gate on an easy variant whose
-// rate can be measured.
+// For the shipped gate (three steps) this gives about 1 in 2 to 3 million openings with every
+// tap at a uniform point of the whole screen (portrait shapes are the lower figure) and about 1 in
+// 8 million with half the taps aimed at the controls; two steps gave 1 in 11,000 to 16,000. The
+// model is checked against the real gate on an easy variant whose rate can be measured, palms
+// included; it measures 10 to 20 % more passes than the model, well inside the margin above.
 
 struct Odds {
     std::array<double, 10> digit{}; // by digit
@@ -529,7 +561,11 @@ double passChance(const Odds& o, int steps, int lo, int hi) {
 
 class GateTapperTest : public GateTest {
   protected:
-    static constexpr double kScreenShare = 0.5; // share of taps at a random point of the screen
+    // The toddler models: every tap (or palm) at a uniform point of the whole screen, or half of
+    // them aimed near the middle of a control chosen at random.
+    static constexpr double kWholeScreen = 1.0, kHalfAimed = 0.5;
+    double screenShare = kWholeScreen; // share of taps at a random point of the screen
+    static constexpr double kPalmShare = 0.3; // share of touches that are palms
 
     /// Opens a gate over an empty scene.
     ParentalGate* openBare(int* passes) {
@@ -552,8 +588,8 @@ class GateTapperTest : public GateTest {
                     {(static_cast<float>(i) + 0.5f) * w / nx, (static_cast<float>(j) + 0.5f) * h / ny})];
         const std::vector<MButton*> all = controls(gate);
         const auto share = [&](const MButton* b) {
-            return kScreenShare * hits[b->collider2D()] / (nx * ny) +
-                   (1 - kScreenShare) / static_cast<double>(all.size());
+            return screenShare * hits[b->collider2D()] / (nx * ny) +
+                   (1 - screenShare) / static_cast<double>(all.size());
         };
         Odds o;
         for (size_t k = 0; k < gate.keys().size(); ++k)
@@ -573,10 +609,25 @@ class GateTapperTest : public GateTest {
         const int before = passes;
         for (int taps = 0; ParentalGate::isOpen() && taps < 10000; ++taps) {
             eng::Vec2 p;
-            if (unit(rng) < kScreenShare)
+            if (unit(rng) < screenShare)
                 p = {unit(rng) * w, unit(rng) * h};
             else
                 p = driver->screenOf(all[pick(rng)]->gameObject()) + eng::Vec2{jitter(rng), jitter(rng)};
+            if (unit(rng) < kPalmShare) {
+                // A palm: three to five fingers at once around the point, the first on it.
+                std::uniform_real_distribution<float> spread(-90, 90);
+                const int fingers = std::uniform_int_distribution<int>(3, 5)(rng);
+                std::vector<eng::Vec2> at{p};
+                for (int f = 1; f < fingers; ++f)
+                    at.push_back(p + eng::Vec2{spread(rng), spread(rng)});
+                for (int f = 0; f < fingers; ++f)
+                    driver->engine().input().touchDown(f, at[static_cast<size_t>(f)]);
+                driver->frames(1, 0.1f);
+                for (int f = fingers - 1; f >= 0; --f)
+                    driver->engine().input().touchUp(f, at[static_cast<size_t>(f)]);
+                driver->frames(1, 0.1f);
+                continue;
+            }
             driver->press(p);
             driver->frames(1, 0.1f);
             driver->release(p);
@@ -588,20 +639,26 @@ class GateTapperTest : public GateTest {
     }
 };
 
-TEST_F(GateTapperTest, RandomTappingPassesFewerThanOneOpeningInTenThousand) {
-    for (auto [w, h] : {std::pair{1280, 720}, {720, 1280}, {2400, 1080}, {1024, 768}}) {
-        start(w, h, {});
-        ASSERT_TRUE(driver->load("Blank"));
-        int passes = 0;
-        ParentalGate* gate = openBare(&passes);
-        ASSERT_TRUE(gate);
-        const double p = passChance(measure(*gate), gate->steps, gate->minFactor, gate->maxFactor);
-        std::printf("[ gate     ] %dx%d: random tapping passes 1 in %.0f openings\n", w, h, 1 / p);
-        EXPECT_LT(p, 1e-4) << w << "x" << h;
-        gate->close();
-        TearDown();
-        SetUp();
-    }
+// Under both models, at every shape of screen, fewer than one opening in 100,000 passes. A palm
+// (three to five fingers at once) acts as its first finger alone (checked below), so the
+// whole-screen model covers palms as well.
+TEST_F(GateTapperTest, RandomTappingPassesFewerThanOneOpeningInAHundredThousand) {
+    for (double share : {kWholeScreen, kHalfAimed})
+        for (const lay::Shape& sh : lay::kShapes) {
+            start(sh.w, sh.h, {});
+            ASSERT_TRUE(driver->load("Blank"));
+            screenShare = share;
+            int passes = 0;
+            ParentalGate* gate = openBare(&passes);
+            ASSERT_TRUE(gate);
+            const double p = passChance(measure(*gate), gate->steps, gate->minFactor, gate->maxFactor);
+            std::printf("[ gate     ] %dx%d, %s: random tapping passes 1 in %.0f openings\n", sh.w, sh.h,
+                        share == kWholeScreen ? "whole screen" : "half aimed", 1 / p);
+            EXPECT_LT(p, 1e-5) << sh.w << "x" << sh.h << " share " << share;
+            gate->close();
+            TearDown();
+            SetUp();
+        }
 }
 
 // The real gate, made easy (one step, answers of one digit, a short cool-down), tapped at random
