@@ -25,7 +25,8 @@ void Localization::setDictionary(const std::string& csvName) {
     std::size_t rows = 0;
     for (const Row& r : *_dictionary)
         rows += r.size() > 1 ? 1 : 0;
-    if (rows < 2) return broken("has no rows of texts under a heading (" + std::to_string(rows) + " rows with cells)");
+    if (rows < 2)
+        return broken("has no rows of texts under a heading (" + std::to_string(rows) + " rows with cells)");
     const Row& heading = _dictionary->front();
     for (const Language& lang : languages()) {
         const auto c = static_cast<std::size_t>(lang.column);

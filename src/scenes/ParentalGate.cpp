@@ -99,14 +99,15 @@ void ParentalGate::Awake() {
     }
     // Factors of one digit, the smaller first: otherwise the question is always the same one.
     if (minFactor < 1 || maxFactor > 9 || minFactor > maxFactor) {
-        eng::log::error("Parental gate: factors " + std::to_string(minFactor) + " to " + std::to_string(maxFactor) +
-                        " are not a range within 1 to 9, using " + std::to_string(kDefaultMinFactor) + " to " +
-                        std::to_string(kDefaultMaxFactor));
+        eng::log::error("Parental gate: factors " + std::to_string(minFactor) + " to " +
+                        std::to_string(maxFactor) + " are not a range within 1 to 9, using " +
+                        std::to_string(kDefaultMinFactor) + " to " + std::to_string(kDefaultMaxFactor));
         minFactor = kDefaultMinFactor;
         maxFactor = kDefaultMaxFactor;
     }
     if (!(cooldown >= kMinCooldown) || cooldown > kMaxCooldown) {
-        const float use = std::isfinite(cooldown) ? std::clamp(cooldown, kMinCooldown, kMaxCooldown) : kDefaultCooldown;
+        const float use =
+            std::isfinite(cooldown) ? std::clamp(cooldown, kMinCooldown, kMaxCooldown) : kDefaultCooldown;
         eng::log::error("Parental gate: cool-down " + std::to_string(cooldown) + " s out of " +
                         std::to_string(kMinCooldown) + " to " + std::to_string(kMaxCooldown) + " s, using " +
                         std::to_string(use));

@@ -130,7 +130,8 @@ TEST_F(LocalizationTest, WithoutATableEveryKeyComesBackWithOneErrorLine) {
     EXPECT_EQ(current(), "en");
     EXPECT_EQ(Localization::getText("play"), "play");
     ASSERT_EQ(capture.count(eng::LogLevel::Error), 1);
-    EXPECT_TRUE(capture.contains("xml/localisation is missing; the texts show their keys", eng::LogLevel::Error));
+    EXPECT_TRUE(
+        capture.contains("xml/localisation is missing; the texts show their keys", eng::LogLevel::Error));
 }
 
 // A table with the old line ends (a lone carriage return) reads as its rows; one that has no rows
@@ -146,12 +147,13 @@ TEST_F(LocalizationTest, ABrokenTableSaysSoAndOneWithOldLineEndsReads) {
         const char* error; // none: reads without one
         const char* play;
     } cases[] = {
-        {"lone carriage returns", heading + "\r" + row("title", "Little Doctor") + "\r" + row("play", "Play") + "\r",
-         nullptr, "Play"},
+        {"lone carriage returns",
+         heading + "\r" + row("title", "Little Doctor") + "\r" + row("play", "Play") + "\r", nullptr, "Play"},
         {"an empty file", "", "has no rows of texts", "play"},
         {"only a heading", heading + "\n", "has no rows of texts", "play"},
         {"one long line of cells", heading + "\ttitle\tR\tPlay", "has no rows of texts", "play"},
-        {"another heading", "key\tru\tfr\n" + row("play", "Jouer") + "\n", "should be \"en\", is \"fr\"", "Jouer"},
+        {"another heading", "key\tru\tfr\n" + row("play", "Jouer") + "\n", "should be \"en\", is \"fr\"",
+         "Jouer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -316,8 +316,9 @@ TEST(PrefsFaults, ASecondGameOnOneFolderPlaysWithoutSaving) {
         Prefs second;
         second.open(dir.path());
         ASSERT_EQ(cap.count(LogLevel::Error), 1);
-        EXPECT_NE(cap.lines().back().text.find("in use by another running game; this one plays without saving"),
-                  std::string::npos)
+        EXPECT_NE(
+            cap.lines().back().text.find("in use by another running game; this one plays without saving"),
+            std::string::npos)
             << cap.lines().back().text;
         EXPECT_TRUE(second.readOnly());
         EXPECT_EQ(second.getInt("maxLevel"), 9);

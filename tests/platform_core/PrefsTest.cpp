@@ -255,7 +255,8 @@ TEST(Prefs, OnlyAPlainFileOfBoundedSizeIsRead) {
         {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); },
          "not a plain file"},
         {"a link to an endless device",
-         [](const std::filesystem::path& f) { std::filesystem::create_symlink("/dev/zero", f); }, "not a plain file"},
+         [](const std::filesystem::path& f) { std::filesystem::create_symlink("/dev/zero", f); },
+         "not a plain file"},
         {"a named pipe", [](const std::filesystem::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); },
          "not a plain file"},
         {"a valid file beyond the limit", [&](const std::filesystem::path& f) { std::ofstream(f) << large; },
@@ -277,7 +278,8 @@ TEST(Prefs, OnlyAPlainFileOfBoundedSizeIsRead) {
             EXPECT_EQ(p.getInt("maxLevel"), 4);
             EXPECT_TRUE(p.flush());
         }
-        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.path() / "prefs.json")));
+        EXPECT_TRUE(
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.path() / "prefs.json")));
         cap.clear();
         Prefs q;
         q.open(dir.path());

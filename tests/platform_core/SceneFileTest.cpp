@@ -316,9 +316,11 @@ TEST_F(SceneFileTest, AFileMakesAtMostTheBudgetOfObjects) {
     for (int i = 0; i < kLevels; ++i) {
         std::string children;
         for (int k = 0; k < 8; ++k)
-            children += std::string(k ? "," : "") + R"({"template":"templates/f)" + std::to_string(i + 1) + R"("})";
-        dir.write("templates/f" + std::to_string(i) + ".json",
-                  R"({"version":1,"object":{"name":"F)" + std::to_string(i) + R"(","children":[)" + children + "]}}");
+            children +=
+                std::string(k ? "," : "") + R"({"template":"templates/f)" + std::to_string(i + 1) + R"("})";
+        dir.write("templates/f" + std::to_string(i) + ".json", R"({"version":1,"object":{"name":"F)" +
+                                                                   std::to_string(i) + R"(","children":[)" +
+                                                                   children + "]}}");
     }
     dir.write("templates/f" + std::to_string(kLevels) + ".json", R"({"version":1,"object":{"name":"Leaf"}})");
     std::string plain;
@@ -328,7 +330,8 @@ TEST_F(SceneFileTest, AFileMakesAtMostTheBudgetOfObjects) {
         const char* what;
         std::string objects;
         const char* kept;
-    } cases[] = {{"a fan-out of templates", R"({"name":"Before"},{"template":"templates/f0"},{"name":"After"})", "After"},
+    } cases[] = {{"a fan-out of templates",
+                  R"({"name":"Before"},{"template":"templates/f0"},{"name":"After"})", "After"},
                  {"a plain list", R"({"name":"Before"})" + plain, "P100"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -337,7 +340,8 @@ TEST_F(SceneFileTest, AFileMakesAtMostTheBudgetOfObjects) {
         log::Capture cap;
         std::vector<GameObject*> objs;
         const auto t0 = std::chrono::steady_clock::now();
-        ASSERT_TRUE(scenefile::loadSceneText(R"({"version":1,"objects":[)" + c.objects + "]}", "scenes/Fan", objs));
+        ASSERT_TRUE(
+            scenefile::loadSceneText(R"({"version":1,"objects":[)" + c.objects + "]}", "scenes/Fan", objs));
         EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 60.0);
         EXPECT_LE(Engine::instance().allObjects().size(), static_cast<size_t>(scenefile::kMaxObjects));
         EXPECT_NE(Engine::instance().find("Before"), nullptr);

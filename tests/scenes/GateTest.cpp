@@ -219,10 +219,15 @@ TEST_F(GateTest, ATemplateOutOfRangeIsAnErrorLineAndGetsTheDefaults) {
         const char* error;
         float cooldown;
     } cases[] = {
-        {"factors the wrong way round", {{"\"minFactor\": 3", "\"minFactor\": 9"}, {"\"maxFactor\": 9", "\"maxFactor\": 3"}},
-         "factors 9 to 3 are not a range within 1 to 9, using 3 to 9", 4},
+        {"factors the wrong way round",
+         {{"\"minFactor\": 3", "\"minFactor\": 9"}, {"\"maxFactor\": 9", "\"maxFactor\": 3"}},
+         "factors 9 to 3 are not a range within 1 to 9, using 3 to 9",
+         4},
         {"a factor of two digits", {{"\"maxFactor\": 9", "\"maxFactor\": 12"}}, "factors 3 to 12", 4},
-        {"a negative cool-down", {{"\"cooldown\": 4", "\"cooldown\": -2"}}, "cool-down -2.000000 s out of", 1},
+        {"a negative cool-down",
+         {{"\"cooldown\": 4", "\"cooldown\": -2"}},
+         "cool-down -2.000000 s out of",
+         1},
         {"a cool-down of a blink", {{"\"cooldown\": 4", "\"cooldown\": 0.001"}}, "cool-down 0.001000 s", 1},
         {"the shipped template", {}, nullptr, 4},
     };
@@ -564,7 +569,7 @@ class GateTapperTest : public GateTest {
     // The toddler models: every tap (or palm) at a uniform point of the whole screen, or half of
     // them aimed near the middle of a control chosen at random.
     static constexpr double kWholeScreen = 1.0, kHalfAimed = 0.5;
-    double screenShare = kWholeScreen; // share of taps at a random point of the screen
+    double screenShare = kWholeScreen;        // share of taps at a random point of the screen
     static constexpr double kPalmShare = 0.3; // share of touches that are palms
 
     /// Opens a gate over an empty scene.

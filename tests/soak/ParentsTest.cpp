@@ -335,12 +335,16 @@ TEST_F(PlayersTest, AddResetAndRemoveOnlyAfterAYesAndTheLastPlayerStays) {
                   {"SlotB2", Players::Ask::None, {0}},
                   {"SlotA2", Players::Ask::Add, {0}},
                   {"SlotA2", Players::Ask::None, {0, 2}}};
+    // One tap, with frames around it, and what slot 2 asks then.
+    auto tapAndAsk = [&](const char* name, Players::Ask asking) {
+        driver->frames(2);
+        tap(name);
+        driver->frames(2);
+        EXPECT_EQ(page->asking(2), asking);
+    };
     for (const auto& s : adding) {
         SCOPED_TRACE(s.tap);
-        driver->frames(2);
-        tap(s.tap);
-        driver->frames(2);
-        EXPECT_EQ(page->asking(2), s.asking);
+        tapAndAsk(s.tap, s.asking);
         ASSERT_EQ(profile().players(), s.players);
         if (s.asking == Players::Ask::Add) {
             EXPECT_EQ(driver->engine().find("SlotA2")->getComponentInChildren<eng::TextMesh>()->text,
@@ -367,10 +371,7 @@ TEST_F(PlayersTest, AddResetAndRemoveOnlyAfterAYesAndTheLastPlayerStays) {
     profile().setStars(last, 1);
     for (const Step& s : steps) {
         SCOPED_TRACE(s.tap);
-        driver->frames(2);
-        tap(s.tap);
-        driver->frames(2);
-        EXPECT_EQ(page->asking(2), s.asking);
+        tapAndAsk(s.tap, s.asking);
         if (s.levels > 0) {
             ASSERT_EQ(profile().player(), 2);
             EXPECT_EQ(profile().levels(), s.levels);

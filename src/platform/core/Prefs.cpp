@@ -102,7 +102,7 @@ bool readAll(const fs::path& p, std::string& out, std::string& problem) {
         problem = std::string("cannot be read: ") + std::strerror(errno);
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     bool ok = ::fstat(fd, &st) == 0;
     if (!ok) {
         problem = std::string("cannot be read: ") + std::strerror(errno);
@@ -275,7 +275,9 @@ fs::path Prefs::defaultFolder(const AppFolder& names) {
     return out;
 }
 
-Prefs::~Prefs() { unlock(); }
+Prefs::~Prefs() {
+    unlock();
+}
 
 void Prefs::unlock() {
     if (lockFd_ >= 0) ::close(lockFd_); // closing drops the lock

@@ -83,7 +83,7 @@ struct LoadContext {
     std::vector<std::function<void()>> deferred;
     std::vector<GameObject*> created;
     int errors = 0;
-    int objects = 0;           // made so far, template copies with all their objects
+    int objects = 0; // made so far, template copies with all their objects
     bool overBudgetSaid = false;
 
     void error(const std::string& object, const std::string& component, const std::string& field,
@@ -524,7 +524,8 @@ int treeSize(const GameObject& o) {
 
 /// Counts `n` more objects against the file's budget; false (one error line per file) when they
 /// do not fit, and then they are not made.
-bool admit(int n, const std::string& name, const std::string& field, const std::string& what, LoadContext& ctx) {
+bool admit(int n, const std::string& name, const std::string& field, const std::string& what,
+           LoadContext& ctx) {
     if (ctx.objects + n <= scenefile::kMaxObjects) {
         ctx.objects += n;
         return true;

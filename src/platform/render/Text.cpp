@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <array>
-#include <list>
 #include <functional>
+#include <list>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -146,7 +146,7 @@ struct FontSet::Impl {
     // megabytes of tables), and only a few sizes stay open: each keeps its own tables and glyphs,
     // and the images made with them are cached anyway.
     std::list<Open> fonts;
-    std::list<Entry> lru; // most recent first
+    std::list<Entry> lru;                    // most recent first
     std::unordered_set<std::size_t> refused; // texts beyond the budget, already reported
     std::unordered_map<std::string, std::list<Entry>::iterator> cache;
 
@@ -359,8 +359,8 @@ std::shared_ptr<const TextImage> FontSet::render(std::string_view utf8, FontFace
 
     const PixelSize size = measure(utf8, face, sizePx);
     if (size.width > kMaxSide || size.height > kMaxSide)
-        return refuse(std::to_string(size.width) + " x " + std::to_string(size.height) + " pixels, more than " +
-                      std::to_string(kMaxSide) + " on a side");
+        return refuse(std::to_string(size.width) + " x " + std::to_string(size.height) +
+                      " pixels, more than " + std::to_string(kMaxSide) + " on a side");
     SurfacePtr target;
     if (size.width > 0) {
         target.reset(
