@@ -26,6 +26,8 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "the virtual X server did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -1 "$work/display")"
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy GAME_PREFS_DIR="$work/prefs" XDG_CACHE_HOME="$work/cache"
+# Under the leak checker (the sanitizer build): what the X11 path's system libraries keep is theirs.
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 if [ "$mode" = autoplay ]; then
   timeout 600 "$doctor" --autoplay "$levels" >"$work/out" 2>&1
