@@ -586,7 +586,8 @@ class GateTapperTest : public GateTest {
         std::map<const eng::Collider2D*, double> hits;
         const float w = static_cast<float>(driver->engine().screenWidth());
         const float h = static_cast<float>(driver->engine().screenHeight());
-        const int nx = 320, ny = 180;
+        // A coarser grid in the slow build: the odds change by far less than the margins.
+        const int nx = testsupport::kSlowBuild ? 160 : 320, ny = testsupport::kSlowBuild ? 90 : 180;
         for (int i = 0; i < nx; ++i)
             for (int j = 0; j < ny; ++j)
                 ++hits[eng::physics2d::topmostAtScreen(
@@ -671,8 +672,23 @@ TEST_F(GateTapperTest, RandomTappingPassesFewerThanOneOpeningInAHundredThousand)
 TEST_F(GateTapperTest, TheModelMatchesRandomTappingOfAnEasyVariant) {
     start(1280, 720, {});
     ASSERT_TRUE(driver->load("Blank"));
-    // The slow build plays a third of the openings: the model's margin below widens with it.
-    const int openings = testsupport::kSlowBuild ? 400 : 1500;
+    // The slow build plays a thirtieth of the openings there, a check of the real gate under the
+    // sanitizers more than of the odds; the model's margin below widens with it.
+    const int openings = testsupport::kSlowBuild ? 50 : 1500;
+    auto easy = [](ParentalGate& gate) {
+        gate.steps = 1;
+        gate.minFactor = 1;
+        gate.maxFactor = 3;
+        gate.cooldown = 0.3f;
+    };
+    // The odds of a tap are those of the gate and the screen: measured once for every seed.
+    int unused = 0;
+    ParentalGate* first = openBare(&unused);
+    ASSERT_TRUE(first);
+    easy(*first);
+    const double p = passChance(measure(*first), first->steps, first->minFactor, first->maxFactor);
+    first->close();
+    driver->frames(1);
     double expectedAll = 0;
     int passedAll = 0;
     std::string perSeed;
@@ -680,15 +696,10 @@ TEST_F(GateTapperTest, TheModelMatchesRandomTappingOfAnEasyVariant) {
         eng::random::seed(seed);
         std::mt19937 rng(seed);
         int passes = 0, passed = 0;
-        double p = 0;
         for (int i = 0; i < openings; ++i) {
             ParentalGate* gate = openBare(&passes);
             ASSERT_TRUE(gate) << "seed " << seed;
-            gate->steps = 1;
-            gate->minFactor = 1;
-            gate->maxFactor = 3;
-            gate->cooldown = 0.3f;
-            if (i == 0) p = passChance(measure(*gate), gate->steps, gate->minFactor, gate->maxFactor);
+            easy(*gate);
             gate->restart();
             passed += tapAway(*gate, passes, rng) ? 1 : 0;
             ASSERT_FALSE(HasFailure()) << "seed " << seed << ", opening " << i;
