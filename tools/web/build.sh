@@ -2,7 +2,8 @@
 # Builds the web version into build-web/ and stages the page in build-web/site/:
 #   the page, the program (doctor.js, doctor.wasm), its data file, the manifest and the offline
 #   worker, each also gzip-compressed beside it for servers that send precompressed files.
-# With GAME_WEB_TESTS=1 the unit tests are built for node as well.
+# With GAME_WEB_TESTS=1 the unit tests are built for node as well. GAME_JOBS sets the parallel
+# jobs (default: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 tools/setup-deps.sh --web
@@ -18,7 +19,7 @@ fi
 if [ "${GAME_WEB_TESTS:-0}" = "1" ]; then tests=ON; target=all; else tests=OFF; target=doctor; fi
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DGAME_WERROR=ON -DGAME_WEB_DEPS="$prefix" \
   -DGAME_WEB_TESTS="$tests" >/dev/null
-cmake --build build-web -j"$(nproc)" --target "$target"
+cmake --build build-web -j"${GAME_JOBS:-$(nproc)}" --target "$target"
 site=build-web/site
 rm -rf "$site"
 mkdir -p "$site"
