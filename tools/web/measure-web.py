@@ -8,7 +8,8 @@ device pixel ratio of 2, with the CPU slowed by DevTools (Emulation.setCPUThrott
       measure-start.py) at the same throttle
   tools/web/measure-web.py switch [--throttle 4] [--runs 3] [--site DIR]
       the longest main-thread task (PerformanceObserver "longtask") in Menu -> Levels -> Game ->
-      the level healed -> next level -> Pause, and the longest gap in the sound"""
+      the level healed -> next level -> Pause, the frame times of each step (median and 95th
+      percentile), and the longest gap in the sound"""
 import argparse
 import json
 import os
@@ -42,6 +43,11 @@ PROBE = r"""
     new PerformanceObserver((l) => { for (const e of l.getEntries()) window.__tasks.push([e.startTime, e.duration]); })
       .observe({ type: 'longtask', buffered: true });
   } catch (e) {}
+  // Every animation frame's start, to give each step's frame times (the motion, the sparkles and
+  // the finish's confetti included).
+  window.__frames = [];
+  const tick = (t) => { if (window.__measuring) window.__frames.push(t); requestAnimationFrame(tick); };
+  requestAnimationFrame(tick);
   window.__gaps = { last: 0, max: 0, count: 0 };
   const Orig = window.AudioContext;
   if (Orig) {
@@ -184,7 +190,18 @@ def switch_run(url, throttle):
         for i, (what, at) in enumerate(marks):
             end = marks[i + 1][1] if i + 1 < len(marks) else float("inf")
             steps[what] = round(max((d for s, d in all_tasks if at <= s < end), default=0))
+        # Each step's frame times: the median and the 95th percentile of the gaps between frames.
+        frames = b.eval("window.__frames")
+        frame_ms = {}
+        for i, (what, at) in enumerate(marks):
+            end = marks[i + 1][1] if i + 1 < len(marks) else float("inf")
+            t = [f for f in frames if at <= f < end]
+            gaps_ms = sorted(b2 - a for a, b2 in zip(t, t[1:]))
+            if gaps_ms:
+                frame_ms[what] = {"median": round(statistics.median(gaps_ms), 1),
+                                  "p95": round(gaps_ms[int(0.95 * (len(gaps_ms) - 1))], 1)}
         return {"longest_task_ms": round(max(tasks, default=0)), "tasks_over_200": sum(1 for d in tasks if d > 200),
+                "frame_ms": frame_ms,
                 "steps": steps, "audio_callbacks": gaps["count"], "audio_gap_ms": round(gaps["max"]),
                 "memory_mb": round(b.eval("Module.HEAP8 ? Module.HEAP8.length / 1048576 : 0")), "seen": seen}
 

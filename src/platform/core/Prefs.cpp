@@ -34,7 +34,9 @@ namespace {
 constexpr int kVersion = 1;
 constexpr const char* kFileName = "prefs.json";
 constexpr const char* kTempMark = ".tmp-";
-constexpr const char* kLockName = "prefs.lock";
+#ifndef __EMSCRIPTEN__
+constexpr const char* kLockName = "prefs.lock"; // the browser has no such locks (Prefs::lock)
+#endif
 
 bool writeAll(int fd, const std::string& data) {
     size_t done = 0;
