@@ -113,6 +113,13 @@ void BaseProfile::setLessMotion(bool on) {
     writeInt("lessMotion", on ? 1 : 0);
 }
 
+bool BaseProfile::leftHanded() const {
+    return Engine::instance().prefs().getInt("leftHanded", 0) == 1;
+}
+void BaseProfile::setLeftHanded(bool on) {
+    writeInt("leftHanded", on ? 1 : 0);
+}
+
 int BaseProfile::stickerOfLevel(int level) {
     return clampLevelIndex(level) % kStickers;
 }

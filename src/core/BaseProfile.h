@@ -54,6 +54,10 @@ class BaseProfile {
     /// system prefers (the browser's reduced-motion setting). Not stored until chosen.
     bool lessMotion() const;
     void setLessMotion(bool on);
+    /// The tray on the left for a left-handed child (the device's): the game's controls
+    /// mirrored. Off until a parent chooses it.
+    bool leftHanded() const;
+    void setLeftHanded(bool on);
 
     // ---- Stickers ----
     /// The sticker book holds kStickers stickers; each finished level gives one.

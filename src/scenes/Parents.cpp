@@ -118,6 +118,8 @@ void Parents::InitGui() {
         if (MButton* b = makeTile(restTileName(m), minutesText(m), false, 0)) restTiles_.push_back(b);
     motionTile_ = makeTile(kMotionTile, data::Localization::getText("less_motion"), false, 0);
     if (motionTile_) scenes::wireButton(motionTile_, kMotionTile, [this] { toggleMotion(); });
+    if (motionTile_) handTile_ = makeTile(kHandTile, data::Localization::getText("left_hand"), false, 0);
+    if (handTile_) scenes::wireButton(handTile_, kHandTile, [this] { toggleHand(); });
     for (size_t i = 0; i < langTiles_.size(); ++i) {
         const std::string code = langCodes_[i];
         scenes::wireButton(langTiles_[i], langTiles_[i]->name(), [this, code] { chooseLanguage(code); });
@@ -156,13 +158,20 @@ void Parents::toggleMotion() {
     showChoices();
 }
 
+void Parents::toggleHand() {
+    BaseProfile& profile = MApplication::instance().profile;
+    profile.setLeftHanded(!profile.leftHanded());
+    showChoices();
+}
+
 MButton& Parents::tileAt(size_t i) const {
     if (i < langTiles_.size()) return *langTiles_[i];
     i -= langTiles_.size();
-    return i < restTiles_.size() ? *restTiles_[i] : *motionTile_;
+    if (i < restTiles_.size()) return *restTiles_[i];
+    return i == restTiles_.size() ? *motionTile_ : *handTile_;
 }
 
-// The chosen tile of each group is lit, and the motion switch while less motion is on.
+// The chosen tile of each group is lit, and each switch while it is on.
 void Parents::showChoices() {
     const std::string chosen = MApplication::instance().profile.language();
     const bool known = chosen.empty() || data::languageByCode(chosen);
@@ -176,6 +185,9 @@ void Parents::showChoices() {
     for (size_t i = 0; i < restTiles_.size(); ++i)
         show(*restTiles_[i], langTiles_.size() + i, PlayTime::kChoices[i] == minutes);
     if (motionTile_) show(*motionTile_, langTiles_.size() + restTiles_.size(), !eng::motion::decorative());
+    if (handTile_)
+        show(*handTile_, langTiles_.size() + restTiles_.size() + 1,
+             MApplication::instance().profile.leftHanded());
 }
 
 namespace {
@@ -185,6 +197,7 @@ namespace {
 struct Arrangement {
     int cols = 3;
     float tileW = kTileW, sy = 1;
+    bool pairedSwitches = false; // the portrait's two switches side by side in one row
     std::vector<bool> wide;
     float smallest = 0;     // the smallest text of a tile in it (world units)
     float smallestName = 0; // the smallest of a language's name, and which tile has it
@@ -208,15 +221,27 @@ void Parents::layout() {
     // Landscape: the grid and the reminder's column side by side; portrait: the reminder's two
     // by two under the grid. Of the arrangements over two to five columns, the one whose
     // smallest text is largest, the tiles as tall as the height allows.
-    // The motion switch is one more row under the reminder's: in landscape a little apart, in
-    // portrait as wide as both columns, where the groups come nearer to make room for it.
+    // The switches are under the reminder's: in landscape each a row a little apart; in portrait,
+    // where the groups come nearer to make room for them, each a row as wide as both columns, or
+    // the two side by side in one row when that leaves the smallest text larger.
     const int restCols = landscape ? 1 : 2;
-    const int restRows = (landscape ? 4 : 2) + (motionTile_ ? 1 : 0);
+    const int switches = (motionTile_ ? 1 : 0) + (handTile_ ? 1 : 0);
+    bool pairedSwitches = false;
+    int restRows = 0;
+    auto pairSwitches = [&](bool paired) {
+        pairedSwitches = paired && !landscape && switches == 2;
+        restRows = landscape ? 4 + switches : 2 + (pairedSwitches ? 1 : switches);
+    };
+    pairSwitches(false);
     const float motionGap = motionTile_ && landscape ? 0.2f : 0.f;
     const float groupGap = landscape || !motionTile_ ? 0.2f : 0.f;
-    auto restWidth = [](float tileW) { return tileW; };
     const float gap = landscape ? 0.7f : 0.f, margin = 0.3f;
     const float room = v.width - 2 * margin;
+    // In portrait the reminder's two columns may be wider than the languages' (up to half as
+    // wide again), for the two switches' words side by side.
+    auto restWidth = [&](float tileW) {
+        return landscape ? tileW : std::max(tileW, std::min(1.5f * tileW, (room - kSpace) / 2));
+    };
     const int n = static_cast<int>(langTiles_.size());
     const float maxSy = landscape ? 1.f : 1.6f;
     // Portrait screens are seen from nearer: their texts take more of the tiles' height.
@@ -263,7 +288,8 @@ void Parents::layout() {
             MButton& b = tileAt(i);
             float w = i < langTiles_.size() ? a.tileW : restWidth(a.tileW);
             if (i < a.wide.size() && a.wide[i]) w = 2 * a.tileW + kSpace;
-            if (&b == motionTile_ && !landscape) w = 2 * restWidth(a.tileW) + kSpace;
+            if ((&b == motionTile_ || &b == handTile_) && !landscape && !pairedSwitches)
+                w = 2 * restWidth(a.tileW) + kSpace;
             if (eng::TextMesh* t = textIn(b, w, a.sy, tileTexts_[i])) {
                 a.smallest = std::min(a.smallest, t->characterSize);
                 if (i < langTiles_.size() && t->characterSize < a.smallestName) {
@@ -275,9 +301,13 @@ void Parents::layout() {
     };
     Arrangement best;
     best.smallest = -1;
-    for (int cols = 2; cols <= 5; ++cols) {
+    for (int arrangement = 0; arrangement < 8; ++arrangement) {
+        const int cols = 2 + arrangement / 2;
+        pairSwitches(arrangement % 2 == 1);
+        if (arrangement % 2 == 1 && !pairedSwitches) continue;
         Arrangement a;
         a.cols = cols;
+        a.pairedSwitches = pairedSwitches;
         const int across = cols + (landscape ? restCols : 0);
         a.tileW = std::min(landscape ? 2.3f : 3.4f,
                            (room - gap - static_cast<float>(across - 1 - (landscape ? 1 : 0)) * kSpace) /
@@ -299,6 +329,7 @@ void Parents::layout() {
         if (a.smallest > best.smallest * 1.02f) best = a;
     }
     if (best.smallest < 0) return;
+    pairSwitches(best.pairedSwitches);
     const int langCols = best.cols;
     const float sy = best.sy, tileW = best.tileW;
     const float tileH = kTileH * sy, stepX = tileW + kSpace, stepY = tileH + kSpace;
@@ -354,13 +385,18 @@ void Parents::layout() {
             scenes::gridCell(i, restCols, {restX + restTileW / 2, restTop - tileH / 2}, {restStep, stepY});
         place(b.gameObject(), p.x, p.y);
     }
-    if (motionTile_) {
-        // Landscape: the last row of the column; portrait: the two cells after the reminder's.
-        const float w = landscape ? restTileW : restTileW + restStep;
-        size(*motionTile_, w, text++);
-        const eng::Vec2 p = scenes::gridCell(restCols * (restRows - 1), restCols,
-                                             {restX + w / 2, restTop - tileH / 2}, {restStep, stepY});
-        place(motionTile_->gameObject(), p.x, p.y - motionGap);
+    // Landscape: the last rows of the column; portrait: the cells after the reminder's, a row's
+    // two for a switch that is not paired.
+    int cell = 4;
+    for (MButton* b : {motionTile_, handTile_}) {
+        if (!b) continue;
+        const bool oneCell = landscape || pairedSwitches;
+        const float w = oneCell ? restTileW : restTileW + restStep;
+        size(*b, w, text++);
+        const eng::Vec2 p =
+            scenes::gridCell(cell, restCols, {restX + w / 2, restTop - tileH / 2}, {restStep, stepY});
+        place(b->gameObject(), p.x, p.y - motionGap);
+        cell += oneCell ? 1 : restCols;
     }
     if (languageHeading) place(*languageHeading, gridX + gridW / 2, gridTop + hh / 2);
     if (restHeading) place(*restHeading, restX + restW / 2, restTop + hh / 2);

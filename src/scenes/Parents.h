@@ -41,12 +41,16 @@ class Parents : public MScene {
     void chooseRest(int minutes);
     /// Switches less motion on or off (kept in the profile, applied at once).
     void toggleMotion();
+    /// Switches the left-handed tray on or off (kept in the profile).
+    void toggleHand();
 
     /// Object names of the choices: "Lang_device", "Lang_<code>", "Rest_<minutes>".
     static std::string languageTileName(const std::string& code);
     static std::string restTileName(int minutes);
     /// Object name of the less-motion switch, a tile under the reminder's.
     static constexpr const char* kMotionTile = "Motion_less";
+    /// Object name of the left-handed tray's switch, beside the less-motion one.
+    static constexpr const char* kHandTile = "Hand_left";
 
   private:
     MButton* makeTile(const std::string& name, const std::string& text, bool ownFace, int face);
@@ -59,8 +63,9 @@ class Parents : public MScene {
 
     std::vector<MButton*> langTiles_, restTiles_;
     MButton* motionTile_ = nullptr;
+    MButton* handTile_ = nullptr;
     std::vector<std::string> langCodes_;
-    /// Each tile's text as made, in the order of langTiles_, restTiles_, then the motion tile (the
+    /// Each tile's text as made, in the order of langTiles_, restTiles_, then the motion and hand tiles (the
     /// layout breaks it).
     std::vector<std::string> tileTexts_;
     /// Which tiles (in the order of tileTexts_) are drawn from the wide picture.

@@ -117,6 +117,25 @@ TEST_F(ParentsTest, TheLessMotionSwitchIsKeptAndAppliedAtOnce) {
     EXPECT_EQ(picture(), off);
 }
 
+// The left-handed tray: off until chosen; the corner's switch turns it on and off, is lit while
+// on, and is kept in the device's preferences.
+TEST_F(ParentsTest, TheLeftHandSwitchIsKept) {
+    openCorner();
+    BaseProfile& profile = MApplication::instance().profile;
+    EXPECT_FALSE(profile.leftHanded());
+    auto picture = [this] {
+        return driver->engine().find(Parents::kHandTile)->getComponent<eng::SpriteRenderer>()->sprite().path;
+    };
+    const std::string off = picture();
+    tap(Parents::kHandTile);
+    EXPECT_TRUE(profile.leftHanded());
+    EXPECT_EQ(driver->engine().prefs().getInt("leftHanded"), 1);
+    EXPECT_NE(picture(), off) << "lit while on";
+    tap(Parents::kHandTile);
+    EXPECT_FALSE(profile.leftHanded());
+    EXPECT_EQ(picture(), off);
+}
+
 // The corner lights the one tile of each group that is in force: the stored language (the
 // device's tile for none, and for a code the game does not know) and the reminder's choice
 // ("off" for none). Every other tile is unlit.
