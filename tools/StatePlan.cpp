@@ -167,8 +167,12 @@ class Reader {
             } else if (key == "motion") {
                 if (value != "less") return void(error("bad motion \"" + value + "\" (less)"));
                 base.lessMotion = true;
+            } else if (key == "hand") {
+                if (value != "left") return void(error("bad hand \"" + value + "\" (left)"));
+                base.leftHanded = true;
             } else {
-                return void(error("unknown key \"" + key + "\" (level, size, lang, steps, name, motion)"));
+                return void(
+                    error("unknown key \"" + key + "\" (level, size, lang, steps, name, motion, hand)"));
             }
         }
         if (hasLevel && scene != "Game") return void(error("level= is for the Game scene only"));

@@ -16,6 +16,7 @@
 //   steps=S,..   what is done, in order, before the picture is taken
 //   name=TEXT    the label under the picture (default: the scene and the steps)
 //   motion=less  the game starts with less motion (the parents' corner's switch on)
+//   hand=left    the game starts with the left-handed tray (the corner's switch on)
 // Steps (in the game scene unless noted):
 //   tray         the tray switch is tapped open
 //   tool=N       instrument N (1..4) is taken from its tray button and put down aside
@@ -75,6 +76,8 @@ struct State {
     std::string label;
     /// Less motion, as a parent sets it in the corner.
     bool lessMotion = false;
+    /// The left-handed tray, likewise.
+    bool leftHanded = false;
     int line = 0; // of the plan, for messages
 };
 

@@ -228,6 +228,7 @@ bool renderState(const State& state, const std::filesystem::path& png, const Run
         }
         // Stored as a parent's choice, so that the game applies it as it starts.
         if (state.lessMotion) e.prefs().setInt("lessMotion", 1);
+        if (state.leftHanded) e.prefs().setInt("leftHanded", 1);
         if (!runtime.renderer()) {
             why = "no renderer (SDL_VIDEODRIVER=offscreen is needed)";
         } else if (e.screenWidth() != state.size.width || e.screenHeight() != state.size.height) {

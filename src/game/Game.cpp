@@ -234,8 +234,10 @@ void Game::layout(float ort) {
     const float byHeight =
         app.appHeight > 0 ? static_cast<float>(engine().screenHeight()) / app.appHeight : 1.f;
     const float columnScale = app.scaleFactor > 0 ? std::min(1.f, byHeight / app.scaleFactor) : 1.f;
+    const bool leftHanded = app.profile.leftHanded();
     for (OrientationLayout* o : engine().findObjectsOfType<OrientationLayout>(true))
-        o->apply(landscape, columnScale);
+        o->apply(landscape, columnScale, leftHanded);
+    mirrorForHand(leftHanded);
     OrientationLayout::centreOffered(btns, std::min(currentLevel + 1, healing::kInstrumentCount), landscape);
     // In landscape the side columns and the tray leave the zoom buttons no place off the play
     // field, where they lay between the children's feet and injuries: pinch and the wheel zoom
@@ -247,6 +249,14 @@ void Game::layout(float ort) {
     clearDayBadge();
     placeDayText();
     OnResize();
+}
+
+// A left-handed child has the tray and its bag button on the left, the controls that were there
+// on the right: every control of the game's own, not a popup's, placed as in a mirror.
+void Game::mirrorForHand(bool left) {
+    if (!GuiRoot) return;
+    for (MUIComponent* c : engine().findObjectsOfType<MUIComponent>(true))
+        if (c->transform().isChildOf(&GuiRoot->transform())) c->mirrored = left;
 }
 
 // In portrait the day badge sits in the second row, between the restyling buttons. The controls

@@ -174,6 +174,7 @@ class Game : public MScene {
     void pickSpots(std::vector<int>& spots, size_t want) const;
     void followBadge();
     void clearDayBadge();
+    void mirrorForHand(bool left);
     void wireButtons();
     void trayToggle();
     void musicToggle();

@@ -16,11 +16,15 @@ class OrientationLayout : public eng::Component {
 
     MUIComponent::AligmentType portraitAligment = MUIComponent::NONE;
     eng::Vec2 portraitPadding{};
+    /// In portrait with the controls mirrored for a left-handed child, `mirroredPortraitPadding`
+    /// instead when set (before the mirror): a place the mirror's other side leaves free.
+    bool useMirroredPadding = false;
+    eng::Vec2 mirroredPortraitPadding{};
 
     /// Gives the control the alignment of the orientation (before the layout pass aligns it).
     /// A control in a column at the middle of a side has its distance from the middle scaled by
     /// `columnScale`, so that a column fits a screen wider than the reference.
-    void apply(bool landscape, float columnScale = 1.f);
+    void apply(bool landscape, float columnScale = 1.f, bool mirrored = false);
     /// Moves the first `offered` of a row of slots (after `apply`) so that they sit centred on
     /// where all of them sit: a tray with fewer tools than slots keeps them in its middle.
     static void centreOffered(const std::vector<eng::GameObject*>& slots, int offered, bool landscape);

@@ -48,12 +48,39 @@ void MUIComponent::setAligment(AligmentType type) {
     setAligment(type, {0, 0});
 }
 
+MUIComponent::AligmentType MUIComponent::mirror(AligmentType a) {
+    switch (a) {
+    case LEFT:
+        return RIGHT;
+    case RIGHT:
+        return LEFT;
+    case LEFT_CENTER:
+        return RIGHT_CENTER;
+    case RIGHT_CENTER:
+        return LEFT_CENTER;
+    case TOP_LEFT:
+        return TOP_RIGHT;
+    case TOP_RIGHT:
+        return TOP_LEFT;
+    case BOTTOM_LEFT:
+        return BOTTOM_RIGHT;
+    case BOTTOM_RIGHT:
+        return BOTTOM_LEFT;
+    case BOTTOM_LEFT_DEEP:
+        return BOTTOM_RIGHT_DEEP;
+    case BOTTOM_RIGHT_DEEP:
+        return BOTTOM_LEFT_DEEP;
+    default:
+        return a;
+    }
+}
+
 void MUIComponent::OnResize() {
     const MApplication& app = MApplication::instance();
     const eng::Rect V = app.viewArea;
     const eng::Rect G = app.gameArea;
     const float s = app.scaleFactor;
-    const eng::Vec2 p = usePortraitPadding && !app.isLandscape ? portraitPadding : aligmentPadding;
+    eng::Vec2 p = usePortraitPadding && !app.isLandscape ? portraitPadding : aligmentPadding;
     const float Bw = MBanner::width();
     const float Bh = MBanner::height();
 
@@ -66,6 +93,8 @@ void MUIComponent::OnResize() {
         if (aligment == BOTTOM_RIGHT_DEEP) aligment = BOTTOM_RIGHT;
     }
     if (aligment == NONE) return;
+    const AligmentType a = mirrored ? mirror(aligment) : aligment;
+    if (mirrored) p.x = -p.x;
 
     // Anchor point in screen pixels; which coordinates of the element follow it.
     const float left = V.x + p.x * s, right = V.xMax() + p.x * s, midX = G.x + G.width / 2 + p.x * s;
@@ -74,7 +103,7 @@ void MUIComponent::OnResize() {
     enum Side { Lo, Mid, Hi, Keep }; // edge touching the anchor: low side, centre, high side
     float px = 0, py = 0;
     Side sx = Keep, sy = Keep;
-    switch (aligment) {
+    switch (a) {
     case LEFT:
         px = left, sx = Lo;
         break;

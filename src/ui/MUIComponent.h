@@ -38,6 +38,9 @@ class MUIComponent : public MSprite {
     /// tall screen stacks what a wide one puts side by side.
     bool usePortraitPadding = false;
     eng::Vec2 portraitPadding{};
+    /// Placed as in a mirror, left for right (a left-handed child's controls); set by the scene,
+    /// not written in scene files.
+    bool mirrored = false;
 
     /// Places the element by `aligment` and `aligmentPadding`. A deep bottom corner that does not
     /// fit beside the banner strip (or any deep corner in portrait) is demoted for good.
@@ -50,6 +53,9 @@ class MUIComponent : public MSprite {
 
     /// Start-up: OnResize, then OnInit.
     void Start() override;
+
+    /// The alignment seen in a mirror: left for right, the rest as it is.
+    static AligmentType mirror(AligmentType a);
 
     /// Names of the alignments as scene files write them.
     static const eng::EnumNames& aligmentNames();

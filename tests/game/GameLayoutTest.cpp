@@ -149,25 +149,36 @@ class GameLayoutTest : public GameFixture {
                 backdrop = true;
         if (!backdrop) add("an overlay's background leaves part of the screen", overlayName);
     }
-    /// A fresh game of the shape, its class-wide state forgotten.
-    void reboot(const lay::Shape& sh) {
+    /// A fresh game of the shape, its class-wide state forgotten, with the tray on the left for a
+    /// left-handed child or on the right: the shape's name for the messages.
+    std::string reboot(const lay::Shape& sh, bool leftHanded = false) {
         driver.reset();
         resetGameState();
         boot(sh.w, sh.h);
+        engine().prefs().setInt("leftHanded", leftHanded ? 1 : 0);
+        return lay::nameOf(sh) + (leftHanded ? " left-handed" : "");
     }
-    /// At every shape, each of `levels` after a second of play, with the tray closed and open:
-    /// `rule(shape, state)`.
+    /// Every shape with the right hand's tray and with the left hand's.
+    static std::vector<std::pair<lay::Shape, bool>> shapesAndHands() {
+        std::vector<std::pair<lay::Shape, bool>> out;
+        for (const lay::Shape& sh : lay::kShapes)
+            for (bool left : {false, true})
+                out.emplace_back(sh, left);
+        return out;
+    }
+    /// At every shape and hand, each of `levels` after a second of play, with the tray closed and
+    /// open: `rule(shape, state)`.
     void eachPlayField(std::initializer_list<int> levels,
                        const std::function<void(const std::string&, const std::string&)>& rule) {
-        for (const lay::Shape& sh : lay::kShapes) {
-            reboot(sh);
+        for (const auto& [sh, left] : shapesAndHands()) {
+            const std::string shape = reboot(sh, left);
             for (int level : levels) {
                 startLevel(level, sh.w, sh.h);
                 seconds(1);
                 const std::string at = "level " + std::to_string(level) + ", ";
-                rule(lay::nameOf(sh), at + "tray closed");
+                rule(shape, at + "tray closed");
                 openTray();
-                rule(lay::nameOf(sh), at + "tray open");
+                rule(shape, at + "tray open");
             }
         }
     }
@@ -182,14 +193,17 @@ class GameLayoutTest : public GameFixture {
 
 TEST_F(GameLayoutTest, EveryStateAndOverlayAtEveryShapeInEveryLanguage) {
     const auto& langs = data::languages();
-    size_t states = 0, shapeIndex = 0;
-    for (const lay::Shape& sh : lay::kShapes) {
-        const std::string shape = lay::nameOf(sh);
-        reboot(sh);
-        const size_t turn = shapeIndex++;
+    size_t states = 0, pass = 0;
+    for (const auto& [sh, left] : shapesAndHands()) {
+        const std::string shape = reboot(sh, left);
+        const size_t turn = pass++ / 2;
         for (size_t langIndex = 0; langIndex < langs.size(); ++langIndex) {
-            // The slow build takes each language at some of the shapes.
-            if (!testsupport::runsHere(langIndex, turn)) continue;
+            // The slow build takes each language at some of the shapes, with one hand's tray at
+            // one of them and the other's at the next.
+            if (!testsupport::runsHere(langIndex, turn) ||
+                (testsupport::kSlowBuild &&
+                 (langIndex / testsupport::kSlowShare + turn) % 2 != (left ? 1u : 0u)))
+                continue;
             const data::Language& l = langs[langIndex];
             const std::string lang(l.code);
             SCOPED_TRACE(shape + " " + lang);
@@ -259,10 +273,11 @@ TEST_F(GameLayoutTest, EveryStateAndOverlayAtEveryShapeInEveryLanguage) {
     }
     breaks.report(langs.size());
     size_t cases = 0;
-    for (size_t shapeIndex2 = 0; shapeIndex2 < std::size(lay::kShapes); ++shapeIndex2)
+    for (size_t shapeIndex = 0; shapeIndex < std::size(lay::kShapes); ++shapeIndex)
         for (size_t langIndex = 0; langIndex < langs.size(); ++langIndex)
-            cases += testsupport::runsHere(langIndex, shapeIndex2) ? 1 : 0;
-    EXPECT_EQ(states, cases * 10);
+            cases += testsupport::runsHere(langIndex, shapeIndex) ? 1 : 0;
+    // Each hand at every case, or in the slow build one hand at each.
+    EXPECT_EQ(states, cases * 10 * (testsupport::kSlowBuild ? 1 : 2));
 }
 
 // ---------------------------------------------------------------- the play field
@@ -424,12 +439,16 @@ TEST_F(GameLayoutTest, DISABLED_DayBadgeClearOfTheChildren) {
 }
 
 // The tools the tray offers sit centred on it: one, two or three tools in the middle of where
-// the four sit, along the tray's row (portrait) or column (landscape).
+// the four sit, along the tray's row (portrait) or column (landscape). The bag button is on the
+// side of the child's hand, and so is the tray's column in landscape.
 TEST_F(GameLayoutTest, TrayToolsCentred) {
-    for (const lay::Shape& sh : lay::kShapes) {
-        const std::string shape = lay::nameOf(sh);
-        reboot(sh);
+    for (const auto& [sh, left] : shapesAndHands()) {
+        const std::string shape = reboot(sh, left);
         const bool portrait = sh.h > sh.w;
+        auto onItsSide = [&, left = left](const lay::Box& b) {
+            if (((b.x0 + b.x1) / 2 < static_cast<float>(sh.w) / 2) != left)
+                breaks.add("a control is off the hand's side", shape, "-", "level 17", b.name, b.str());
+        };
         auto middle = [&](bool& any) {
             lay::Box u;
             any = false;
@@ -447,6 +466,8 @@ TEST_F(GameLayoutTest, TrayToolsCentred) {
         openTray();
         const float four = middle(any);
         ASSERT_TRUE(any);
+        onItsSide(lay::tapBox(*engine().find("moveBtn")->getComponent<eng::BoxCollider2D>()));
+        if (!portrait) onItsSide(lay::tapBox(*game()->btns[0]->getComponent<eng::BoxCollider2D>()));
         for (int level : {0, 1, 2}) {
             startLevel(level, sh.w, sh.h);
             frames(2);
