@@ -7,6 +7,7 @@
 #include "game/StickerReward.h"
 #include "platform/scene/Motion.h"
 #include "platform/scene/Particles.h"
+#include "ui/MCharacter.h"
 
 #include <functional>
 
@@ -114,8 +115,8 @@ TEST_F(CheerTest, TheSoundSwitchSilencesTheBells) {
     EXPECT_TRUE(rang);
 }
 
-// With less motion the stars stand at their places at once and no confetti falls; the sticker
-// (what the child won) still shows, and the bells still ring.
+// With less motion the stars stand at their places at once, no confetti falls and the children
+// cheer without a hop; the sticker (what the child won) still shows, and the bells still ring.
 TEST_F(CheerTest, LessMotionKeepsTheStarsStillAndTheConfettiAway) {
     boot();
     MApplication::instance().profile.setLessMotion(true);
@@ -131,6 +132,8 @@ TEST_F(CheerTest, LessMotionKeepsTheStarsStillAndTheConfettiAway) {
     for (int f = 0; f < 60; ++f) {
         frames(1);
         EXPECT_FALSE(confettiFalls());
+        for (MCharacter* c : engine().findObjectsOfType<MCharacter>())
+            EXPECT_FALSE(c->hopping()) << c->name();
         rang = rang || playing("StarNote1");
     }
     for (size_t i = 0; i < at.size(); ++i) {

@@ -229,7 +229,7 @@ TEST_F(ResponseTest, TheRightToolAtTheWrongStageIsAnsweredAsAWrongOne) {
 TEST_F(ResponseTest, LessMotionKeepsTheAnswersButNotTheMotion) {
     eng::motion::setDecorative(false);
     place(0, kForearmR, 1);
-    place(1, kShinOutL, 1);
+    eng::GameObject* cut = place(1, kShinOutL, 1);
     const eng::Vec3 shirt = find("bra")->transform().localPosition();
     seconds(7.f);
     EXPECT_EQ(find("bra")->transform().localPosition(), shirt) << "no breath";
@@ -239,6 +239,19 @@ TEST_F(ResponseTest, LessMotionKeepsTheAnswersButNotTheMotion) {
     EXPECT_EQ(girl()->face(), MCharacter::Face::Flinch) << "the face still answers";
     EXPECT_EQ(sparks()->aliveCount(), 0) << "no sparkles";
     EXPECT_TRUE(playing("HealNote")) << "the note still rises";
+    finger().release(target_);
+    frames(2);
+    // A wrong tool is still answered, without the shake.
+    const eng::Vec3 still = cut->transform().localPosition();
+    holdBelow(3, dotPos(kShinOutL));
+    move();
+    bool answered = false;
+    for (int f = 0; f < 12; ++f) {
+        answered = answered || playing("hmhm");
+        EXPECT_EQ(cut->transform().localPosition(), still) << "no shake, frame " << f;
+        frames(1);
+    }
+    EXPECT_TRUE(answered);
 }
 
 } // namespace

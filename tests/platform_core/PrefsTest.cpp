@@ -2,6 +2,7 @@
 #include "platform/core/Log.h"
 #include "support/TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -61,22 +62,33 @@ TEST(Prefs, DamagedFileGivesDefaultsOneErrorAndIsKeptAside) {
     }
 }
 
+// A file damaged, or gone (only its backup left): the last good copy is what the store holds, and
+// the first chance to write puts it in the file's place, with nothing changed.
 TEST(Prefs, DamagedFileFallsBackToTheLastGoodCopy) {
-    testsupport::TempDir dir;
-    {
-        Prefs p;
-        p.open(dir.path());
-        p.setInt("maxLevel", 3);
-        p.flush();
-        p.setInt("maxLevel", 4);
-        p.flush(); // the file with 3 becomes the backup
+    for (bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "the file is gone" : "the file is damaged");
+        testsupport::TempDir dir;
+        {
+            Prefs p;
+            p.open(dir.path());
+            p.setInt("maxLevel", 3);
+            p.flush();
+            p.setInt("maxLevel", 4);
+            p.flush(); // the file with 3 becomes the backup
+        }
+        if (gone)
+            std::filesystem::remove(dir.path() / "prefs.json");
+        else
+            dir.write("prefs.json", "{\"version\":1,\"int\":{\"max");
+        log::Capture cap;
+        Prefs q;
+        q.open(dir.path());
+        EXPECT_EQ(q.getInt("maxLevel"), 3);
+        EXPECT_EQ(cap.contains("starting from the last good copy", LogLevel::Error), !gone);
+        EXPECT_TRUE(q.flushChanges());
+        EXPECT_NE(dir.read("prefs.json").find("\"maxLevel\": 3"), std::string::npos)
+            << dir.read("prefs.json");
     }
-    dir.write("prefs.json", "{\"version\":1,\"int\":{\"max");
-    log::Capture cap;
-    Prefs q;
-    q.open(dir.path());
-    EXPECT_EQ(q.getInt("maxLevel"), 3);
-    EXPECT_TRUE(cap.contains("starting from the last good copy", LogLevel::Error));
 }
 
 // A file written by an older game, with every section, still loads.

@@ -141,10 +141,12 @@ TEST_F(GateTest, TheCoolDownOutlivesItsOpening) {
 
 // A wrong answer at the last step: for several seconds every key is grey and does nothing while
 // the bar empties; then the first step comes again with all its keys, and only right answers to
-// every step pass.
+// every step pass. The game's clock is held (a gate opened over a paused game): the cool-down
+// runs on the real clock all the same.
 TEST_F(GateTest, AWrongAnswerCoolsDownThenStartsFromTheFirstStep) {
     ParentalGate* gate = openGate();
     ASSERT_TRUE(gate);
+    MApplication::instance().setPause(true);
     ASSERT_GE(gate->cooldown, 3.f);
     ASSERT_TRUE(gate->waitBar);
     EXPECT_FALSE(gate->waitBar->activeSelf());

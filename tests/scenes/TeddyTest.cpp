@@ -8,6 +8,8 @@
 #include "platform/scene/Particles.h"
 #include "ui/MCharacter.h"
 
+#include <string>
+
 class TeddyTest : public ScreenFixture {
   protected:
     void TearDown() override {
@@ -24,25 +26,31 @@ class TeddyTest : public ScreenFixture {
     }
 };
 
+// With less motion it does neither, as long as it would have done both.
 TEST_F(TeddyTest, OnTheTitleItBlinksAndWavesWithinSixSeconds) {
-    for (std::uint32_t seed : {1u, 2u, 3u}) {
-        SCOPED_TRACE(seed);
-        eng::random::seed(seed);
-        start();
-        ASSERT_TRUE(driver->load("Menu"));
-        auto* bear = on<MCharacter>("Mascot");
-        ASSERT_NE(bear, nullptr);
-        const float rest = find("MascotArm")->transform().localRotation();
-        bool blinked = false, waved = false;
-        EXPECT_TRUE(seenWithin(6.f,
-                               [&] {
-                                   blinked = blinked || bear->face() == MCharacter::Face::Blink;
-                                   waved = waved || find("MascotArm")->transform().localRotation() != rest;
-                                   return blinked && waved;
-                               }))
-            << "blinked " << blinked << ", waved " << waved;
-        driver.reset();
-    }
+    for (bool lessMotion : {false, true})
+        for (std::uint32_t seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(std::string(lessMotion ? "less motion" : "motion") + " seed " +
+                         std::to_string(seed));
+            eng::random::seed(seed);
+            eng::motion::setDecorative(!lessMotion);
+            start();
+            ASSERT_TRUE(driver->load("Menu"));
+            auto* bear = on<MCharacter>("Mascot");
+            ASSERT_NE(bear, nullptr);
+            const float rest = find("MascotArm")->transform().localRotation();
+            bool blinked = false, waved = false;
+            const bool both = seenWithin(6.f, [&] {
+                blinked = blinked || bear->face() == MCharacter::Face::Blink;
+                waved = waved || find("MascotArm")->transform().localRotation() != rest;
+                return blinked && waved;
+            });
+            if (lessMotion)
+                EXPECT_FALSE(blinked || waved) << "blinked " << blinked << ", waved " << waved;
+            else
+                EXPECT_TRUE(both) << "blinked " << blinked << ", waved " << waved;
+            driver.reset();
+        }
 }
 
 TEST_F(TeddyTest, OnTheRestScreenItBreathesAndZRise) {

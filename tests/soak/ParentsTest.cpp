@@ -14,6 +14,8 @@
 #include "scenes/Players.h"
 #include "ui/MButton.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -101,11 +103,15 @@ TEST_F(ParentsTest, TheLessMotionSwitchIsKeptAndAppliedAtOnce) {
             ->sprite()
             .path;
     };
+    auto lit = [](const std::string& path) {
+        return path.size() > 3 && path.compare(path.size() - 3, 3, "_on") == 0;
+    };
     const std::string off = picture();
+    EXPECT_FALSE(lit(off)) << "unlit while off";
     tap(Parents::kMotionTile);
     EXPECT_FALSE(eng::motion::decorative());
     EXPECT_EQ(driver->engine().prefs().getInt("lessMotion"), 1);
-    EXPECT_NE(picture(), off) << "lit while on";
+    EXPECT_TRUE(lit(picture())) << "lit while on";
     MApplication::resetForTests();
     eng::motion::setDecorative(true);
     MApplication::instance();
@@ -138,8 +144,38 @@ TEST_F(ParentsTest, TheLeftHandSwitchIsKept) {
 
 // The corner lights the one tile of each group that is in force: the stored language (the
 // device's tile for none, and for a code the game does not know) and the reminder's choice
-// ("off" for none). Every other tile is unlit.
+// ("off" for none). Every other tile is unlit. In each language the reminder's tiles say their
+// minutes ("off" for none), and the foot of the screen says what the game keeps and its version.
 TEST_F(ParentsTest, TheCornerLightsTheChoiceInForce) {
+    // A text broken over lines reads the same.
+    auto flat = [](std::string s) {
+        std::erase_if(s, [](char ch) { return ch == ' ' || ch == '\n'; });
+        return s;
+    };
+    auto textOf = [&](const std::string& name) {
+        eng::GameObject* o = driver->engine().find(name);
+        EXPECT_TRUE(o) << name;
+        auto* t = o ? o->getComponentInChildren<eng::TextMesh>(true) : nullptr;
+        return flat(t ? t->text : std::string());
+    };
+    auto saysWhatItIs = [&] {
+        const std::string off = flat(data::Localization::getText("rest_off"));
+        for (int m : PlayTime::kChoices) {
+            const std::string text = textOf(Parents::restTileName(m));
+            if (m == 0) {
+                EXPECT_EQ(text, off);
+            } else {
+                EXPECT_NE(text.find(std::to_string(m)), std::string::npos) << text;
+                EXPECT_NE(text, off);
+            }
+        }
+        EXPECT_EQ(textOf("PrivacyNote"), flat(data::Localization::getText("privacy_note")));
+        const std::string version = textOf("Version");
+        EXPECT_FALSE(version.empty());
+        EXPECT_TRUE(std::all_of(version.begin(), version.end(), [](char ch) {
+            return std::isdigit(ch) || ch == '.';
+        })) << version;
+    };
     auto lit = [this](const std::string& name) {
         eng::GameObject* o = driver->engine().find(name);
         EXPECT_TRUE(o) << name;
@@ -156,15 +192,19 @@ TEST_F(ParentsTest, TheCornerLightsTheChoiceInForce) {
     struct Case {
         const char* stored; // the language key as the file has it
         const char* litLanguage;
-        int minutes;
-    } cases[] = {{"", "", 0}, {"de", "de", 30}, {"xx", "", 45}, {"kr", "kr", 15}};
+        int storedMinutes; // the reminder's key as the file has it
+        int minutes;       // the reminder's choice in force
+    } cases[] = {
+        {"", "", 0, 0}, {"de", "de", 30, 30}, {"xx", "", 45, 45}, {"kr", "kr", 15, 15}, {"it", "it", 7, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         driver->engine().prefs().setString("language", c.stored);
-        MApplication::instance().playTime.setLimitMinutes(c.minutes);
+        driver->engine().prefs().setInt("restMinutes", c.storedMinutes);
+        EXPECT_EQ(PlayTime::limitMinutes(), c.minutes);
         openCorner();
         EXPECT_EQ(litTiles("Lang_"), std::vector<std::string>{Parents::languageTileName(c.litLanguage)});
         EXPECT_EQ(litTiles("Rest_"), std::vector<std::string>{Parents::restTileName(c.minutes)});
+        saysWhatItIs();
         tap("BackBtn");
         waitScene("Settings");
         tap("BackBtn");
@@ -234,8 +274,17 @@ TEST_F(ParentsTest, TheReminderWaitsForTheLevelsEndAndOnlyTheGateEndsTheRest) {
 TEST_F(ParentsTest, TheCountAndADueRestSurviveARestart) {
     long long now = 30'000'000;
     PlayTime::clockMinutes = [&now] { return now; };
-    MApplication::instance().playTime.setLimitMinutes(15);
-    MApplication::instance().playTime.tick(5 * 60 + 7);
+    PlayTime& count = MApplication::instance().playTime;
+    // Due on the minute; a choice made again starts the count afresh.
+    count.setLimitMinutes(15);
+    count.tick(15 * 60 - 1);
+    EXPECT_FALSE(count.due());
+    count.tick(1);
+    EXPECT_TRUE(count.due());
+    count.setLimitMinutes(15);
+    EXPECT_FALSE(count.due());
+    EXPECT_EQ(count.played(), 0.f);
+    count.tick(5 * 60 + 7);
     restart(1280, 720);
     // (the restart's first frames count too)
     EXPECT_NEAR(MApplication::instance().playTime.played(), 5 * 60, 1) << "a short break goes on";
@@ -342,7 +391,15 @@ TEST_F(PlayersTest, AnOldFileIsTheFirstPlayerAndSwitchingKeepsEachOnesProgress) 
 }
 
 // Adding, resetting and removing each wait for a yes; a no changes nothing; the last player stays.
+// A free slot's picture is faded, and the player whose turn it is shows bigger than the others.
 TEST_F(PlayersTest, AddResetAndRemoveOnlyAfterAYesAndTheLastPlayerStays) {
+    auto picture = [this](int slot) {
+        eng::GameObject* o = driver->engine().find("Slot" + std::to_string(slot));
+        EXPECT_TRUE(o) << slot;
+        return o;
+    };
+    auto faded = [&](int slot) { return picture(slot)->getComponent<eng::SpriteRenderer>()->color.a < 1.f; };
+    auto size = [&](int slot) { return picture(slot)->transform().lossyScale().x; };
     openPlayers();
     auto* page = driver->engine().findObjectOfType<Players>();
     ASSERT_TRUE(page);
@@ -391,6 +448,12 @@ TEST_F(PlayersTest, AddResetAndRemoveOnlyAfterAYesAndTheLastPlayerStays) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.tap);
         tapAndAsk(s.tap, s.asking);
+        EXPECT_FALSE(faded(0));
+        EXPECT_TRUE(faded(1));
+        EXPECT_EQ(faded(2), s.levels == 0);
+        const int current = s.levels > 0 ? 2 : 0;
+        EXPECT_GT(size(current), size(current == 2 ? 0 : 2));
+        EXPECT_GT(size(current), size(1));
         if (s.levels > 0) {
             ASSERT_EQ(profile().player(), 2);
             EXPECT_EQ(profile().levels(), s.levels);
@@ -404,6 +467,11 @@ TEST_F(PlayersTest, AddResetAndRemoveOnlyAfterAYesAndTheLastPlayerStays) {
     // The one player left offers no removal.
     EXPECT_FALSE(driver->engine().find("SlotB0"));
     EXPECT_FALSE(profile().removePlayer(0));
+    // The removed player's slot taken again: a new player, whose turn it is not.
+    tapAndAsk("SlotA2", Players::Ask::Add);
+    tapAndAsk("SlotA2", Players::Ask::None);
+    EXPECT_EQ(profile().players(), (std::vector<int>{0, 2}));
+    EXPECT_EQ(profile().player(), 0);
 }
 
 } // namespace
