@@ -445,8 +445,9 @@ TEST_F(GameLayoutTest, TrayToolsCentred) {
     for (const auto& [sh, left] : shapesAndHands()) {
         const std::string shape = reboot(sh, left);
         const bool portrait = sh.h > sh.w;
-        auto onItsSide = [&, left = left](const lay::Box& b) {
-            if (((b.x0 + b.x1) / 2 < static_cast<float>(sh.w) / 2) != left)
+        // (clang 14 cannot capture a structured binding: the two by value)
+        auto onItsSide = [&, left = left, width = sh.w](const lay::Box& b) {
+            if (((b.x0 + b.x1) / 2 < static_cast<float>(width) / 2) != left)
                 breaks.add("a control is off the hand's side", shape, "-", "level 17", b.name, b.str());
         };
         auto middle = [&](bool& any) {
