@@ -128,6 +128,7 @@ void Game::OnDestroy() {
 
 void Game::Start() {
     InitGui();
+    wireInstruments();
     eng::Prefs& prefs = engine().prefs();
     const int a = prefs.getInt(progressKey("Hair"), 0), b = prefs.getInt(progressKey("Hair2"), 0),
               c = prefs.getInt(progressKey("Eyes2"), 0);

@@ -127,6 +127,8 @@ class Game : public MScene {
     void CanSton2();
     /// Press of tray button i: picks instrument i + 1 up, or puts it back when it is held.
     void selectInstrument(int i);
+    /// Gives every instrument of the scene its link to the game (InstrumentLink).
+    void wireInstruments();
 
     // ---- Controls ----
     void HairChange();

@@ -3,12 +3,14 @@
 
 #include "core/MApplication.h"
 #include "game/Healing.h"
+#include "game/Instruments.h"
 #include "game/Responses.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Overlay.h"
 #include "platform/scene/Physics.h"
+#include "platform/scene/Pointer.h"
 #include "platform/scene/Tweens.h"
 #include "scenes/SceneButtons.h"
 
@@ -38,6 +40,20 @@ void Game::trayToggle() {
 }
 
 // ---------------------------------------------------------------- instruments
+
+// The instruments tell the game of a heal through their link, not by looking for the game.
+void Game::wireInstruments() {
+    for (Instrument* i : engine().findObjectsOfType<Instrument>(true)) {
+        i->link.sigh = [this] { StonSound(); };
+        i->link.healed = [this] { addHealPoint(); };
+        i->link.progress = [this] { return std::pair{CurrentCountHeal, TotalCountHeal}; };
+        i->link.traySlot = [this](int kind) -> eng::Transform* {
+            const auto slot = static_cast<size_t>(kind);
+            return slot < btns.size() && btns[slot] ? &btns[slot]->transform() : nullptr;
+        };
+        i->link.laidThere = [this] { return countHurts; };
+    }
+}
 
 void Game::placeWithoutStroke(GameObject& o) {
     for (eng::Collider2D* c : o.getComponents<eng::Collider2D>())
@@ -115,11 +131,12 @@ void Game::followPointer() {
     }
     eng::Camera* c = eng::Camera::main();
     if (!c) return;
-    const Vec3 p = c->screenToWorldPoint(engine().input().mousePosition());
+    const eng::Pointer finger = eng::pointer::primary();
+    const Vec3 p = c->screenToWorldPoint(finger.screen);
     instrument->transform().setPosition({p.x - 0.5f, p.y + 0.5f, 0});
     // The instrument's first move to the finger, and a finger that lands somewhere new, are
     // jumps. Every other move is a stroke, which the physics sweeps: a fast swipe across a
     // small damage still touches it.
-    if (justTaken_ || engine().input().getMouseButtonDown(0)) placeWithoutStroke(*instrument);
+    if (justTaken_ || finger.down) placeWithoutStroke(*instrument);
     justTaken_ = false;
 }

@@ -110,14 +110,7 @@ PhysicsHost::~PhysicsHost() {
 }
 
 void PhysicsHost::onComponentDestroyed(Component& c) {
-    if (auto* col = dynamic_cast<Collider2D*>(&c)) {
-        if (col == pressed_) pressed_ = nullptr;
-        col->releaseHandle();
-    }
-}
-
-void PhysicsHost::onSceneLoaded() {
-    pressed_ = nullptr;
+    if (auto* col = dynamic_cast<Collider2D*>(&c)) col->releaseHandle();
 }
 
 void PhysicsHost::syncAll() {
@@ -159,48 +152,6 @@ DrawKey keyOf(const GameObject& o) {
     return {-1, 0, o.transform().position().z};
 }
 } // namespace
-
-void PhysicsHost::beforeUpdate() {
-    deliverPointer();
-}
-
-void PhysicsHost::deliverPointer() {
-    Input& in = Engine::instance().input();
-    auto send = [](GameObject& o, void (Component::*fn)()) {
-        for (size_t i = 0; i < o.components().size(); ++i) {
-            Component* c = o.components()[i].get();
-            if (c->enabled()) (c->*fn)();
-            if (o.isDestroyed()) break;
-        }
-    };
-    auto pressedAlive = [&]() -> GameObject* {
-        if (!pressed_) return nullptr;
-        GameObject* o = Engine::instance().findById(pressedObject_);
-        return o && !o->isDestroyed() ? o : nullptr;
-    };
-    // While an overlay is up only its own object tree can be pressed, whatever lies under it.
-    const Overlay* overlay = Overlay::top();
-    const Transform* scope = overlay ? &overlay->transform() : nullptr;
-    if (in.getMouseButtonDown(0)) {
-        syncAll();
-        pressed_ = physics2d::topmostAtScreen(in.mousePosition().xy(), scope);
-        if (pressed_) {
-            pressedObject_ = pressed_->gameObject().id();
-            send(pressed_->gameObject(), &Component::OnMouseDown);
-        }
-    }
-    if (GameObject* o = pressedAlive(); o && in.getMouseButton(0)) send(*o, &Component::OnMouseDrag);
-    if (in.getMouseButtonUp(0)) {
-        if (GameObject* o = pressedAlive()) {
-            Collider2D* pressed = pressed_;
-            send(*o, &Component::OnMouseUp);
-            syncAll();
-            if (pressedAlive() && physics2d::topmostAtScreen(in.mousePosition().xy(), scope) == pressed)
-                send(*o, &Component::OnMouseUpAsButton);
-        }
-        pressed_ = nullptr;
-    }
-}
 
 namespace physics2d {
 
