@@ -151,10 +151,10 @@ void Game::Start() {
     apply(Girl2HairUp, pick(Hairs2_up, b, "Hairs2_up"));
     apply(Girl2HairBack, pick(Hairs2_back, b, "Hairs2_back"));
     apply(Girl2Eyes, pick(Eyes2Types, c, "Eyes2Types"));
-    setSpriteOf("mouth", "img/art/mouth_1");
-    setSpriteOf("brown", "img/art/brown0");
-    setSpriteOf("mouth2", "img/art2/губы1");
-    setSpriteOf("brown2", "img/art2/брови1");
+    for (const game_parts::Face& f : game_parts::kFaces) {
+        setSpriteOf(f.mouth, f.restingMouth);
+        setSpriteOf(f.brows, f.restingBrows);
+    }
     initDamage();
     // The second character's restyling buttons would do nothing visible while she is away.
     if (Girl2 && !Girl2->activeInHierarchy())
@@ -323,27 +323,32 @@ void Game::showFinishLvl() {
     if (f) f->healedLevel = currentLevel - 1; // the next-level button has counted on
 }
 
-void Game::StonSound() {
-    if (!Ston) return;
-    eng::AudioSourceComponent* src = Ston->source();
+namespace {
+// A child's moan: one of the clips at random, never cutting off or doubling the one she is at.
+void moan(MSound* who, const std::vector<eng::ClipRef>& clips) {
+    if (!who) return;
+    eng::AudioSourceComponent* src = who->source();
     if (!src || src->isPlaying()) return;
     // Which sigh is the effects' stream's: a sound's length must not shift the levels' draws.
-    if (Clips.size() >= 4) src->setClip(Clips[static_cast<size_t>(eng::random::effectRange(0, 4))]);
-    Ston->play();
+    if (clips.size() >= 4) src->setClip(clips[static_cast<size_t>(eng::random::effectRange(0, 4))]);
+    who->play();
+}
+} // namespace
+
+void Game::StonSound() {
+    moan(Ston, Clips);
 }
 
 void Game::Ston2Sound() {
-    if (!Ston2) return;
-    eng::AudioSourceComponent* src = Ston2->source();
-    if (!src || src->isPlaying()) return;
-    if (Clips.size() >= 4) src->setClip(Clips[static_cast<size_t>(eng::random::effectRange(0, 4))]);
-    Ston2->play();
+    moan(Ston2, Clips);
 }
 
 void Game::CanSton() {
-    setSpriteOf("mouth", "img/art/mouth_1");
+    const game_parts::Face& f = game_parts::kFaces[0];
+    setSpriteOf(f.mouth, f.restingMouth);
 }
 
 void Game::CanSton2() {
-    setSpriteOf("mouth2", "img/art2/губы1");
+    const game_parts::Face& f = game_parts::kFaces[1];
+    setSpriteOf(f.mouth, f.restingMouth);
 }

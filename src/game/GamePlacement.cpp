@@ -232,10 +232,10 @@ void Game::CheckDamage() {
     LevelFinished = true;
     Invoke("CanMoveGirl", 2);
     initGame(false);
-    setSpriteOf("mouth", "img/art/mouth_2");
-    setSpriteOf("brown", "img/art/brown2");
-    setSpriteOf("mouth2", "img/art2/губы2");
-    setSpriteOf("brown2", "img/art2/брови2");
+    for (const game_parts::Face& f : game_parts::kFaces) {
+        setSpriteOf(f.mouth, f.happyMouth);
+        setSpriteOf(f.brows, f.happyBrows);
+    }
     if (NextBtn) {
         NextBtn->setAlpha(1);
         if (auto* bc = NextBtn->gameObject().getComponent<eng::BoxCollider2D>()) bc->setEnabled(true);

@@ -72,14 +72,14 @@ void Collider2D::jump() {
     if (handle_ && world_ && world_->alive(handle_)) pose(*world_, handle_, transform(), true);
 }
 
-void BoxCollider2D::sync(PhysicsWorld& w) {
+void Collider2D::sync(PhysicsWorld& w) {
     bool fresh = false;
     if (!handle_ || !w.alive(handle_)) {
-        handle_ = w.createBox(size, offset, toUserData(this));
+        handle_ = createShape(w, toUserData(this));
         world_ = &w;
         fresh = true;
     }
-    if (w.size(handle_) != size) w.setSize(handle_, size);
+    syncShape(w);
     if (w.offset(handle_) != offset) w.setOffset(handle_, offset);
     if (const bool l = listens(gameObject()); w.listening(handle_) != l) w.setListening(handle_, l);
     bool on = participates(*this);
@@ -87,19 +87,20 @@ void BoxCollider2D::sync(PhysicsWorld& w) {
     pose(w, handle_, transform(), fresh);
 }
 
-void CircleCollider2D::sync(PhysicsWorld& w) {
-    bool fresh = false;
-    if (!handle_ || !w.alive(handle_)) {
-        handle_ = w.createCircle(radius, offset, toUserData(this));
-        world_ = &w;
-        fresh = true;
-    }
+ColliderId BoxCollider2D::createShape(PhysicsWorld& w, std::uint64_t userData) {
+    return w.createBox(size, offset, userData);
+}
+
+void BoxCollider2D::syncShape(PhysicsWorld& w) {
+    if (w.size(handle_) != size) w.setSize(handle_, size);
+}
+
+ColliderId CircleCollider2D::createShape(PhysicsWorld& w, std::uint64_t userData) {
+    return w.createCircle(radius, offset, userData);
+}
+
+void CircleCollider2D::syncShape(PhysicsWorld& w) {
     if (w.radius(handle_) != std::abs(radius)) w.setRadius(handle_, radius);
-    if (w.offset(handle_) != offset) w.setOffset(handle_, offset);
-    if (const bool l = listens(gameObject()); w.listening(handle_) != l) w.setListening(handle_, l);
-    bool on = participates(*this);
-    if (w.enabled(handle_) != on) w.setEnabled(handle_, on);
-    pose(w, handle_, transform(), fresh);
 }
 
 PhysicsHost::PhysicsHost() = default;

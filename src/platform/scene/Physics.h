@@ -25,7 +25,7 @@ class Collider2D : public Component {
     Vec2 offset;
     ColliderId handle() const { return handle_; }
     /// Updates the physics shape from the component's fields and the object's transform.
-    virtual void sync(PhysicsWorld& world) = 0;
+    void sync(PhysicsWorld& world);
     /// Moves the shape to where its object now is as a jump, not a stroke: nothing between the
     /// old and the new place is touched. A collider not yet in the world is placed, never swept,
     /// when it joins, so the call does nothing then.
@@ -33,6 +33,10 @@ class Collider2D : public Component {
     void releaseHandle();
 
   protected:
+    /// The shape's own part: made in the world, and its measure (size, radius) kept up to date.
+    virtual ColliderId createShape(PhysicsWorld& world, std::uint64_t userData) = 0;
+    virtual void syncShape(PhysicsWorld& world) = 0;
+
     ColliderId handle_;
     PhysicsWorld* world_ = nullptr;
 };
@@ -41,16 +45,22 @@ class BoxCollider2D : public Collider2D {
   public:
     const char* typeName() const override { return "BoxCollider2D"; }
     void reflect(Reflector& r) override;
-    void sync(PhysicsWorld& world) override;
     Vec2 size{1, 1};
+
+  protected:
+    ColliderId createShape(PhysicsWorld& world, std::uint64_t userData) override;
+    void syncShape(PhysicsWorld& world) override;
 };
 
 class CircleCollider2D : public Collider2D {
   public:
     const char* typeName() const override { return "CircleCollider2D"; }
     void reflect(Reflector& r) override;
-    void sync(PhysicsWorld& world) override;
     float radius = 0.5f;
+
+  protected:
+    ColliderId createShape(PhysicsWorld& world, std::uint64_t userData) override;
+    void syncShape(PhysicsWorld& world) override;
 };
 
 /// Runs the physics world and delivers contacts and pointer events.
