@@ -64,6 +64,44 @@ TEST_F(PlayBotTest, AStoppedRunLiftsTheFingerWhereItIs) {
     EXPECT_EQ(game->CurrentCountHeal, half) << "of " << game->TotalCountHeal;
 }
 
+// Both drivers carry out the same decisions: a level left without injuries can only be drawn
+// anew, through the back key and the pause popup's replay, and then it is healed.
+TEST_F(PlayBotTest, BothDriversReplayALevelWithoutInjuries) {
+    using Aim = bot::PlayBot::Aim;
+    for (const bool gestures : {false, true}) {
+        SCOPED_TRACE(gestures ? "gesture player" : "play");
+        driver->engine().prefs().setInt("CurLvl", 5);
+        driver->engine().prefs().setInt("firstLevelPlayed", 1);
+        ASSERT_TRUE(driver->load("Game"));
+        driver->frames(30);
+        Game* emptied = Game::instance();
+        ASSERT_NE(emptied, nullptr);
+        emptied->HideDamage();
+        driver->frames(1);
+        emptied->TotalCountHeal = 0;
+        ASSERT_EQ(bot::PlayBot::nextGesture().aim, Aim::EmptyLevel);
+        const eng::ObjectId before = emptied->gameObject().id();
+        if (gestures) {
+            bot::GesturePlayer g(1);
+            int frames = 0;
+            while (g.step() && frames < 60 * 60) {
+                driver->frames(1);
+                ++frames;
+            }
+            EXPECT_EQ(g.completed(), 1) << "after " << frames << " frames";
+        } else {
+            ASSERT_TRUE(player.play(1, 5)) << player.failure();
+            EXPECT_EQ(player.completed(), (std::vector<int>{5}));
+        }
+        Game* replayed = Game::instance();
+        ASSERT_NE(replayed, nullptr);
+        EXPECT_NE(replayed->gameObject().id(), before) << "the level was drawn anew";
+        EXPECT_GT(replayed->TotalCountHeal, 0);
+        EXPECT_EQ(replayed->CurrentCountHeal, replayed->TotalCountHeal);
+    }
+    expectNoErrors();
+}
+
 TEST_F(PlayBotTest, GesturePlayerPlaysLevelsAPieceOfAGestureAFrame) {
     // The browser's form of the bot: it never runs a frame itself. Eight levels take in the
     // advertisement from level 7 on.
