@@ -13,6 +13,14 @@ class PlayBotTest : public soak::GameFixture {
         driver->frames(1);
         return true;
     }};
+    /// The game scene at level index 5, past the first level's cue, started and laid out.
+    Game* startLevelSix() {
+        driver->engine().prefs().setInt("CurLvl", 5);
+        driver->engine().prefs().setInt("firstLevelPlayed", 1);
+        if (!driver->load("Game")) return nullptr;
+        driver->frames(30);
+        return Game::instance();
+    }
     void expectNoErrors() {
         for (const auto& line : driver->log().lines())
             if (line.level == eng::LogLevel::Error) ADD_FAILURE() << line.text;
@@ -46,11 +54,7 @@ TEST_F(PlayBotTest, ContinuesAStoredLevelWithStagedInjuriesAndTwoCharacters) {
 // the finger where it is: lifted at the end of the planned path, the held instrument would jump
 // there across the injuries between and heal them.
 TEST_F(PlayBotTest, AStoppedRunLiftsTheFingerWhereItIs) {
-    driver->engine().prefs().setInt("CurLvl", 5);
-    driver->engine().prefs().setInt("firstLevelPlayed", 1);
-    ASSERT_TRUE(driver->load("Game"));
-    driver->frames(30);
-    Game* game = Game::instance();
+    Game* game = startLevelSix();
     ASSERT_NE(game, nullptr);
     const int half = game->TotalCountHeal / 2;
     ASSERT_GT(half, 1);
@@ -70,11 +74,7 @@ TEST_F(PlayBotTest, BothDriversReplayALevelWithoutInjuries) {
     using Aim = bot::PlayBot::Aim;
     for (const bool gestures : {false, true}) {
         SCOPED_TRACE(gestures ? "gesture player" : "play");
-        driver->engine().prefs().setInt("CurLvl", 5);
-        driver->engine().prefs().setInt("firstLevelPlayed", 1);
-        ASSERT_TRUE(driver->load("Game"));
-        driver->frames(30);
-        Game* emptied = Game::instance();
+        Game* emptied = startLevelSix();
         ASSERT_NE(emptied, nullptr);
         emptied->HideDamage();
         driver->frames(1);
