@@ -7,6 +7,7 @@
 
 #include "game/DamagePlan.h"
 #include "platform/core/Reflect.h"
+#include "ui/MUIComponent.h"
 
 #include <string>
 #include <vector>
@@ -176,6 +177,7 @@ class Game : public MScene {
     void pickSpots(std::vector<int>& spots, size_t want) const;
     void followBadge();
     void clearDayBadge();
+    void layTopRow(bool landscape);
     void mirrorForHand(bool left);
     void wireButtons();
     void trayToggle();
@@ -194,6 +196,14 @@ class Game : public MScene {
     /// The camera size the controls' holder was last scaled for.
     float scaledFor_ = 0;
     eng::ObjectId dayBadge_ = 0;
+    /// The scene's own size and place of each control of the portrait's top row.
+    struct RowBase {
+        eng::ObjectId id;
+        eng::Vec3 scale;
+        MUIComponent::AligmentType aligment;
+        eng::Vec2 padding;
+    };
+    std::vector<RowBase> rowBase_;
     bool badgeShown_ = true; // what the badge was last set to: it follows its number's text
     static inline Game* _instance = nullptr;
 };

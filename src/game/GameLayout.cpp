@@ -73,6 +73,7 @@ void Game::layout(float ort) {
         o->apply(landscape, columnScale, leftHanded);
     mirrorForHand(leftHanded);
     OrientationLayout::centreOffered(btns, std::min(currentLevel + 1, healing::kInstrumentCount), landscape);
+    layTopRow(landscape);
     // In landscape the side columns and the tray leave the zoom buttons no place off the play
     // field, where they lay between the children's feet and injuries: pinch and the wheel zoom
     // there. In portrait they sit in the top row.
@@ -93,10 +94,79 @@ void Game::mirrorForHand(bool left) {
         if (c->transform().isChildOf(&GuiRoot->transform())) c->mirrored = left;
 }
 
-// In portrait the day badge sits in the second row, between the restyling buttons. The controls
-// are sized by the screen's height, so on a screen narrower than 9:16 that row has no room for
-// it: then it goes under the row. Its margin is changed, not its place, so that every later
-// alignment pass (a zoom, a popup) keeps it there.
+// In portrait the controls along the top are one row over the room's wall: the menu button in its
+// corner, the bag in the other and the rest evenly between them, all made smaller together only
+// where the screen is too narrow for them at their size (the controls are sized by the screen's
+// height). The day badge goes under the row, in the middle. In landscape every control has its
+// own place and size again.
+void Game::layTopRow(bool landscape) {
+    static constexpr const char* kRow[] = {"PauseBtn",       "MusicBtn", "ChangeHairBtn", "ChangeHairBtn2",
+                                           "ChangeEyesBtn2", "CamRem",   "CamAdd",        "moveBtn"};
+    struct Item {
+        GameObject* o;
+        MUIComponent* ui;
+        float w, h; // reference pixels at the control's own size
+    };
+    const MApplication& app = MApplication::instance();
+    eng::Camera* c = eng::Camera::main();
+    const float s = app.scaleFactor;
+    if (!c || s <= 0 || c->orthographicSize <= 0) return;
+    const float refPerUnit = static_cast<float>(engine().screenHeight()) / (2 * c->orthographicSize) / s;
+    std::vector<Item> row;
+    for (const char* n : kRow) {
+        GameObject* o = engine().find(n);
+        auto* ui = o ? o->getComponent<MUIComponent>() : nullptr;
+        auto* r = o ? o->getComponent<eng::RenderComponent>() : nullptr;
+        if (!ui || !r) continue;
+        // Each control's own size and corner, as the scene gives them, kept on first sight.
+        auto it =
+            std::find_if(rowBase_.begin(), rowBase_.end(), [o](const RowBase& b) { return b.id == o->id(); });
+        if (it == rowBase_.end())
+            it = rowBase_.insert(rowBase_.end(),
+                                 {o->id(), o->transform().localScale(), ui->aligment, ui->aligmentPadding});
+        o->transform().setLocalScale(it->scale);
+        // The corners' controls have one place for both orientations; the others get theirs
+        // from their OrientationLayout before this.
+        if (std::string(n) == "PauseBtn" || std::string(n) == "moveBtn") {
+            ui->aligment = it->aligment;
+            ui->aligmentPadding = it->padding;
+        }
+        const eng::Vec3 size = r->bounds().size();
+        row.push_back({o, ui, size.x * refPerUnit, size.y * refPerUnit});
+    }
+    if (landscape || row.size() < 2) return;
+    constexpr float kMargin = 20, kLeastGap = 10; // reference pixels
+    const float width = app.viewArea.width / s;
+    float sum = 0, tallest = 0;
+    for (const Item& i : row)
+        sum += i.w;
+    const float gaps = static_cast<float>(row.size() - 1);
+    const float fit = sum > 0 ? std::min(1.f, (width - 2 * kMargin - gaps * kLeastGap) / sum) : 1.f;
+    for (Item& i : row) {
+        const eng::Vec3 own = i.o->transform().localScale();
+        i.o->transform().setLocalScale({own.x * fit, own.y * fit, own.z});
+        i.w *= fit;
+        i.h *= fit;
+        tallest = std::max(tallest, i.h);
+    }
+    const float gap = (width - 2 * kMargin - sum * fit) / gaps;
+    float x = kMargin;
+    for (Item& i : row) {
+        i.ui->aligment = MUIComponent::TOP_LEFT;
+        i.ui->aligmentPadding = {x, -(kMargin + (tallest - i.h) / 2)};
+        x += i.w + gap;
+    }
+    if (GameObject* badge = engine().find("DayBadge"))
+        if (auto* ui = badge->getComponent<MUIComponent>()) {
+            constexpr float kBadgeGap = 14; // reference pixels between the row and the badge
+            ui->aligment = MUIComponent::TOP_CENTER;
+            ui->aligmentPadding = {0, -(kMargin + tallest + kBadgeGap)};
+        }
+}
+
+// The day badge clear of the controls: where a control still lies on it (a screen too narrow for
+// the row's middle), it goes under that control. Its margin is changed, not its place, so that
+// every later alignment pass (a zoom, a popup) keeps it there.
 void Game::clearDayBadge() {
     GameObject* badge = engine().find("DayBadge");
     eng::Camera* c = eng::Camera::main();

@@ -59,6 +59,12 @@ void Game::initDamage() {
     for (const auto& [objectName, picture] : clothes)
         if (picture) setSpriteOf(objectName, picture);
     if (level.secondCharacter && Girl2) Girl2->setActive(true);
+    // Alone, the first child stands in the middle of the rug, where the first view is centred;
+    // with the second one each has her half of it.
+    if (GameObject* girl = findAny("Girl"); girl && !(level.secondCharacter && Girl2)) {
+        const Vec3 p = girl->transform().position();
+        girl->transform().setPosition({0, p.y, p.z});
+    }
     countDots = level.secondCharacter ? static_cast<int>(AllDots.size()) : schedule::kFirstCharacterAnchors;
     std::vector<damageplan::Injury> plan;
     auto place = [&plan](int kind, int points) { plan.push_back({kind, points}); };

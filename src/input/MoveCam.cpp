@@ -134,7 +134,10 @@ void MoveCam::Update() {
     if (engine().timeScale() != 0 && GameObj && !GameObj->instrument) {
         CameraZoom();
         GameObj->resizeUpdate(ortografic);
-        if (eng::pointer::primary().fingers == 1) OneToch();
+        // One finger pans, and so does the mouse on a desktop (no finger down): a child zoomed in
+        // with the wheel brings the other child back into view with a drag.
+        const eng::Pointer finger = eng::pointer::primary();
+        if (finger.fingers == 1 || (finger.fingers == 0 && (finger.held || finger.down))) OneToch();
         TooToch();
     }
     if (!move) glide();

@@ -13,12 +13,14 @@
 #include "ads/HouseAdService.h"
 #include "data/Languages.h"
 #include "platform/scene/Drawing.h"
+#include "platform/scene/Overlay.h"
 #include "scenes/ParentalGate.h"
 #include "support/BuildSpeed.h"
 #include "support/Layout.h"
 #include "support/Overlay.h"
 #include "ui/MLabel.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -422,10 +424,8 @@ TEST_F(GameLayoutTest, InjuriesLargeEnoughOnAPhoneAtEveryShape) {
 }
 
 // The day badge (its drawn pixels) covers no pixel of a child, with one child and with two,
-// tray closed and open. Switched off until the badge has its own place: it still lies on the
-// second child's hair at 16:10 to 21:9 with both children, and on the first child's at 9:19.5
-// where it goes under the top row (run it with --gtest_also_run_disabled_tests).
-TEST_F(GameLayoutTest, DISABLED_DayBadgeClearOfTheChildren) {
+// tray closed and open: over the heads in landscape, under the top row in portrait.
+TEST_F(GameLayoutTest, DayBadgeClearOfTheChildren) {
     lay::DrawnPixels px;
     eachPlayField({0, 17}, [&](const std::string& shape, const std::string& state) {
         eng::GameObject* badge = find("DayBadge");
@@ -434,6 +434,44 @@ TEST_F(GameLayoutTest, DISABLED_DayBadgeClearOfTheChildren) {
         if (box && characters.covers(box->min, box->max))
             breaks.add("the day badge covers a child", shape, "-", state, characters.hit,
                        lay::screenBox("DayBadge", *box).str());
+    });
+    breaks.report(0);
+}
+
+// In portrait the controls along the top are one row: a line across the screen goes through every
+// control in the top half, with one child (six controls) and with both (eight).
+TEST_F(GameLayoutTest, PortraitTopControlsInOneRow) {
+    eachPlayField({0, 17}, [&](const std::string& shape, const std::string& state) {
+        const float H = static_cast<float>(engine().screenHeight());
+        if (H <= static_cast<float>(engine().screenWidth())) return;
+        float lowestTop = 1e9f, highestBottom = -1e9f;
+        std::string low, high;
+        for (const auto& [c, box] : controls()) {
+            if ((box.y0 + box.y1) / 2 < H / 2) continue;
+            if (box.y1 < lowestTop) lowestTop = box.y1, low = box.str();
+            if (box.y0 > highestBottom) highestBottom = box.y0, high = box.str();
+        }
+        if (highestBottom >= lowestTop)
+            breaks.add("the top controls are more than one row", shape, "-", state, "top row",
+                       high + " over " + low);
+    });
+    breaks.report(0);
+}
+
+// With one child she stands in the middle of the view and of the rug at every shape: no half of
+// the room left empty beside her.
+TEST_F(GameLayoutTest, OneChildCentred) {
+    eachPlayField({0}, [&](const std::string& shape, const std::string& state) {
+        const float W = static_cast<float>(engine().screenWidth());
+        const eng::GameObject* girl = find("Girl");
+        ASSERT_NE(girl, nullptr);
+        const float x = eng::Camera::main()->worldToScreenPoint(girl->transform().position()).x;
+        const float rug = eng::Camera::main()->worldToScreenPoint({0, 0, 0}).x;
+        if (std::abs(x - W / 2) > 0.01f * W || std::abs(x - rug) > 0.01f * W)
+            breaks.add("one child off the middle", shape, "-", state, "Girl",
+                       "at " + std::to_string(std::lround(x)) + " px, the view's middle " +
+                           std::to_string(std::lround(W / 2)) + ", the rug's " +
+                           std::to_string(std::lround(rug)));
     });
     breaks.report(0);
 }
@@ -503,6 +541,81 @@ TEST_F(GameLayoutTest, NoControlOnTheInjuryArea) {
                 breaks.add("a control lies on the injury area", shape, "-", state, box.name,
                            box.str() + " " + area.str());
     });
+    breaks.report(0);
+}
+
+// ---------------------------------------------------------------- the zoomed-out room
+
+// The room's floor is one pattern of planks from wall to wall: every row of the floor clear of
+// the rug and the plant repeats itself one plank's length along, so that no zoomed-out view shows
+// a seam where the middle of the room meets the rest of it.
+TEST_F(GameLayoutTest, TheFloorIsOnePatternFromWallToWall) {
+    reboot({1280, 720});
+    startLevel(17);
+    frames(1);
+    auto* room = find("Back")->getComponent<eng::SpriteRenderer>();
+    ASSERT_TRUE(room && room->sprite());
+    const eng::SurfacePtr px = room->sprite().sprite->texture()->rasterize(1.f);
+    // In the picture's own pixels: planks 120 long, the floor from row 670 to the bottom, the
+    // plant's pot down to row 676, the rug over rows 718 to 822.
+    ASSERT_TRUE(px && px->w == 1500 && px->h == 1180);
+    auto rgba = [&](int x, int y) {
+        std::array<Uint8, 4> c{};
+        SDL_GetRGBA(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(px->pixels) + y * px->pitch)[x],
+                    px->format, &c[0], &c[1], &c[2], &c[3]);
+        return c;
+    };
+    constexpr int kPlank = 120;
+    for (const auto& [from, to] : {std::pair{680, 716}, std::pair{826, 1179}})
+        for (int y = from; y <= to; ++y)
+            for (int x = 0; x + kPlank < px->w; ++x) {
+                const auto a = rgba(x, y), b = rgba(x + kPlank, y);
+                for (size_t i = 0; i < 4; ++i)
+                    if (std::abs(a[i] - b[i]) > 2) {
+                        breaks.add("the floor's planks break", "-", "-", "the room picture",
+                                   "row " + std::to_string(y),
+                                   "pixel " + std::to_string(x) + " differs from " +
+                                       std::to_string(x + kPlank));
+                        x = px->w; // one break a row
+                        break;
+                    }
+            }
+    breaks.report(0);
+}
+
+// Zoomed out as a healed level leaves it, at every shape, with one child and with two: the view
+// shows only the room, and the picture on the wall whole or not at all.
+TEST_F(GameLayoutTest, HealedViewShowsTheWallPictureWholeOrNotAtAll) {
+    lay::DrawnPixels px;
+    for (const lay::Shape& sh : lay::kShapes)
+        for (int level : {0, 17}) {
+            const std::string shape = reboot(sh);
+            startLevel(level, sh.w, sh.h);
+            frames(2);
+            clearDamages();
+            place(0, 35, 1);
+            game()->addHealPoint();
+            ASSERT_TRUE(game()->LevelFinished);
+            seconds(2.5f); // the zoom-out and the glide settle
+            const std::string state = "level " + std::to_string(level) + " healed";
+            const eng::Rect v = eng::cameraView();
+            const eng::Vec3 ld = game()->PointLD, ru = game()->PointRU;
+            if (v.x < ld.x - 1e-3f || v.xMax() > ru.x + 1e-3f || v.y < ld.y - 1e-3f ||
+                v.yMax() > ru.y + 1e-3f)
+                breaks.add("the view leaves the room", shape, "-", state, "view");
+            eng::GameObject* picture = find("WallPicture");
+            ASSERT_NE(picture, nullptr);
+            const auto b = px.box(*picture->getComponent<eng::SpriteRenderer>(), 100);
+            ASSERT_TRUE(b);
+            const bool whole =
+                b->min.x >= v.x && b->max.x <= v.xMax() && b->min.y >= v.y && b->max.y <= v.yMax();
+            const bool away =
+                b->max.x <= v.x || b->min.x >= v.xMax() || b->max.y <= v.y || b->min.y >= v.yMax();
+            if (!whole && !away)
+                breaks.add("the wall picture is cut at the view's edge", shape, "-", state, "WallPicture",
+                           "picture x " + std::to_string(b->min.x) + ".." + std::to_string(b->max.x) +
+                               ", view x " + std::to_string(v.x) + ".." + std::to_string(v.xMax()));
+        }
     breaks.report(0);
 }
 
