@@ -178,6 +178,8 @@ class Game : public MScene {
     void followBadge();
     void clearDayBadge();
     void layTopRow(bool landscape);
+    void layTray(bool landscape);
+    void placeTrayPanel();
     void mirrorForHand(bool left);
     void wireButtons();
     void trayToggle();
@@ -196,14 +198,16 @@ class Game : public MScene {
     /// The camera size the controls' holder was last scaled for.
     float scaledFor_ = 0;
     eng::ObjectId dayBadge_ = 0;
-    /// The scene's own size and place of each control of the portrait's top row.
-    struct RowBase {
+    /// A control's own size and place as the scene gives them, kept on first sight: the layout
+    /// scales and places the top row and the tray from them at every pass.
+    struct OwnPlace {
         eng::ObjectId id;
         eng::Vec3 scale;
         MUIComponent::AligmentType aligment;
         eng::Vec2 padding;
     };
-    std::vector<RowBase> rowBase_;
+    std::vector<OwnPlace> ownPlaces_;
+    const OwnPlace& ownPlace(eng::GameObject& o, const MUIComponent& ui);
     bool badgeShown_ = true; // what the badge was last set to: it follows its number's text
     static inline Game* _instance = nullptr;
 };

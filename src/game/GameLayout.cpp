@@ -72,8 +72,8 @@ void Game::layout(float ort) {
     for (OrientationLayout* o : engine().findObjectsOfType<OrientationLayout>(true))
         o->apply(landscape, columnScale, leftHanded);
     mirrorForHand(leftHanded);
-    OrientationLayout::centreOffered(btns, std::min(currentLevel + 1, healing::kInstrumentCount), landscape);
     layTopRow(landscape);
+    layTray(landscape);
     // In landscape the side columns and the tray leave the zoom buttons no place off the play
     // field, where they lay between the children's feet and injuries: pinch and the wheel zoom
     // there. In portrait they sit in the top row.
@@ -81,6 +81,7 @@ void Game::layout(float ort) {
     for (const char* n : {"CamRem", "CamAdd"})
         if (GameObject* o = findAny(n); o && o->activeSelf() != zoomButtons) o->setActive(zoomButtons);
     resizeGUI();
+    placeTrayPanel();
     clearDayBadge();
     placeDayText();
     OnResize();
@@ -118,18 +119,13 @@ void Game::layTopRow(bool landscape) {
         auto* ui = o ? o->getComponent<MUIComponent>() : nullptr;
         auto* r = o ? o->getComponent<eng::RenderComponent>() : nullptr;
         if (!ui || !r) continue;
-        // Each control's own size and corner, as the scene gives them, kept on first sight.
-        auto it =
-            std::find_if(rowBase_.begin(), rowBase_.end(), [o](const RowBase& b) { return b.id == o->id(); });
-        if (it == rowBase_.end())
-            it = rowBase_.insert(rowBase_.end(),
-                                 {o->id(), o->transform().localScale(), ui->aligment, ui->aligmentPadding});
-        o->transform().setLocalScale(it->scale);
+        const OwnPlace& own = ownPlace(*o, *ui);
+        o->transform().setLocalScale(own.scale);
         // The corners' controls have one place for both orientations; the others get theirs
         // from their OrientationLayout before this.
         if (std::string(n) == "PauseBtn" || std::string(n) == "moveBtn") {
-            ui->aligment = it->aligment;
-            ui->aligmentPadding = it->padding;
+            ui->aligment = own.aligment;
+            ui->aligmentPadding = own.padding;
         }
         const eng::Vec3 size = r->bounds().size();
         row.push_back({o, ui, size.x * refPerUnit, size.y * refPerUnit});
@@ -162,6 +158,13 @@ void Game::layTopRow(bool landscape) {
             ui->aligment = MUIComponent::TOP_CENTER;
             ui->aligmentPadding = {0, -(kMargin + tallest + kBadgeGap)};
         }
+}
+
+const Game::OwnPlace& Game::ownPlace(GameObject& o, const MUIComponent& ui) {
+    auto it = std::find_if(ownPlaces_.begin(), ownPlaces_.end(), [&o](const OwnPlace& p) { return p.id == o.id(); });
+    if (it == ownPlaces_.end())
+        it = ownPlaces_.insert(ownPlaces_.end(), {o.id(), o.transform().localScale(), ui.aligment, ui.aligmentPadding});
+    return *it;
 }
 
 // The day badge clear of the controls: where a control still lies on it (a screen too narrow for

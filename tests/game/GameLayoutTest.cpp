@@ -20,12 +20,14 @@
 #include "support/Overlay.h"
 #include "ui/MLabel.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -519,6 +521,108 @@ TEST_F(GameLayoutTest, TrayToolsCentred) {
                            "level " + std::to_string(level), std::to_string(level + 1) + " tools",
                            "middle " + std::to_string(std::lround(here)) + " px, the four's " +
                                std::to_string(std::lround(four)));
+        }
+    }
+    breaks.report(0);
+}
+
+/// What the open tray's panel draws (screen pixels): the union of its pieces that show.
+std::optional<lay::Box> trayPanel(lay::DrawnPixels& px) {
+    std::optional<lay::Box> out;
+    eng::GameObject* panel = eng::engine().find("TrayPanel");
+    if (!panel) return out;
+    for (eng::Transform* t : panel->transform().children())
+        if (auto* sr = t->gameObject().getComponent<eng::SpriteRenderer>();
+            sr && t->gameObject().activeInHierarchy())
+            if (const auto b = px.box(*sr, 100)) {
+                const lay::Box sb = lay::screenBox("TrayPanel", *b);
+                out = out ? lay::unite(*out, sb) : sb;
+            }
+    return out;
+}
+
+// The open tray stands on its panel, every tool on offer inside it; the closed tray shows none;
+// and in landscape neither the panel nor a tool lies on the duck on the shelf, at the first view
+// of every shape and hand.
+TEST_F(GameLayoutTest, TrayPanelHoldsItsToolsClearOfTheDuck) {
+    lay::DrawnPixels px;
+    for (const auto& [sh, left] : shapesAndHands()) {
+        const std::string shape = reboot(sh, left);
+        for (int level : {0, 2, 17}) {
+            startLevel(level, sh.w, sh.h);
+            seconds(1);
+            const std::string state = "level " + std::to_string(level);
+            if (trayPanel(px))
+                breaks.add("a panel shows with the tray closed", shape, "-", state, "TrayPanel");
+            openTray();
+            frames(1);
+            const auto panel = trayPanel(px);
+            if (!panel) {
+                breaks.add("the open tray has no panel", shape, "-", state, "TrayPanel");
+                continue;
+            }
+            for (eng::GameObject* b : game()->btns)
+                if (b && b->activeInHierarchy())
+                    if (const lay::Box t = lay::tapBox(*b->getComponent<eng::BoxCollider2D>());
+                        !lay::inside(t, *panel))
+                        breaks.add("a tool off the tray's panel", shape, "-", state, t.name,
+                                   t.str() + " " + panel->str());
+            if (sh.w < sh.h) continue;
+            eng::GameObject* duck = find("Duck");
+            ASSERT_NE(duck, nullptr);
+            const auto d = px.box(*duck->getComponent<eng::SpriteRenderer>(), 100);
+            ASSERT_TRUE(d);
+            const lay::Box db = lay::screenBox("Duck", *d);
+            if (lay::overlap(db, *panel))
+                breaks.add("the tray hides the duck", shape, "-", state, "TrayPanel",
+                           panel->str() + " " + db.str());
+        }
+    }
+    breaks.report(0);
+}
+
+// A fifth instrument's slot fits the tray at every shape and hand: the scene's fourth slot copied
+// as a fifth, all five on offer, laid out apart, on the panel, inside the screen and above its
+// bottom strip, clear of every other control.
+TEST_F(GameLayoutTest, TrayLaysOutFiveTools) {
+    lay::DrawnPixels px;
+    for (const auto& [sh, left] : shapesAndHands()) {
+        const std::string shape = reboot(sh, left);
+        startLevel(17, sh.w, sh.h);
+        seconds(1);
+        eng::GameObject* fourth = game()->btns.at(3);
+        eng::GameObject* fifth = engine().instantiate(*fourth, fourth->transform().parent());
+        fifth->setName("Tool5Btn");
+        game()->btns.push_back(fifth);
+        game()->currentLevel = 4;
+        openTray();
+        fifth->setActive(true);
+        game()->resizeUpdate(moveCam()->ortografic);
+        frames(1);
+        const float W = static_cast<float>(sh.w), H = static_cast<float>(sh.h);
+        const auto panel = trayPanel(px);
+        std::vector<lay::Box> tools;
+        for (eng::GameObject* b : game()->btns)
+            if (b && b->activeInHierarchy())
+                tools.push_back(lay::tapBox(*b->getComponent<eng::BoxCollider2D>()));
+        if (tools.size() != 5)
+            breaks.add("fewer than five tools show", shape, "-", "five tools", std::to_string(tools.size()));
+        for (size_t i = 0; i < tools.size(); ++i) {
+            const lay::Box& t = tools[i];
+            if (!lay::inside(t, {"screen", 0, 0.04f * H, W, H}))
+                breaks.add("a tool off the screen or in its bottom strip", shape, "-", "five tools", t.name,
+                           t.str());
+            if (!panel || !lay::inside(t, *panel))
+                breaks.add("a tool off the tray's panel", shape, "-", "five tools", t.name, t.str());
+            for (size_t j = i + 1; j < tools.size(); ++j)
+                if (lay::overlap(t, tools[j]))
+                    breaks.add("two tools overlap", shape, "-", "five tools", t.name + " / " + tools[j].name);
+            for (const auto& [c, box] : controls())
+                if (std::find(game()->btns.begin(), game()->btns.end(), &c->gameObject()) ==
+                        game()->btns.end() &&
+                    lay::overlap(t, box))
+                    breaks.add("a tool overlaps another control", shape, "-", "five tools",
+                               t.name + " / " + box.name, t.str() + " " + box.str());
         }
     }
     breaks.report(0);
