@@ -161,9 +161,11 @@ void Game::layTopRow(bool landscape) {
 }
 
 const Game::OwnPlace& Game::ownPlace(GameObject& o, const MUIComponent& ui) {
-    auto it = std::find_if(ownPlaces_.begin(), ownPlaces_.end(), [&o](const OwnPlace& p) { return p.id == o.id(); });
+    auto it = std::find_if(ownPlaces_.begin(), ownPlaces_.end(),
+                           [&o](const OwnPlace& p) { return p.id == o.id(); });
     if (it == ownPlaces_.end())
-        it = ownPlaces_.insert(ownPlaces_.end(), {o.id(), o.transform().localScale(), ui.aligment, ui.aligmentPadding});
+        it = ownPlaces_.insert(ownPlaces_.end(),
+                               {o.id(), o.transform().localScale(), ui.aligment, ui.aligmentPadding});
     return *it;
 }
 

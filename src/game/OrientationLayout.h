@@ -23,6 +23,7 @@ class OrientationLayout : public eng::Component {
     /// A control in a column at the middle of a side has its distance from the middle scaled by
     /// `columnScale`, so that a column fits a screen wider than the reference.
     void apply(bool landscape, float columnScale = 1.f, bool mirrored = false);
+
   private:
     bool captured_ = false;
     MUIComponent::AligmentType landscapeAligment_ = MUIComponent::NONE;
