@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
 #include "platform/core/SceneFile.h"
 
 #include <SDL.h>
@@ -35,7 +36,9 @@ void Engine::reset() {
     s.reset(new Engine());
 }
 
-Engine::Engine() : sceneObj_(std::make_unique<Scene>("")) {
+Engine::Engine()
+    : sceneObj_(std::make_unique<Scene>("")), prefs_(std::make_unique<Prefs>()),
+      appFolder_(std::make_unique<AppFolder>()) {
     scene_ = sceneObj_.get();
 }
 
@@ -43,6 +46,7 @@ Engine::~Engine() {
     // Systems may hold resources that components refer to: free objects first. The per-type
     // lists go before them, so that nothing asked for while they die sees a freed component.
     typeLists_.clear();
+    states_.clear();
     byId_.clear();
     objects_.clear();
     templates_.clear();
@@ -56,6 +60,10 @@ void Engine::openURL(const std::string& url) {
         return;
     }
     if (SDL_OpenURL(url.c_str()) != 0) log::error(std::string("Cannot open URL: ") + SDL_GetError());
+}
+
+void Engine::setAppFolder(AppFolder names) {
+    *appFolder_ = std::move(names);
 }
 
 void Engine::registerSceneBuilder(const std::string& name, std::function<void()> build) {
@@ -100,8 +108,8 @@ bool Engine::loadSceneNow(const std::string& name) {
         for (GameObject* o : created)
             if (!o->transform().parent() && o->activeInHierarchy()) wakeTree(*o);
     }
-    for (auto& s : systems_)
-        s->onSceneLoaded();
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->onSceneLoaded();
     return ok;
 }
 
@@ -178,7 +186,7 @@ void Engine::startPending() {
 void Engine::step(float dt) {
     inFrame_ = true;
     // What the frame changes is written once, after it (Runtime::frame).
-    prefs_.holdWrites(true);
+    prefs_->holdWrites(true);
     ++frameCount_;
     unscaledDelta_ = dt;
     deltaTime_ = dt * timeScale_;
@@ -186,8 +194,8 @@ void Engine::step(float dt) {
     input_.beginFrame();
 
     startPending();
-    for (auto& s : systems_)
-        s->beforeUpdate();
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->beforeUpdate();
 
     // Index loop over a snapshot of ids: Update may create or destroy objects.
     std::vector<GameObject*> snapshot = allObjects();
@@ -201,8 +209,8 @@ void Engine::step(float dt) {
         }
     }
     runDue();
-    for (auto& s : systems_)
-        s->afterUpdate();
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->afterUpdate();
 
     snapshot = allObjects();
     for (GameObject* o : snapshot) {
@@ -214,8 +222,8 @@ void Engine::step(float dt) {
             if (o->destroyed_ || !o->activeInHierarchy()) break;
         }
     }
-    for (auto& s : systems_)
-        s->render();
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->render();
 
     flushDestroyed();
     inFrame_ = false; // the frame's work is done: what follows is its end
@@ -224,7 +232,7 @@ void Engine::step(float dt) {
         pendingScene_.reset();
         loadSceneNow(name);
     }
-    prefs_.holdWrites(false);
+    prefs_->holdWrites(false);
     inFrame_ = false;
 }
 

@@ -30,10 +30,6 @@ GameObject* Engine::adopt(std::unique_ptr<GameObject> obj, bool asTemplate) {
 
 // ---------------------------------------------------------------- per-type lists
 
-namespace {
-std::uint64_t g_componentOrder = 0;
-} // namespace
-
 std::size_t Engine::newTypeSlot() {
     static std::size_t next = 0;
     return next++;
@@ -50,7 +46,7 @@ struct ListKey {
 } // namespace
 
 void Engine::onAttached(Component& c) {
-    c.order_ = ++g_componentOrder;
+    c.order_ = ++componentOrder_;
     GameObject& o = *c.owner_;
     if (!o.listed_) return;
     auto key = [](const Component* x) {
@@ -257,11 +253,11 @@ void Engine::freeObject(GameObject& obj) {
         cancelInvoke(*c, nullptr);
         std::erase(toStart_, c.get());
         if (c->awoken_) c->OnDestroy();
-        for (auto& s : systems_)
-            s->onComponentDestroyed(*c);
+        for (std::size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->onComponentDestroyed(*c);
     }
-    for (auto& s : systems_)
-        s->onObjectDestroyed(obj);
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->onObjectDestroyed(obj);
 }
 
 void Engine::flushDestroyed() {
@@ -274,8 +270,8 @@ void Engine::flushDestroyed() {
             cancelInvoke(*c, nullptr);
             std::erase(toStart_, c);
             if (c->awoken_) c->OnDestroy();
-            for (auto& s : systems_)
-                s->onComponentDestroyed(*c);
+            for (std::size_t i = 0; i < systems_.size(); ++i)
+                systems_[i]->onComponentDestroyed(*c);
             unlist(*c);
             std::erase_if(owner->components_,
                           [c](const std::unique_ptr<Component>& p) { return p.get() == c; });

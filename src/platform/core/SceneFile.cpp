@@ -1,5 +1,6 @@
 #include "platform/core/SceneFile.h"
 
+#include "platform/core/Adoption.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
@@ -173,7 +174,7 @@ GameObject* buildObject(const json& j, Transform* parent, int depth, LoadContext
         o->setName(name);
     } else {
         if (!admit(1, name, "", "this object", ctx)) return nullptr;
-        o = Engine::instance().adopt(std::make_unique<GameObject>(name), ctx.asTemplate);
+        o = scenefile::Adoption::adopt(std::make_unique<GameObject>(name), ctx.asTemplate);
     }
     if (parent) o->transform().setParent(parent, false);
     ctx.created.push_back(o);

@@ -1,5 +1,6 @@
 #include "platform/scene/Particles.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Drawing.h"
 #include "platform/scene/Motion.h"

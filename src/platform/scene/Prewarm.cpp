@@ -1,5 +1,6 @@
 #include "platform/scene/Prewarm.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/render/Renderer.h"

@@ -3,7 +3,8 @@
 // while quieter scenes are up, so that the first visit of that scene reads them instead of
 // rasterising them at the switch. The worker only reads SVG files and writes cache files (no
 // renderer calls); it stops and is joined whenever a scene loads and when the engine goes.
-#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/core/System.h"
 
 #include <atomic>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // Renderer components: sprites and text meshes. Drawing order: sorting layer ("Default",
 // "back", "main", "ui", "popup", in that order), then sorting order, then depth (farther first),
 // then creation order.
-#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Text.h"

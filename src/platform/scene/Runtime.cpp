@@ -75,6 +75,12 @@ Runtime::Runtime(const RuntimeOptions& o) : options_(o) {
     e.addSystem(std::make_unique<AudioHost>(o.headless));
     e.addSystem(std::make_unique<RenderHost>(std::move(renderer)));
     if (!o.prewarmScene.empty()) e.addSystem(std::make_unique<PrewarmHost>(o.prewarmWhile, o.prewarmScene));
+    // Picture and sound paths load through the drawing's store and this engine's audio output.
+    e.setSpriteLoader(drawing::loadSprite);
+    e.setClipLoader([&e](const std::string& path) -> std::shared_ptr<AudioClip> {
+        AudioHost* audio = e.system<AudioHost>();
+        return audio ? audio->audio().clip(path) : nullptr;
+    });
     e.prefs().open(o.prefsFolder.empty() ? Prefs::defaultFolder(o.appFolder) : o.prefsFolder);
 }
 
