@@ -407,8 +407,9 @@ TEST_F(InstrumentTest, TrayButtonsPickUpSwitchAndPutBack) {
 }
 
 TEST_F(InstrumentTest, TheTrayOffersTheInstrumentsOfTheLevel) {
-    for (auto [level, offered] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 3}, std::pair{3, 4},
-                                  std::pair{4, 4}, std::pair{9, 4}}) {
+    // A level offers one instrument more than the one before it, until all are on offer.
+    for (int level : {0, 1, 2, 3, 4, 9}) {
+        const int offered = std::min(level + 1, healing::kInstrumentCount);
         SCOPED_TRACE("level " + std::to_string(level));
         startLevel(level);
         for (eng::GameObject* b : game()->btns)

@@ -161,12 +161,15 @@ TEST_F(PlacementTest, FixedScheduleOfLevels0To16) {
 struct Draw17 {
     int u, v, a, b, c, d;
 };
+int drawIn(schedule::KindRange r) {
+    return eng::random::range(r.from, r.to);
+}
 Draw17 draw17() {
     Draw17 r{};
     do {
         r.u = eng::random::range(0, 8), r.v = eng::random::range(0, 8);
-        r.a = eng::random::range(0, 4), r.b = eng::random::range(0, 4);
-        r.c = eng::random::range(4, 10), r.d = eng::random::range(4, 10);
+        r.a = drawIn(schedule::kSingle), r.b = drawIn(schedule::kSingle);
+        r.c = drawIn(schedule::kTwoStage), r.d = drawIn(schedule::kTwoStage);
     } while (r.u == 0 && r.v == 0);
     return r;
 }
@@ -177,9 +180,10 @@ Draw24 draw24() {
     Draw24 r{};
     do {
         r.u = eng::random::range(0, 10), r.v = eng::random::range(0, 10);
-        r.a = eng::random::range(0, 4), r.b = eng::random::range(0, 4), r.c = eng::random::range(0, 4);
-        r.d = eng::random::range(4, 10), r.e = eng::random::range(4, 10), r.f = eng::random::range(4, 10);
-        r.g = eng::random::range(10, 14);
+        r.a = drawIn(schedule::kSingle), r.b = drawIn(schedule::kSingle), r.c = drawIn(schedule::kSingle);
+        r.d = drawIn(schedule::kTwoStage), r.e = drawIn(schedule::kTwoStage),
+        r.f = drawIn(schedule::kTwoStage);
+        r.g = drawIn(schedule::kThreeStage);
     } while (r.u == 0 && r.v == 0);
     return r;
 }
@@ -297,7 +301,7 @@ TEST_F(PlacementTest, APlacementWithoutAFreeAnchorIsSkipped) {
     EXPECT_EQ(damages().size(), 48u) << "the last free anchors are found";
     EXPECT_EQ(game()->TotalCountHeal, points + freeAnchors);
     eng::log::Capture log;
-    game()->CreateDamage(game()->TypeDamage[5], 2);
+    game()->CreateDamage(game()->TypeDamage[schedule::kTwoStage.from + 1], 2);
     EXPECT_EQ(damages().size(), 48u);
     EXPECT_EQ(game()->TotalCountHeal, points + freeAnchors) << "a skipped damage adds no points";
     EXPECT_EQ(log.count(eng::LogLevel::Error), 1);
