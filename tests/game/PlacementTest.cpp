@@ -4,6 +4,7 @@
 // drew no damage is drawn again; a placement with no free anchor is skipped).
 #include "GameFixture.h"
 
+#include "game/DamageGenerate.h"
 #include "game/Healing.h"
 #include "game/LevelSchedule.h"
 #include "platform/render/Texture.h"
@@ -317,11 +318,15 @@ TEST_F(PlacementTest, DamagePicturesAreVariantsOfTheirKind) {
     std::map<std::string, std::set<std::string>> seen;
     for (eng::GameObject* d : damages())
         seen[d->name()].insert(d->getComponent<eng::SpriteRenderer>()->sprite().path);
-    const std::map<std::string, std::set<std::string>> variants = {
-        {"Wound(Clone)", {"img/damage/wound0", "img/damage/wound1"}},
-        {"Cut(Clone)", {"img/damage/cut0", "img/damage/cut1"}},
-        {"Hurts(Clone)", {"img/damage/splinter0", "img/damage/splinter1"}},
-        {"Sore(Clone)", {"img/damage/sore0", "img/damage/sore1"}}};
+    // The variants each single damage's template lists, every one a picture of its own.
+    std::map<std::string, std::set<std::string>> variants;
+    for (int k = schedule::kSingle.from; k < schedule::kSingle.to; ++k) {
+        const eng::GameObject& t = *game()->TypeDamage[static_cast<size_t>(k)];
+        auto& paths = variants[t.name() + std::string(healing::kCopySuffix)];
+        for (const eng::SpriteRef& s : t.getComponent<DamageGenerate>()->Images)
+            paths.insert(s.path);
+        EXPECT_GE(paths.size(), 2u) << t.name();
+    }
     ASSERT_EQ(seen.size(), static_cast<size_t>(healing::kInstrumentCount));
     for (auto& [name, pictures] : seen) {
         SCOPED_TRACE(name);
