@@ -2,6 +2,9 @@
 #include "platform/scene/Prewarm.h"
 #include "game/Registration.h"
 #include "platform/core/Log.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Drawing.h"
+#include "platform/scene/Renderers.h"
 #include "platform/scene/Runtime.h"
 #include "support/GameState.h"
 #include "support/TempDir.h"
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 namespace {
@@ -93,6 +97,25 @@ TEST_F(PrewarmTest, SceneChangeAndQuitStopTheWorkerMidway) {
         }
         EXPECT_EQ(look(cache.path()).temporary, 0);
     }
+}
+
+// A first frame with a cold cache makes the pictures it draws before its pass, together: each
+// once and at the size the pass draws it, or the pass would write one of its own.
+TEST_F(PrewarmTest, AColdFirstFrameMakesEachPictureOnceAtTheSizeDrawn) {
+    if (!rt->renderer()) GTEST_SKIP() << "no window renderer on this machine";
+    ASSERT_TRUE(eng::Engine::instance().loadSceneNow("Menu"));
+    rt->frame();
+    std::set<const eng::Texture*> drawn;
+    for (const eng::RenderComponent* r : eng::RenderHost::drawOrder())
+        if (const eng::Texture* t = r->drawnTexture(); t && t->isVector()) {
+            drawn.insert(t);
+            EXPECT_FALSE(t->missingRaster(rt->renderer()->device())) << t->path();
+        }
+    ASSERT_GE(drawn.size(), 2u) << "the menu should draw several pictures";
+    EXPECT_EQ(look(cache.path()).pictures, static_cast<int>(drawn.size()));
+    EXPECT_EQ(look(cache.path()).temporary, 0);
+    rt->frame();
+    EXPECT_EQ(look(cache.path()).pictures, static_cast<int>(drawn.size()));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace eng {
 
@@ -179,6 +180,22 @@ std::vector<RenderComponent*> RenderHost::drawOrder() {
     return list;
 }
 
+#ifndef __EMSCRIPTEN__
+// Pictures this frame draws that only rasterising can make (a cold cache, a scene the prewarm did
+// not reach) are made together on a few cores before the pass, each once, instead of one after
+// another in it; the pass then reads them from the cache. (The browser's workers do this there.)
+void RenderHost::rasterizeMissing(const std::vector<RenderComponent*>& order) {
+    const auto& cache = drawing::textures().rasterCache();
+    if (!cache) return;
+    std::vector<RasterJob> jobs;
+    std::unordered_set<const Texture*> seen;
+    for (const RenderComponent* r : order)
+        if (const Texture* t = r->drawnTexture(); t && seen.insert(t).second)
+            if (auto job = t->missingRaster(renderer_->device())) jobs.push_back(std::move(*job));
+    if (jobs.size() > 1) rasterizeTogether(cache->folder(), std::move(jobs));
+}
+#endif
+
 void RenderHost::onSceneLoaded() {
     drawing::textures().dropUnheld();
 }
@@ -193,11 +210,15 @@ void RenderHost::render() {
     const float scale = drawing::rasterScaleFor(cam ? cam->orthographicSize : 0.f);
     if (scale != drawing::textures().rasterScale()) drawing::textures().setRasterScale(scale);
 
+    const std::vector<RenderComponent*> order = cam ? drawOrder() : std::vector<RenderComponent*>{};
+#ifndef __EMSCRIPTEN__
+    rasterizeMissing(order);
+#endif
     renderer_->begin(cam ? cam->backgroundColor : Color{0, 0, 0, 1});
     if (cam) {
         drawn.passCamera = cam;
         drawn.passRenderer = renderer_.get();
-        for (RenderComponent* r : drawOrder())
+        for (RenderComponent* r : order)
             r->draw();
         drawn.passCamera = nullptr;
         drawn.passRenderer = nullptr;

@@ -93,6 +93,9 @@ class RenderHost : public System {
     static std::vector<RenderComponent*> drawOrder();
 
   private:
+#ifndef __EMSCRIPTEN__
+    void rasterizeMissing(const std::vector<RenderComponent*>& order);
+#endif
     std::unique_ptr<Renderer> renderer_;
 };
 

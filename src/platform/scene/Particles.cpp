@@ -161,6 +161,13 @@ Bounds ParticleEmitter::bounds() const {
     return b;
 }
 
+const Texture* ParticleEmitter::drawnTexture() const {
+    if (!sprite.sprite) return nullptr;
+    for (const Particle& p : pool_)
+        if (p.alive) return sprite.sprite->texture().get();
+    return nullptr;
+}
+
 void ParticleEmitter::draw() {
     if (!sprite.sprite || !sprite.sprite->texture()) return;
     quads_.clear();

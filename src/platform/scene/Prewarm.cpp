@@ -8,7 +8,6 @@
 #include "platform/render/WebRaster.h"
 #include "platform/scene/Drawing.h"
 
-#include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -109,12 +108,7 @@ RasterPrewarm::RasterPrewarm(fs::path folder, std::vector<Job> jobs) {
                 std::max(1, static_cast<int>(std::lround(static_cast<float>(size->height) * job.scale)));
             const std::uint64_t key = RasterCache::hash(text);
             std::error_code ec;
-            if (fs::exists(cache.fileFor(key, w, h), ec)) continue;
-            SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-            if (!rw) continue;
-            SurfacePtr s(IMG_LoadSizedSVG_RW(rw, w, h));
-            SDL_RWclose(rw);
-            if (s) cache.store(key, w, h, *s);
+            if (!fs::exists(cache.fileFor(key, w, h), ec)) cache.storeSvg(text, key, w, h);
         }
         finished_ = true;
     });
