@@ -64,12 +64,29 @@ std::vector<const char*> extensions(ResourceKind kind) {
     return {""};
 }
 
+// The base's canonical form, remembered for the last base asked about: every look-up checks
+// against the assets folder, and resolving its links each time was most of a look-up's cost.
+const fs::path* canonicalBase(const fs::path& base) {
+    thread_local fs::path lastBase, lastCanonical;
+    thread_local bool known = false;
+    if (!known || base != lastBase) {
+        std::error_code ec;
+        fs::path c = fs::weakly_canonical(base, ec);
+        if (ec) return nullptr;
+        lastBase = base;
+        lastCanonical = std::move(c);
+        known = true;
+    }
+    return &lastCanonical;
+}
+
 bool isInside(const fs::path& file, const fs::path& base) {
     std::error_code ec;
     fs::path f = fs::weakly_canonical(file, ec);
     if (ec) return false;
-    fs::path b = fs::weakly_canonical(base, ec);
-    if (ec) return false;
+    const fs::path* canonical = canonicalBase(base);
+    if (!canonical) return false;
+    const fs::path& b = *canonical;
     auto [bi, fi] = std::mismatch(b.begin(), b.end(), f.begin(), f.end());
     return bi == b.end();
 }
