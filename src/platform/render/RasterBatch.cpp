@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace eng {
 
@@ -30,20 +31,28 @@ void rasterizeTogether(const std::filesystem::path& folder, std::vector<RasterJo
     });
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const auto threads = static_cast<unsigned>(std::min<std::size_t>({jobs.size(), cores, kMaxThreads}));
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
+    struct Shared {
+        const std::filesystem::path& folder;
+        std::vector<RasterJob>& jobs;
+        std::atomic<std::size_t> next{0};
+    } shared{folder, jobs};
+    auto work = [](void* p) -> int {
+        auto& s = *static_cast<Shared*>(p);
         // A cache of each thread's own, silent: the log is the main thread's, and the draw
         // reports what failed here when it tries again.
-        const RasterCache cache(folder, false);
-        for (std::size_t i = next++; i < jobs.size(); i = next++)
-            cache.storeSvg(jobs[i].svg, jobs[i].content, jobs[i].w, jobs[i].h);
+        const RasterCache cache(s.folder, false);
+        for (std::size_t i = s.next++; i < s.jobs.size(); i = s.next++)
+            cache.storeSvg(s.jobs[i].svg, s.jobs[i].content, s.jobs[i].w, s.jobs[i].h);
+        return 0;
     };
-    std::vector<std::thread> pool;
+    // SDL's threads: SDL frees what a thread of its own keeps (the error text of a picture that
+    // failed) when it ends.
+    std::vector<SDL_Thread*> pool;
     for (unsigned t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work(); // the calling thread is one of them
-    for (std::thread& t : pool)
-        t.join();
+        if (SDL_Thread* th = SDL_CreateThread(work, "raster", &shared)) pool.push_back(th);
+    work(&shared); // the calling thread is one of them
+    for (SDL_Thread* th : pool)
+        SDL_WaitThread(th, nullptr);
 }
 
 } // namespace eng
