@@ -2,6 +2,7 @@
 #include "platform/scene/Prewarm.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/WebMark.h"
 #include "platform/scene/AudioSourceComponent.h"
 #include "platform/scene/Builtins.h"
 #include "platform/scene/Drawing.h"
@@ -56,6 +57,7 @@ Runtime::Runtime(const RuntimeOptions& o) : options_(o) {
         ro.software = o.software;
         ro.hidden = o.hiddenWindow;
         renderer = Renderer::create(ro);
+        webMark("doctor:window");
         if (!renderer)
             log::error("Runtime: no window could be opened; running without drawing");
         else {
@@ -82,6 +84,7 @@ Runtime::Runtime(const RuntimeOptions& o) : options_(o) {
         return audio ? audio->audio().clip(path) : nullptr;
     });
     e.prefs().open(o.prefsFolder.empty() ? Prefs::defaultFolder(o.appFolder) : o.prefsFolder);
+    webMark("doctor:runtime");
 }
 
 Runtime::~Runtime() {
@@ -194,6 +197,7 @@ void browserFrame(void* arg) {
     static bool firstDrawn = false;
     if (webraster::takeWaiting() == 0 && !firstDrawn) {
         firstDrawn = true;
+        webMark("doctor:first-frame");
         EM_ASM({
             Module.firstFrameMs = performance.now();
             if (Module.onFirstFrame) Module.onFirstFrame();

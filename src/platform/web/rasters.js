@@ -3,6 +3,7 @@
 // visit kept, and its raster cache file lands in the engine's cache folder in memory, where the
 // next draw of the picture finds it. Under node, or where workers cannot start, nothing is
 // accepted and the engine rasterises on its own thread as before.
+if (typeof performance !== 'undefined' && performance.mark) performance.mark('doctor:script');
 Module.rasters = (() => {
   const workers = [];
   const pending = new Set();
