@@ -32,9 +32,14 @@ std::optional<json> document(const std::string& path) {
     return doc;
 }
 
+// What a scene's files name: the pictures and the templates, each once, in the order found.
+struct Named {
+    std::set<std::string> pictures, templates;
+    std::vector<std::string> pictureOrder, templateOrder;
+};
+
 // Walks without recursion into values: a deep file must not exhaust the stack.
-void collect(const json& root, std::set<std::string>& pictures, std::set<std::string>& templates,
-             std::vector<std::string>& order, int depth) {
+void collect(const json& root, Named& named, int depth) {
     std::vector<const json*> todo{&root};
     while (!todo.empty()) {
         const json* j = todo.back();
@@ -43,8 +48,10 @@ void collect(const json& root, std::set<std::string>& pictures, std::set<std::st
             for (auto it = j->begin(); it != j->end(); ++it) {
                 if (it.key() == "template" && it.value().is_string()) {
                     const std::string& v = it.value().get_ref<const std::string&>();
-                    if (depth < kMaxTemplateDepth && templates.insert(v).second)
-                        if (auto t = document(v)) collect(*t, pictures, templates, order, depth + 1);
+                    if (depth < kMaxTemplateDepth && named.templates.insert(v).second) {
+                        named.templateOrder.push_back(v);
+                        if (auto t = document(v)) collect(*t, named, depth + 1);
+                    }
                 } else {
                     todo.push_back(&it.value());
                 }
@@ -56,8 +63,8 @@ void collect(const json& root, std::set<std::string>& pictures, std::set<std::st
             // Sprites and lists of pictures a component swaps in: any value that names a picture.
             const std::string& v = j->get_ref<const std::string&>();
             if (v.find('/') != std::string::npos && resources::isSafePath(v) &&
-                resources::find(v, ResourceKind::Picture) && pictures.insert(v).second)
-                order.push_back(v);
+                resources::find(v, ResourceKind::Picture) && named.pictures.insert(v).second)
+                named.pictureOrder.push_back(v);
         }
     }
 }
@@ -69,13 +76,20 @@ std::string readAll(const fs::path& file) {
 
 } // namespace
 
+namespace {
+Named sceneNames(const std::string& name) {
+    Named named;
+    if (auto doc = document("scenes/" + name)) collect(*doc, named, 0);
+    return named;
+}
+} // namespace
+
 std::vector<std::string> scenePictures(const std::string& name) {
-    std::vector<std::string> order;
-    auto doc = document("scenes/" + name);
-    if (!doc) return order;
-    std::set<std::string> pictures, templates;
-    collect(*doc, pictures, templates, order, 0);
-    return order;
+    return sceneNames(name).pictureOrder;
+}
+
+std::vector<std::string> sceneTemplates(const std::string& name) {
+    return sceneNames(name).templateOrder;
 }
 
 float sceneCameraSize(const std::string& name) {
@@ -175,6 +189,10 @@ void PrewarmHost::afterUpdateInBrowser() {
         for (const auto* list : {&held_, &queue_})
             for (const auto& t : *list)
                 seen.insert(t->path());
+        // The target's templates too (the engine keeps a template once read): reading them is
+        // most of that scene's load. Nested ones first, so that each read is a small one.
+        const std::vector<std::string> templates = sceneTemplates(target_);
+        templates_.assign(templates.rbegin(), templates.rend());
         for (const std::string& scene : scenes) {
             // Pictures are made at the shown scene's scale: one of another would be made again.
             if (drawing::rasterScaleFor(sceneCameraSize(scene)) != drawing::textures().rasterScale())
@@ -190,8 +208,13 @@ void PrewarmHost::afterUpdateInBrowser() {
         if ((*it)->acquire(renderer->device())) {
             held_.push_back(*it);
             queue_.erase(it);
-            break; // one upload a frame
+            return; // one upload a frame
         }
+    }
+    // A frame that made no texture reads one template.
+    if (!templates_.empty()) {
+        Engine::instance().loadTemplate(templates_.front());
+        templates_.erase(templates_.begin());
     }
 }
 #endif
