@@ -90,6 +90,20 @@ bool isInside(const fs::path& file, const fs::path& base) {
     auto [bi, fi] = std::mismatch(b.begin(), b.end(), f.begin(), f.end());
     return bi == b.end();
 }
+
+// Whether root / `relative` (a safe path: no "..") stays in the assets folder. It does unless a
+// part of it is a symbolic link; only then is the whole path resolved, which costs a look-up of
+// every folder on the way (tens of them for a scene's files, a slow part of a scene load in the
+// browser).
+bool staysInside(const fs::path& relative) {
+    std::error_code ec;
+    fs::path at = root();
+    for (const fs::path& part : relative) {
+        at /= part;
+        if (fs::is_symlink(fs::symlink_status(at, ec))) return isInside(root() / relative, root());
+    }
+    return true;
+}
 } // namespace
 
 void setRoot(const fs::path& r) {
@@ -124,10 +138,11 @@ std::optional<fs::path> find(std::string_view path, ResourceKind kind) {
     for (const char* ext : extensions(kind)) {
         const std::string name = std::string(path) + ext;
         // Resource paths are UTF-8 whatever the platform's narrow encoding (u8path is deprecated).
-        fs::path candidate = root() / fs::path(std::u8string(name.begin(), name.end()));
+        const fs::path relative(std::u8string(name.begin(), name.end()));
+        fs::path candidate = root() / relative;
         std::error_code ec;
         if (fs::is_regular_file(candidate, ec)) {
-            if (!isInside(candidate, root())) {
+            if (!staysInside(relative)) {
                 log::error("Resource path refused: \"" + std::string(path) + "\" leaves the assets folder");
                 return std::nullopt;
             }

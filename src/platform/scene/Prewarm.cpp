@@ -137,6 +137,7 @@ void PrewarmHost::onSceneLoaded() {
     worker_.reset(); // joins: the next scene may read the files it was writing
     frames_ = 0;
     tried_ = false;
+    inFrames_ = 0;
 }
 
 void PrewarmHost::afterUpdate() {
@@ -181,7 +182,13 @@ void PrewarmHost::afterUpdateInBrowser() {
     Renderer* renderer = host ? host->renderer() : nullptr;
     if (frames_ < 2 || !renderer || !webraster::available() || !drawing::textures().rasterCache()) return;
     if (!tried_) {
-        if (webraster::pending() > 0) return; // the shown scene's pictures first
+        // The shown scene's pictures first, and drawn: the frame in which the last of them
+        // arrived draws them, and reading the next scenes' files there would make it later.
+        if (webraster::pending() > 0) {
+            inFrames_ = 0;
+            return;
+        }
+        if (++inFrames_ < 2) return;
         tried_ = true;
         std::vector<std::string> scenes(at + 1, whileIn_.end());
         scenes.push_back(target_);

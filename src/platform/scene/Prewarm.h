@@ -64,6 +64,7 @@ class PrewarmHost : public System {
     std::string target_;
     int frames_ = 0;
     bool tried_ = false;
+    int inFrames_ = 0; // in the browser: frames since the shown scene's pictures were all in
     std::unique_ptr<RasterPrewarm> worker_;
 #ifdef __EMSCRIPTEN__
     void afterUpdateInBrowser();

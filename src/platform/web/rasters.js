@@ -26,7 +26,9 @@ Module.rasters = (() => {
         pending.delete(name);
         if (!file) { failed.add(name); stats.failed++; return; }
         FS.mkdirTree(folder);
-        FS.writeFile(folder + '/' + name, new Uint8Array(file));
+        // The file takes the worker's bytes as they are (a copy of a 40 MB raster would be a
+        // long task of its own on a slow tablet).
+        FS.writeFile(folder + '/' + name, new Uint8Array(file), { canOwn: true });
         if (fromStore) stats.fromStore++; else stats.made++;
         stats.lastArrivalMs = performance.now();
       };
