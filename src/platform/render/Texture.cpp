@@ -20,16 +20,12 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string readFile(const fs::path& file, std::size_t limit) {
+    if (limit == 0) return resources::readWholeFile(file).value_or(std::string());
     std::ifstream in(file, std::ios::binary);
     if (!in) return {};
-    std::string text;
-    if (limit == 0) {
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else {
-        text.resize(limit);
-        in.read(text.data(), static_cast<std::streamsize>(limit));
-        text.resize(static_cast<std::size_t>(in.gcount()));
-    }
+    std::string text(limit, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(limit));
+    text.resize(static_cast<std::size_t>(in.gcount()));
     return text;
 }
 

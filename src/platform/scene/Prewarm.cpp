@@ -69,11 +69,6 @@ void collect(const json& root, Named& named, int depth) {
     }
 }
 
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 } // namespace
 
 namespace {
@@ -112,7 +107,7 @@ RasterPrewarm::RasterPrewarm(fs::path folder, std::vector<Job> jobs) {
         const RasterCache cache(folder, false);
         for (const Job& job : jobs) {
             if (stop_) return;
-            const std::string text = readAll(job.file);
+            const std::string text = resources::readWholeFile(job.file).value_or(std::string());
             const auto size = svgDocumentSize(text);
             if (!size) continue; // only rasterising would tell its size: left to the first draw
             // As Texture sizes its raster, so that the draw finds this file.
