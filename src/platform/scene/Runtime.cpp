@@ -200,6 +200,7 @@ void browserFrame(void* arg) {
         webMark("doctor:first-frame");
         EM_ASM({
             Module.firstFrameMs = performance.now();
+            if (Module.rasters && Module.rasters.firstFrame) Module.rasters.firstFrame();
             if (Module.onFirstFrame) Module.onFirstFrame();
         });
     }
