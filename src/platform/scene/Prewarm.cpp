@@ -170,6 +170,7 @@ void PrewarmHost::afterUpdateInBrowser() {
         if (frames_ >= 2) {
             held_.clear();
             queue_.clear();
+            collecting_.clear();
         }
         return;
     }
@@ -185,38 +186,42 @@ void PrewarmHost::afterUpdateInBrowser() {
         }
         if (++inFrames_ < 2) return;
         tried_ = true;
-        std::vector<std::string> scenes(at + 1, whileIn_.end());
-        scenes.push_back(target_);
+        collecting_.assign(at + 1, whileIn_.end());
+        collecting_.push_back(target_);
+        return;
+    }
+    // One scene's files a frame: the game's with its templates are a long read on a slow tablet.
+    if (!collecting_.empty()) {
+        const std::string scene = collecting_.front();
+        collecting_.erase(collecting_.begin());
+        const Named named = sceneNames(scene);
+        // The target's templates too (the engine keeps a template once read): reading them is
+        // most of that scene's load. Nested ones first, so that each read is a small one.
+        if (scene == target_) templates_.assign(named.templateOrder.rbegin(), named.templateOrder.rend());
+        // Pictures are made at the shown scene's scale: one of another would be made again.
+        if (drawing::rasterScaleFor(sceneCameraSize(scene)) != drawing::textures().rasterScale()) return;
         std::set<std::string> seen;
         for (const auto* list : {&held_, &queue_})
             for (const auto& t : *list)
                 seen.insert(t->path());
-        // The target's templates too (the engine keeps a template once read): reading them is
-        // most of that scene's load. Nested ones first, so that each read is a small one.
-        const std::vector<std::string> templates = sceneTemplates(target_);
-        templates_.assign(templates.rbegin(), templates.rend());
-        for (const std::string& scene : scenes) {
-            // Pictures are made at the shown scene's scale: one of another would be made again.
-            if (drawing::rasterScaleFor(sceneCameraSize(scene)) != drawing::textures().rasterScale())
-                continue;
-            for (const std::string& path : scenePictures(scene))
-                if (seen.insert(path).second)
-                    if (auto tex = drawing::textures().get(path); tex && tex->isVector())
-                        queue_.push_back(tex);
-        }
+        for (const std::string& path : named.pictureOrder)
+            if (seen.insert(path).second)
+                if (auto tex = drawing::textures().get(path); tex && tex->isVector()) queue_.push_back(tex);
+        return;
+    }
+    // One template and one upload a frame: each is a short piece of work, and the uploads alone
+    // (a hundred pictures) would hold the templates back past a quick tap.
+    if (!templates_.empty()) {
+        Engine::instance().loadTemplate(templates_.front());
+        templates_.erase(templates_.begin());
     }
     const webraster::Quiet quiet;
     for (auto it = queue_.begin(); it != queue_.end(); ++it) {
         if ((*it)->acquire(renderer->device())) {
             held_.push_back(*it);
             queue_.erase(it);
-            return; // one upload a frame
+            break;
         }
-    }
-    // A frame that made no texture reads one template.
-    if (!templates_.empty()) {
-        Engine::instance().loadTemplate(templates_.front());
-        templates_.erase(templates_.begin());
     }
 }
 #endif

@@ -69,7 +69,8 @@ class PrewarmHost : public System {
 #ifdef __EMSCRIPTEN__
     void afterUpdateInBrowser();
     std::vector<std::shared_ptr<Texture>> queue_, held_;
-    std::vector<std::string> templates_; // of the target, still to be read
+    std::vector<std::string> templates_;  // of the target, still to be read
+    std::vector<std::string> collecting_; // scenes whose files are still to be read
 #endif
 };
 
