@@ -2,9 +2,8 @@
 // under /libsdl) lives in the browser's persistent storage: it is read from IndexedDB before
 // main, and copied back after every write of the preference file and when the page is hidden.
 // A storage that is full or refused says so once on the console; the game goes on in memory.
-// It is read at the end of this script (preInit), while the program and its data are still
-// coming, not once they came (preRun): a slow tablet's IndexedDB takes a while to answer.
-Module.preInit = [].concat(Module.preInit || [], function () {
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
   FS.mkdir('/libsdl');
   FS.mount(IDBFS, {}, '/libsdl');
   addRunDependency('saved-progress');
