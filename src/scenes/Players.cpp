@@ -254,6 +254,13 @@ void Players::layout() {
     const float gridH =
         kColumnH * k * static_cast<float>(gridRows) + rowGap * static_cast<float>(gridRows - 1);
     const float gridTop = top - std::max(0.f, room - gridH) / 2;
+    // Every progress row at one size, no wider than most of its column (rows: its picture's), so
+    // that each stands clearly under its own player.
+    float wonScale = rows ? rowK : k;
+    for (eng::GameObject* won : progress_)
+        if (won && won->activeSelf())
+            wonScale = std::min(wonScale, (rows ? pictureW + 0.2f : 0.8f * pitch) /
+                                              std::max(0.1f, arrangeProgress(*won)));
     for (int i = 0; i < BaseProfile::kMaxPlayers; ++i) {
         const size_t n = static_cast<size_t>(i);
         if (!a_[n] || !b_[n] || !pictures_[n]) continue;
@@ -270,10 +277,8 @@ void Players::layout() {
             const float picY = rowTop - pictureW / 2, askY = rowTop - kAskBand / 2 * rowK;
             place(*pictures_[n], picX, picY);
             if (won) {
-                // Under the picture, no wider than its column.
-                const float w = std::min(rowK, (pictureW + 0.2f) / std::max(0.1f, arrangeProgress(*won)));
-                won->transform().setLocalScale({w, w, 1});
-                place(*won, picX, rowTop - pictureW - kProgressH / 2 * w - 0.05f);
+                won->transform().setLocalScale({wonScale, wonScale, 1});
+                place(*won, picX, rowTop - pictureW - kProgressH / 2 * wonScale - 0.05f);
             }
             if (ask) {
                 ask->transform().setLocalPosition({(x - picX) / p, (askY - picY) / p, 0});
@@ -290,9 +295,7 @@ void Players::layout() {
         const float picY = colTop - kPicture * k / 2;
         place(*pictures_[n], x, picY);
         if (won) {
-            // No wider than the column.
-            const float w = std::min(k, (pitch - 0.25f) / std::max(0.1f, arrangeProgress(*won)));
-            won->transform().setLocalScale({w, w, 1});
+            won->transform().setLocalScale({wonScale, wonScale, 1});
             place(*won, x, colTop - kProgressAt * k);
         }
         if (ask) {
