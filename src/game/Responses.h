@@ -7,7 +7,8 @@
 // of an instrument that fits pulses once; a healed level makes the children hop with arms up.
 //
 // It sits on the scene's "Responses" object with its emitter and sounds, reads the game's state
-// (through the link the game wires, never by looking the game up) and changes none of it: the rules stay the instruments' and the controller's.
+// (through the link the game wires, never by looking the game up) and changes none of it: the
+// rules stay the instruments' and the controller's.
 #include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
 
