@@ -120,6 +120,10 @@ void Parents::InitGui() {
     if (motionTile_) scenes::wireButton(motionTile_, kMotionTile, [this] { toggleMotion(); });
     if (motionTile_) handTile_ = makeTile(kHandTile, data::Localization::getText("left_hand"), false, 0);
     if (handTile_) scenes::wireButton(handTile_, kHandTile, [this] { toggleHand(); });
+    if (handTile_) biggerTile_ = makeTile(kBiggerTile, data::Localization::getText("bigger_targets"), false, 0);
+    if (biggerTile_) scenes::wireButton(biggerTile_, kBiggerTile, [this] { toggleBigger(); });
+    for (MButton* b : {motionTile_, handTile_, biggerTile_})
+        if (b) switches_.push_back(b);
     for (size_t i = 0; i < langTiles_.size(); ++i) {
         const std::string code = langCodes_[i];
         scenes::wireButton(langTiles_[i], langTiles_[i]->name(), [this, code] { chooseLanguage(code); });
@@ -164,11 +168,18 @@ void Parents::toggleHand() {
     showChoices();
 }
 
+void Parents::toggleBigger() {
+    BaseProfile& profile = MApplication::instance().profile;
+    profile.setBiggerTargets(!profile.biggerTargets());
+    // The corner's own buttons grow or shrink back as it starts.
+    engine().loadScene("Parents");
+}
+
 MButton& Parents::tileAt(size_t i) const {
     if (i < langTiles_.size()) return *langTiles_[i];
     i -= langTiles_.size();
     if (i < restTiles_.size()) return *restTiles_[i];
-    return i == restTiles_.size() ? *motionTile_ : *handTile_;
+    return *switches_.at(i - restTiles_.size());
 }
 
 // The chosen tile of each group is lit, and each switch while it is on.
@@ -184,10 +195,14 @@ void Parents::showChoices() {
     const int minutes = PlayTime::limitMinutes();
     for (size_t i = 0; i < restTiles_.size(); ++i)
         show(*restTiles_[i], langTiles_.size() + i, PlayTime::kChoices[i] == minutes);
-    if (motionTile_) show(*motionTile_, langTiles_.size() + restTiles_.size(), !eng::motion::decorative());
-    if (handTile_)
-        show(*handTile_, langTiles_.size() + restTiles_.size() + 1,
-             MApplication::instance().profile.leftHanded());
+    const BaseProfile& profile = MApplication::instance().profile;
+    for (size_t i = 0; i < switches_.size(); ++i) {
+        MButton* b = switches_[i];
+        const bool on = b == motionTile_ ? !eng::motion::decorative()
+                        : b == handTile_ ? profile.leftHanded()
+                                         : profile.biggerTargets();
+        show(*b, langTiles_.size() + restTiles_.size() + i, on);
+    }
 }
 
 namespace {
@@ -225,12 +240,17 @@ void Parents::layout() {
     // where the groups come nearer to make room for them, each a row as wide as both columns, or
     // the two side by side in one row when that leaves the smallest text larger.
     const int restCols = landscape ? 1 : 2;
-    const int switches = (motionTile_ ? 1 : 0) + (handTile_ ? 1 : 0);
+    const int switches = static_cast<int>(switches_.size());
     bool pairedSwitches = false;
     int restRows = 0;
     auto pairSwitches = [&](bool paired) {
-        pairedSwitches = paired && !landscape && switches == 2;
-        restRows = landscape ? 4 + switches : 2 + (pairedSwitches ? 1 : switches);
+        pairedSwitches = paired && !landscape && switches >= 2;
+        restRows = landscape ? 4 + switches : 2 + (pairedSwitches ? (switches + 1) / 2 : switches);
+    };
+    // Whether switch `k` takes one cell of the reminder's columns (landscape, or paired with its
+    // neighbour in portrait; an odd last one takes the row).
+    auto oneCellSwitch = [&](size_t k) {
+        return landscape || (pairedSwitches && !(switches % 2 == 1 && k + 1 == switches_.size()));
     };
     pairSwitches(false);
     const float motionGap = motionTile_ && landscape ? 0.2f : 0.f;
@@ -288,7 +308,8 @@ void Parents::layout() {
             MButton& b = tileAt(i);
             float w = i < langTiles_.size() ? a.tileW : restWidth(a.tileW);
             if (i < a.wide.size() && a.wide[i]) w = 2 * a.tileW + kSpace;
-            if ((&b == motionTile_ || &b == handTile_) && !landscape && !pairedSwitches)
+            if (i >= langTiles_.size() + restTiles_.size() && !landscape &&
+                !oneCellSwitch(i - langTiles_.size() - restTiles_.size()))
                 w = 2 * restWidth(a.tileW) + kSpace;
             if (eng::TextMesh* t = textIn(b, w, a.sy, tileTexts_[i])) {
                 a.smallest = std::min(a.smallest, t->characterSize);
@@ -388,9 +409,9 @@ void Parents::layout() {
     // Landscape: the last rows of the column; portrait: the cells after the reminder's, a row's
     // two for a switch that is not paired.
     int cell = 4;
-    for (MButton* b : {motionTile_, handTile_}) {
-        if (!b) continue;
-        const bool oneCell = landscape || pairedSwitches;
+    for (size_t k = 0; k < switches_.size(); ++k) {
+        MButton* b = switches_[k];
+        const bool oneCell = oneCellSwitch(k);
         const float w = oneCell ? restTileW : restTileW + restStep;
         size(*b, w, text++);
         const eng::Vec2 p =

@@ -43,6 +43,9 @@ class Parents : public MScene {
     void toggleMotion();
     /// Switches the left-handed tray on or off (kept in the profile).
     void toggleHand();
+    /// Switches bigger tools and buttons on or off (kept in the profile; the corner comes again
+    /// with its own buttons grown).
+    void toggleBigger();
 
     /// Object names of the choices: "Lang_device", "Lang_<code>", "Rest_<minutes>".
     static std::string languageTileName(const std::string& code);
@@ -51,6 +54,8 @@ class Parents : public MScene {
     static constexpr const char* kMotionTile = "Motion_less";
     /// Object name of the left-handed tray's switch, beside the less-motion one.
     static constexpr const char* kHandTile = "Hand_left";
+    /// Object name of the bigger targets' switch, after the left hand's.
+    static constexpr const char* kBiggerTile = "Targets_big";
 
   private:
     MButton* makeTile(const std::string& name, const std::string& text, bool ownFace, int face);
@@ -64,8 +69,11 @@ class Parents : public MScene {
     std::vector<MButton*> langTiles_, restTiles_;
     MButton* motionTile_ = nullptr;
     MButton* handTile_ = nullptr;
+    MButton* biggerTile_ = nullptr;
+    /// The switches in their order: less motion, left hand, bigger targets.
+    std::vector<MButton*> switches_;
     std::vector<std::string> langCodes_;
-    /// Each tile's text as made, in the order of langTiles_, restTiles_, then the motion and hand tiles (the
+    /// Each tile's text as made, in the order of langTiles_, restTiles_, then the switches (the
     /// layout breaks it).
     std::vector<std::string> tileTexts_;
     /// Which tiles (in the order of tileTexts_) are drawn from the wide picture.

@@ -57,6 +57,17 @@ void MButton::fitCollider() {
     }
 }
 
+void MButton::grow(float k) {
+    if (grown_ || k == 1.f) return;
+    grown_ = true;
+    setScaleX(scaleX() * k);
+    setScaleY(scaleY() * k);
+    // Before its Start the rest size is taken from the grown scale there.
+    if (baseScale.x != 0 || baseScale.y != 0) baseScale = baseScale * k;
+    if (touchArea) touchArea->size = touchArea->size * k;
+    fitCollider();
+}
+
 void MButton::Start() {
     // The renderer is off while measuring; the engine reports bounds of a switched-off renderer
     // all the same, and the renderer is always on afterwards.

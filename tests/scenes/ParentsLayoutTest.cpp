@@ -4,7 +4,7 @@
 // the screen's height, nor than two thirds of the largest tile text on the same screen; each heading
 // no wider than the pills under it, every text away from the screen's sides and off the controls it
 // is not written on. The players' page with two of its players asked about, its controls reaching
-// into the bottom fifth of the screen.
+// into the bottom fifth of the screen. With bigger targets on and off.
 #include "ScreenFixture.h"
 #include "platform/core/Camera.h"
 #include "support/BuildSpeed.h"
@@ -30,16 +30,19 @@ TEST_P(ParentsLayoutTest, EveryControlIsWholeApartAndAboveTheBottomInEveryLangua
     const char* sceneName = GetParam();
     for (size_t shapeIndex = 0; shapeIndex < std::size(lay::kShapes); ++shapeIndex)
         for (size_t langIndex = 0; langIndex < data::languages().size(); ++langIndex) {
-            // The slow build takes each language at some of the shapes.
-            if (!testsupport::runsHere(langIndex, shapeIndex)) continue;
-            {
+            for (const bool bigger : {false, true}) {
+                // The slow build takes each language at some of the shapes, with and without
+                // bigger targets in turn.
+                if (!testsupport::runsHere(langIndex, shapeIndex + (bigger ? 1 : 0))) continue;
                 const lay::Shape& sh = lay::kShapes[shapeIndex];
                 const data::Language& l = data::languages()[langIndex];
-                const std::string shape = lay::nameOf(sh), lang(l.code), scene(sceneName);
-                SCOPED_TRACE(scene + " " + shape + " " + lang);
+                const std::string shape = lay::nameOf(sh), lang(l.code);
+                const std::string scene(sceneName), state = scene + (bigger ? " bigger" : "");
+                SCOPED_TRACE(state + " " + shape + " " + lang);
                 start(sh.w, sh.h, {"Settings", "Menu"});
                 // Every slot in use, so that every slot shows both of its choices.
                 ASSERT_TRUE(driver->load("Blank"));
+                driver->engine().prefs().setInt("biggerTargets", bigger ? 1 : 0);
                 for (int i = 1; i < BaseProfile::kMaxPlayers; ++i)
                     MApplication::instance().profile.addPlayer(i);
                 // Before the screen starts: it writes its texts as it starts.
@@ -54,13 +57,13 @@ TEST_P(ParentsLayoutTest, EveryControlIsWholeApartAndAboveTheBottomInEveryLangua
                 }
                 const float W = static_cast<float>(sh.w), H = static_cast<float>(sh.h);
                 auto add = [&](const char* rule, const std::string& what, const std::string& example) {
-                    breaks.add(rule, shape, lang, scene, what, example);
+                    breaks.add(rule, shape, lang, state, what, example);
                 };
                 std::vector<std::pair<MButton*, lay::Box>> boxes;
                 std::vector<std::pair<std::string, float>> sizes; // a tile's text: line height in pixels
                 for (MButton* b : driver->engine().findObjectsOfType<MButton>())
                     boxes.push_back({b, lay::pictureBox(*b->renderer())});
-                ASSERT_GE(boxes.size(), scene == "Parents" ? 19u : scene == "Players" ? 8u : 1u);
+                ASSERT_GE(boxes.size(), scene == "Parents" ? 20u : scene == "Players" ? 8u : 1u);
                 for (size_t i = 0; i < boxes.size(); ++i) {
                     const auto& [b, r] = boxes[i];
                     if (!lay::inside(r, {"screen", 0, 0, W, H}))
