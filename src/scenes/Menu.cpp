@@ -112,6 +112,40 @@ void Menu::fitTitle() {
     }
 }
 
+void Menu::Start() {
+    MScene::Start();
+    clearPlay();
+}
+
+void Menu::OnResize() {
+    clearPlay();
+}
+
+void Menu::clearPlay() {
+    MButton* play = getButton("PlayBtn");
+    if (!play || !MApplication::instance().profile.biggerTargets()) return;
+    // Their touch areas: each button's middle, as wide and high as it and its caption.
+    struct Area {
+        float x0, y0, x1, y1;
+    };
+    auto area = [](const MButton& b) {
+        return Area{b.x() - b.width() / 2, b.y() - b.height() / 2, b.x() + b.width() / 2, b.y() + b.height() / 2};
+    };
+    const Area p = area(*play);
+    const float gap = 0.1f;
+    float rise = 0;
+    for (const char* name : {"SettingsBtn", "QuillaberryBtn", "PlayerBtn", "StickersBtn"}) {
+        const MButton* b = getButton(name);
+        if (!b) continue;
+        const Area o = area(*b);
+        if (o.x0 < p.x1 && p.x0 < o.x1 && o.y0 < p.y1 && p.y0 < o.y1 + gap) rise = std::max(rise, o.y1 + gap - p.y0);
+    }
+    if (rise <= 0) return;
+    play->setY(play->y() + rise);
+    if (Mascot && !MApplication::instance().isLandscape)
+        if (auto* m = Mascot->getComponent<MSprite>()) m->setY(m->y() + rise);
+}
+
 // The caption shrinks to its pill's band in languages where it runs long. Its text is set here,
 // not left to its label's start, so the fit sees the text it is drawn with.
 void Menu::fitCaption() {

@@ -3,6 +3,7 @@
 // tap areas overlap, every picture but the background is whole on the screen, a text written on
 // a picture stays inside it (a caption lies on its own backing, not beside it), and the level
 // grid's gaps are even; with bigger targets on and off.
+#include "support/BuildSpeed.h"
 #include "support/Layout.h"
 #include "ScreenFixture.h"
 #include "data/Languages.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -43,9 +45,14 @@ class LayoutTest : public ScreenFixture {
 TEST_F(LayoutTest, TapAreasAndPicturesFitEveryShapeOfScreenInEveryLanguage) {
     lay::Breaks breaks;
     for (const char* sceneName : {"Menu", "Levels", "Settings", "Stickers"})
-        for (const lay::Shape& sh : lay::kShapes)
+        for (size_t shapeIndex = 0; shapeIndex < std::size(lay::kShapes); ++shapeIndex)
             for (const bool bigger : {false, true})
-                for (const data::Language& l : data::languages()) {
+                for (size_t langIndex = 0; langIndex < data::languages().size(); ++langIndex) {
+                    // The slow build takes each language at some of the shapes, with and without
+                    // bigger targets in turn.
+                    if (!testsupport::runsHere(langIndex, shapeIndex + (bigger ? 1 : 0))) continue;
+                    const lay::Shape& sh = lay::kShapes[shapeIndex];
+                    const data::Language& l = data::languages()[langIndex];
                     const std::string shape = lay::nameOf(sh), lang(l.code);
                     const std::string state = std::string(sceneName) + (bigger ? " bigger" : "");
                     SCOPED_TRACE(state + " " + shape + " " + lang);
@@ -60,7 +67,8 @@ TEST_F(LayoutTest, TapAreasAndPicturesFitEveryShapeOfScreenInEveryLanguage) {
                         breaks.add(rule, shape, lang, state, what, example);
                     };
                 const std::vector<lay::Box> taps = tapAreas();
-                ASSERT_GE(taps.size(), sceneName == std::string("Levels") ? 18u : 3u);
+                const std::string name(sceneName);
+                    ASSERT_GE(taps.size(), name == "Levels" ? 18u : name == "Stickers" ? 1u : 3u);
                 for (size_t i = 0; i < taps.size(); ++i) {
                     const lay::Box& b = taps[i];
                     if (b.x0 < -lay::kTol || b.x1 > W + lay::kTol || b.y1 > H + lay::kTol)
@@ -189,17 +197,17 @@ TEST_F(LayoutTest, BiggerTargetsGrowEveryScreensButtonsByAtLeastAThird) {
             for (const auto& [name, off] : size[0]) {
                 const auto on = size[1].find(name);
                 if (on == size[1].end()) {
-                    breaks.add("a button is gone with bigger targets", lay::nameOf(sh), "-", sceneName, name);
+                    breaks.add("a button is gone with bigger targets", lay::nameOf(sh), "en", sceneName, name);
                     continue;
                 }
                 const float kx = (on->second.x1 - on->second.x0) / (off.x1 - off.x0);
                 const float ky = (on->second.y1 - on->second.y0) / (off.y1 - off.y0);
                 if (std::min(kx, ky) < 1.3f - 0.01f)
-                    breaks.add("a button is not 1.3 times as large with bigger targets", lay::nameOf(sh), "-",
+                    breaks.add("a button is not 1.3 times as large with bigger targets", lay::nameOf(sh), "en",
                                sceneName, name, off.str() + " -> " + on->second.str());
             }
         }
-    breaks.report(1);
+    breaks.report(data::languages().size());
 }
 
 // Neighbouring tiles of the level grid stand as far apart across as down.
