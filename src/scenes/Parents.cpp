@@ -227,7 +227,7 @@ void Parents::layout() {
     const int sideRows = landscape ? std::max(4, switches) : 2 + (switches + 1) / 2;
     // Portrait screens are tall for their width: their rows stand nearer together.
     const float spaceY = landscape ? kSpace : 0.f;
-    const float gap = landscape ? 0.5f : 0.f, margin = 0.3f, groupGap = landscape ? 0.2f : 0.f;
+    const float gap = landscape ? 0.5f : 0.f, margin = landscape ? 0.3f : 0.15f, groupGap = landscape ? 0.2f : 0.f;
     const float room = v.width - 2 * margin;
     const float maxSy = landscape ? 1.f : 1.6f;
     // Portrait screens are seen from nearer: their texts take more of the tiles' height.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -141,6 +142,53 @@ TEST_P(ParentsLayoutTest, EveryControlIsWholeApartAndAboveTheBottomInEveryLangua
                     if (ink.x0 < 0.02f * W - lay::kTol || ink.x1 > 0.98f * W + lay::kTol)
                         add("a text comes within 2 % of the screen's width of its side", ink.name,
                             "\"" + t->text + "\" " + ink.str());
+                }
+                TearDown();
+                SetUp();
+            }
+        }
+    breaks.report(data::languages().size());
+}
+
+// The corner's languages stand in one grid whatever the language: at each shape, with bigger
+// targets or not, every language's tile has the same place and size in every language, and every
+// one-cell tile is as wide and as high as the others.
+class CornerGridTest : public ScreenFixture {};
+TEST_F(CornerGridTest, TheLanguagesGridIsTheSameInEveryLanguageAndItsPillsAlike) {
+    lay::Breaks breaks;
+    for (const lay::Shape& sh : lay::kShapes)
+        for (const bool bigger : {false, true}) {
+            const std::string shape = lay::nameOf(sh), state = bigger ? "bigger" : "";
+            std::map<std::string, lay::Box> first;
+            for (const data::Language& l : data::languages()) {
+                start(sh.w, sh.h, {"Settings", "Menu"});
+                ASSERT_TRUE(driver->load("Blank"));
+                driver->engine().prefs().setInt("biggerTargets", bigger ? 1 : 0);
+                data::Localization::use(l);
+                ASSERT_TRUE(driver->load("Parents"));
+                driver->frames(2);
+                std::map<std::string, lay::Box> boxes;
+                for (MButton* b : driver->engine().findObjectsOfType<MButton>())
+                    if (b->name().rfind("Lang_", 0) == 0) boxes[b->name()] = lay::pictureBox(*b->renderer());
+                ASSERT_EQ(boxes.size(), data::languages().size() + 1);
+                if (first.empty()) first = boxes;
+                for (const auto& [name, box] : boxes) {
+                    const lay::Box& was = first[name];
+                    if (std::abs(box.x0 - was.x0) > 1 || std::abs(box.y0 - was.y0) > 1 ||
+                        std::abs(box.x1 - was.x1) > 1 || std::abs(box.y1 - was.y1) > 1)
+                        breaks.add("a language's tile moves with the language", shape, std::string(l.code), state, name,
+                                   was.str() + " -> " + box.str());
+                }
+                // One cell: the narrowest tiles; each of them alike.
+                float cell = 1e9f;
+                for (const auto& [name, box] : boxes)
+                    cell = std::min(cell, box.x1 - box.x0);
+                for (const auto& [name, box] : boxes) {
+                    const float w = box.x1 - box.x0, h = box.y1 - box.y0;
+                    const float h0 = boxes.begin()->second.y1 - boxes.begin()->second.y0;
+                    if (std::abs(h - h0) > 1 || (w < 1.5f * cell && std::abs(w - cell) > 1))
+                        breaks.add("the languages' pills differ in size", shape, std::string(l.code), state, name,
+                                   box.str());
                 }
                 TearDown();
                 SetUp();
