@@ -184,9 +184,10 @@ void Levels::markNext(eng::GameObject& tileCopy) {
 void Levels::OnUpdate() {
     eng::GameObject* marker = next_ ? engine().findById(next_) : nullptr;
     if (!marker) return;
-    const float s = eng::motion::decorative()
-                        ? 1.f + kMarkerPulse * 0.5f * (1.f - std::cos(engine().time() * 6.2831853f / kMarkerSeconds))
-                        : 1.f;
+    const float s =
+        eng::motion::decorative()
+            ? 1.f + kMarkerPulse * 0.5f * (1.f - std::cos(engine().time() * 6.2831853f / kMarkerSeconds))
+            : 1.f;
     marker->transform().setLocalScale({s, s, 1});
 }
 

@@ -129,7 +129,8 @@ void Menu::clearPlay() {
         float x0, y0, x1, y1;
     };
     auto area = [](const MButton& b) {
-        return Area{b.x() - b.width() / 2, b.y() - b.height() / 2, b.x() + b.width() / 2, b.y() + b.height() / 2};
+        return Area{b.x() - b.width() / 2, b.y() - b.height() / 2, b.x() + b.width() / 2,
+                    b.y() + b.height() / 2};
     };
     const Area p = area(*play);
     const float gap = 0.1f;
@@ -138,7 +139,8 @@ void Menu::clearPlay() {
         const MButton* b = getButton(name);
         if (!b) continue;
         const Area o = area(*b);
-        if (o.x0 < p.x1 && p.x0 < o.x1 && o.y0 < p.y1 && p.y0 < o.y1 + gap) rise = std::max(rise, o.y1 + gap - p.y0);
+        if (o.x0 < p.x1 && p.x0 < o.x1 && o.y0 < p.y1 && p.y0 < o.y1 + gap)
+            rise = std::max(rise, o.y1 + gap - p.y0);
     }
     if (rise <= 0) return;
     play->setY(play->y() + rise);

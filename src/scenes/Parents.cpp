@@ -116,7 +116,8 @@ void Parents::InitGui() {
     if (motionTile_) scenes::wireButton(motionTile_, kMotionTile, [this] { toggleMotion(); });
     if (motionTile_) handTile_ = makeTile(kHandTile, data::Localization::getText("left_hand"), false, 0);
     if (handTile_) scenes::wireButton(handTile_, kHandTile, [this] { toggleHand(); });
-    if (handTile_) biggerTile_ = makeTile(kBiggerTile, data::Localization::getText("bigger_targets"), false, 0);
+    if (handTile_)
+        biggerTile_ = makeTile(kBiggerTile, data::Localization::getText("bigger_targets"), false, 0);
     if (biggerTile_) scenes::wireButton(biggerTile_, kBiggerTile, [this] { toggleBigger(); });
     for (MButton* b : {motionTile_, handTile_, biggerTile_})
         if (b) switches_.push_back(b);
@@ -227,7 +228,8 @@ void Parents::layout() {
     const int sideRows = landscape ? std::max(4, switches) : 2 + (switches + 1) / 2;
     // Portrait screens are tall for their width: their rows stand nearer together.
     const float spaceY = landscape ? kSpace : 0.f;
-    const float gap = landscape ? 0.5f : 0.f, margin = landscape ? 0.3f : 0.15f, groupGap = landscape ? 0.2f : 0.f;
+    const float gap = landscape ? 0.5f : 0.f, margin = landscape ? 0.3f : 0.15f,
+                groupGap = landscape ? 0.2f : 0.f;
     const float room = v.width - 2 * margin;
     const float maxSy = landscape ? 1.f : 1.6f;
     // Portrait screens are seen from nearer: their texts take more of the tiles' height.
@@ -275,8 +277,9 @@ void Parents::layout() {
     std::vector<bool> wide;
     for (int cols = 2; cols <= 5; ++cols) {
         const int across = cols + (landscape ? 2 : 0);
-        const float w = std::min(landscape ? 2.3f : 3.4f,
-                                 (room - gap - static_cast<float>(across - 1) * kSpace) / static_cast<float>(across));
+        const float w =
+            std::min(landscape ? 2.3f : 3.4f,
+                     (room - gap - static_cast<float>(across - 1) * kSpace) / static_cast<float>(across));
         if (w < 0.8f * kTileW) continue;
         // Which names take two cells, and the smallest name's text then: the device's tile,
         // whose words change with the language, does not choose, so the grid is the same in
@@ -290,7 +293,8 @@ void Parents::layout() {
             for (int pass = 0; pass < 2; ++pass) {
                 for (int i = 0; i < n; ++i) {
                     const size_t k = static_cast<size_t>(i);
-                    eng::TextMesh* t = langCodes_[k].empty() ? nullptr : textIn(*langTiles_[k], w, s, tileTexts_[k]);
+                    eng::TextMesh* t =
+                        langCodes_[k].empty() ? nullptr : textIn(*langTiles_[k], w, s, tileTexts_[k]);
                     // Only a name its cell makes smaller than the design size.
                     const float size = t ? t->characterSize : textSize * s;
                     two[k] = langCodes_[k].empty() ||
@@ -319,7 +323,8 @@ void Parents::layout() {
     // The reminder's and the switches' pills: as the languages' in landscape; in portrait their
     // rows as wide as the grid.
     auto across = [&](int count) {
-        return (gridW - static_cast<float>(std::max(count, 1) - 1) * kSpace) / static_cast<float>(std::max(count, 1));
+        return (gridW - static_cast<float>(std::max(count, 1) - 1) * kSpace) /
+               static_cast<float>(std::max(count, 1));
     };
     const float restTileW = landscape ? tileW : across(2);
     const float switchW = landscape ? tileW : across(switchesPerRow);
@@ -328,12 +333,13 @@ void Parents::layout() {
     // What is left of the height stays above and below in equal parts, at most half a tile's
     // height above.
     const int rows = landscape ? std::max(gridRows, sideRows) : gridRows + sideRows;
-    const float used =
-        static_cast<float>(rows) * stepY - spaceY + hh + (landscape ? 0.f : groupGap);
-    const float gridTop = top - (landscape ? hh : 0.f) - std::clamp((top - bottom - used) / 2, 0.f, tileH / 2);
+    const float used = static_cast<float>(rows) * stepY - spaceY + hh + (landscape ? 0.f : groupGap);
+    const float gridTop =
+        top - (landscape ? hh : 0.f) - std::clamp((top - bottom - used) / 2, 0.f, tileH / 2);
     const float gridX = landscape ? cx - (gridW + gap + sideBlockW) / 2 : cx - gridW / 2;
     const float sideX = landscape ? gridX + gridW + gap : gridX;
-    const float restTop = landscape ? gridTop : gridTop - static_cast<float>(gridRows) * stepY - groupGap - hh;
+    const float restTop =
+        landscape ? gridTop : gridTop - static_cast<float>(gridRows) * stepY - groupGap - hh;
     // Tile `i` in the order of tileTexts_, w wide, its middle at (x, y).
     auto put = [&](MButton& b, float w, size_t i, eng::Vec2 at) {
         pictures_[i] = scenes::pillPicture(w, tileH);
@@ -361,14 +367,15 @@ void Parents::layout() {
         const float at = static_cast<float>(i);
         put(*restTiles_[i], restTileW, text++,
             landscape ? eng::Vec2{sideX + restTileW / 2, restTop - tileH / 2 - stepY * at}
-                      : scenes::gridCell(static_cast<int>(i), 2,
-                                         {sideX + restTileW / 2, restTop - tileH / 2}, {restTileW + kSpace, stepY}));
+                      : scenes::gridCell(static_cast<int>(i), 2, {sideX + restTileW / 2, restTop - tileH / 2},
+                                         {restTileW + kSpace, stepY}));
     }
     for (size_t k = 0; k < switches_.size(); ++k) {
         const int at = static_cast<int>(k);
         eng::Vec2 p = landscape ? eng::Vec2{sideX + tileW + kSpace + switchW / 2,
                                             restTop - tileH / 2 - stepY * static_cast<float>(at)}
-                                : scenes::gridCell(at, switchesPerRow, {sideX + switchW / 2, restTop - tileH / 2 - 2 * stepY},
+                                : scenes::gridCell(at, switchesPerRow,
+                                                   {sideX + switchW / 2, restTop - tileH / 2 - 2 * stepY},
                                                    {switchW + kSpace, stepY});
         if (!landscape && at % switchesPerRow == 0 && at + 1 == switches) p.x = sideX + sideBlockW / 2;
         put(*switches_[k], switchW, text++, p);

@@ -3,7 +3,6 @@
 // tap areas overlap, every picture but the background is whole on the screen, a text written on
 // a picture stays inside it (a caption lies on its own backing, not beside it), and the level
 // grid's gaps are even; with bigger targets on and off.
-#include "support/BuildSpeed.h"
 #include "support/Layout.h"
 #include "ScreenFixture.h"
 #include "data/Languages.h"
@@ -11,6 +10,7 @@
 #include "platform/scene/Physics.h"
 #include "platform/scene/Renderers.h"
 #include "scenes/Levels.h"
+#include "support/BuildSpeed.h"
 #include "ui/MButton.h"
 
 #include <algorithm>
@@ -66,42 +66,45 @@ TEST_F(LayoutTest, TapAreasAndPicturesFitEveryShapeOfScreenInEveryLanguage) {
                     auto add = [&](const char* rule, const std::string& what, const std::string& example) {
                         breaks.add(rule, shape, lang, state, what, example);
                     };
-                const std::vector<lay::Box> taps = tapAreas();
-                const std::string name(sceneName);
+                    const std::vector<lay::Box> taps = tapAreas();
+                    const std::string name(sceneName);
                     ASSERT_GE(taps.size(), name == "Levels" ? 18u : name == "Stickers" ? 1u : 3u);
-                for (size_t i = 0; i < taps.size(); ++i) {
-                    const lay::Box& b = taps[i];
-                    if (b.x0 < -lay::kTol || b.x1 > W + lay::kTol || b.y1 > H + lay::kTol)
-                        add("a tap area leaves the screen", b.name, b.str());
-                    if (b.y0 < 0.04f * H - lay::kTol)
-                        add("a tap area reaches into the bottom 4 %", b.name, b.str());
-                    for (size_t j = i + 1; j < taps.size(); ++j)
-                        if (lay::overlap(b, taps[j]))
-                            add("two tap areas overlap", b.name + " / " + taps[j].name,
-                                b.str() + " " + taps[j].str());
+                    for (size_t i = 0; i < taps.size(); ++i) {
+                        const lay::Box& b = taps[i];
+                        if (b.x0 < -lay::kTol || b.x1 > W + lay::kTol || b.y1 > H + lay::kTol)
+                            add("a tap area leaves the screen", b.name, b.str());
+                        if (b.y0 < 0.04f * H - lay::kTol)
+                            add("a tap area reaches into the bottom 4 %", b.name, b.str());
+                        for (size_t j = i + 1; j < taps.size(); ++j)
+                            if (lay::overlap(b, taps[j]))
+                                add("two tap areas overlap", b.name + " / " + taps[j].name,
+                                    b.str() + " " + taps[j].str());
+                    }
+                    for (const lay::Box& b : pictures())
+                        if (!lay::inside(b, {"screen", 0, 0, W, H}))
+                            add("a picture is cut at the screen's edge", b.name, b.str());
+                    for (eng::TextMesh* t : driver->engine().findObjectsOfType<eng::TextMesh>()) {
+                        if (!t->enabled() || t->text.empty() || !t->gameObject().activeInHierarchy())
+                            continue;
+                        const eng::Transform* parent = t->transform().parent();
+                        auto* under =
+                            parent ? parent->gameObject().getComponent<eng::SpriteRenderer>() : nullptr;
+                        if (!under) continue; // on the background
+                        const lay::Box tb = lay::inked(*t), on = lay::pictureBox(*under);
+                        // A caption beside its button would be written on the background, where dark
+                        // letters get lost on the hills: it sits on a backing of its own instead.
+                        const float cx = (tb.x0 + tb.x1) / 2, cy = (tb.y0 + tb.y1) / 2;
+                        if (cx < on.x0 || cx > on.x1 || cy < on.y0 || cy > on.y1)
+                            add("a text is written beside its picture, with no backing",
+                                tb.name + " by " + on.name,
+                                "\"" + t->text + "\" " + tb.str() + " " + on.str());
+                        else if (!lay::inside(tb, on))
+                            add("a text leaves its picture", tb.name + " on " + on.name,
+                                "\"" + t->text + "\" " + tb.str() + " " + on.str());
+                    }
+                    TearDown();
+                    SetUp();
                 }
-                for (const lay::Box& b : pictures())
-                    if (!lay::inside(b, {"screen", 0, 0, W, H}))
-                        add("a picture is cut at the screen's edge", b.name, b.str());
-                for (eng::TextMesh* t : driver->engine().findObjectsOfType<eng::TextMesh>()) {
-                    if (!t->enabled() || t->text.empty() || !t->gameObject().activeInHierarchy()) continue;
-                    const eng::Transform* parent = t->transform().parent();
-                    auto* under = parent ? parent->gameObject().getComponent<eng::SpriteRenderer>() : nullptr;
-                    if (!under) continue; // on the background
-                    const lay::Box tb = lay::inked(*t), on = lay::pictureBox(*under);
-                    // A caption beside its button would be written on the background, where dark
-                    // letters get lost on the hills: it sits on a backing of its own instead.
-                    const float cx = (tb.x0 + tb.x1) / 2, cy = (tb.y0 + tb.y1) / 2;
-                    if (cx < on.x0 || cx > on.x1 || cy < on.y0 || cy > on.y1)
-                        add("a text is written beside its picture, with no backing",
-                            tb.name + " by " + on.name, "\"" + t->text + "\" " + tb.str() + " " + on.str());
-                    else if (!lay::inside(tb, on))
-                        add("a text leaves its picture", tb.name + " on " + on.name,
-                            "\"" + t->text + "\" " + tb.str() + " " + on.str());
-                }
-                TearDown();
-                SetUp();
-            }
     breaks.report(data::languages().size());
 }
 
@@ -197,14 +200,15 @@ TEST_F(LayoutTest, BiggerTargetsGrowEveryScreensButtonsByAtLeastAThird) {
             for (const auto& [name, off] : size[0]) {
                 const auto on = size[1].find(name);
                 if (on == size[1].end()) {
-                    breaks.add("a button is gone with bigger targets", lay::nameOf(sh), "en", sceneName, name);
+                    breaks.add("a button is gone with bigger targets", lay::nameOf(sh), "en", sceneName,
+                               name);
                     continue;
                 }
                 const float kx = (on->second.x1 - on->second.x0) / (off.x1 - off.x0);
                 const float ky = (on->second.y1 - on->second.y0) / (off.y1 - off.y0);
                 if (std::min(kx, ky) < 1.3f - 0.01f)
-                    breaks.add("a button is not 1.3 times as large with bigger targets", lay::nameOf(sh), "en",
-                               sceneName, name, off.str() + " -> " + on->second.str());
+                    breaks.add("a button is not 1.3 times as large with bigger targets", lay::nameOf(sh),
+                               "en", sceneName, name, off.str() + " -> " + on->second.str());
             }
         }
     breaks.report(data::languages().size());

@@ -176,8 +176,8 @@ TEST_F(CornerGridTest, TheLanguagesGridIsTheSameInEveryLanguageAndItsPillsAlike)
                     const lay::Box& was = first[name];
                     if (std::abs(box.x0 - was.x0) > 1 || std::abs(box.y0 - was.y0) > 1 ||
                         std::abs(box.x1 - was.x1) > 1 || std::abs(box.y1 - was.y1) > 1)
-                        breaks.add("a language's tile moves with the language", shape, std::string(l.code), state, name,
-                                   was.str() + " -> " + box.str());
+                        breaks.add("a language's tile moves with the language", shape, std::string(l.code),
+                                   state, name, was.str() + " -> " + box.str());
                 }
                 // One cell: the narrowest tiles; each of them alike.
                 float cell = 1e9f;
@@ -187,8 +187,8 @@ TEST_F(CornerGridTest, TheLanguagesGridIsTheSameInEveryLanguageAndItsPillsAlike)
                     const float w = box.x1 - box.x0, h = box.y1 - box.y0;
                     const float h0 = boxes.begin()->second.y1 - boxes.begin()->second.y0;
                     if (std::abs(h - h0) > 1 || (w < 1.5f * cell && std::abs(w - cell) > 1))
-                        breaks.add("the languages' pills differ in size", shape, std::string(l.code), state, name,
-                                   box.str());
+                        breaks.add("the languages' pills differ in size", shape, std::string(l.code), state,
+                                   name, box.str());
                 }
                 TearDown();
                 SetUp();

@@ -142,7 +142,9 @@ TEST_F(ParentsTest, TheHandAndBiggerTargetsSwitchesAreKept) {
             eng::GameObject* o = driver->engine().find(c.tile);
             return o ? o->getComponent<eng::SpriteRenderer>()->sprite().path : std::string("none");
         };
-        auto backWidth = [this] { return driver->engine().find("BackBtn")->getComponent<MButton>()->width(); };
+        auto backWidth = [this] {
+            return driver->engine().find("BackBtn")->getComponent<MButton>()->width();
+        };
         const std::string off = picture();
         const float width = backWidth();
         tap(c.tile);
