@@ -142,10 +142,27 @@ void Menu::clearPlay() {
         if (o.x0 < p.x1 && p.x0 < o.x1 && o.y0 < p.y1 && p.y0 < o.y1 + gap)
             rise = std::max(rise, o.y1 + gap - p.y0);
     }
+    auto* mascot = Mascot ? Mascot->getComponent<MUIComponent>() : nullptr;
+    if (mascot && mascotScale_.x == 0) mascotScale_ = {mascot->scaleX(), mascot->scaleY()};
+    if (mascot) mascot->setScaleX(mascotScale_.x), mascot->setScaleY(mascotScale_.y);
+    if (Mascot) Mascot->setActive(true);
     if (rise <= 0) return;
     play->setY(play->y() + rise);
-    if (Mascot && !MApplication::instance().isLandscape)
-        if (auto* m = Mascot->getComponent<MSprite>()) m->setY(m->y() + rise);
+    // In portrait the mascot stands over the play button: it keeps to the band between the
+    // ribbon and the risen button, smaller where the band is lower than it, and steps out where
+    // the band leaves it less than a third of its size (a tall phone).
+    auto* ribbon = Title ? Title->getComponent<eng::RenderComponent>() : nullptr;
+    if (!mascot || !ribbon || MApplication::instance().isLandscape) return;
+    const float below = ribbon->bounds().min.y - gap, above = play->y() + play->height() / 2 + gap;
+    const float band = below - above, h = mascot->height();
+    const float k = h > 0 ? std::min(1.f, band / h) : 0.f;
+    if (k < 0.35f) {
+        Mascot->setActive(false);
+        return;
+    }
+    mascot->setScaleX(mascotScale_.x * k);
+    mascot->setScaleY(mascotScale_.y * k);
+    mascot->setY((below + above) / 2);
 }
 
 // The caption shrinks to its pill's band in languages where it runs long. Its text is set here,

@@ -46,4 +46,5 @@ class Menu : public MScene {
     /// With bigger targets the play button may reach the corner buttons: it rises clear of them
     /// (the mascot above it with it, in portrait).
     void clearPlay();
+    eng::Vec2 mascotScale_{}; // the mascot's own scale, before clearPlay shrinks it
 };
