@@ -271,9 +271,20 @@ void ParentalGate::placeQuestion() {
     const float sumW = unit > 0 ? question->bounds().size().x / unit : 0.f;
     const float boxW = unit > 0 ? box->bounds().size().x / unit : 0.f;
     const float gap = 0.18f, width = sumW + gap + boxW;
-    const float left = questionAt_.x - width / 2;
+    float left = questionAt_.x - width / 2;
+    // Clear of the step marks where they stand in the same row (the landscape layout): the sum
+    // and its box end a gap before the first mark.
+    const float boxY = questionAt_.y - kDigitDrop * question->characterSize;
+    for (const eng::GameObject* mark : marks_) {
+        auto* r = mark->getComponent<eng::SpriteRenderer>();
+        if (!r || unit <= 0) continue;
+        const eng::Vec2 at = localXY(mark), half = r->bounds().size().xy() * (0.5f / unit);
+        const float boxH = box->bounds().size().y / unit;
+        if (std::abs(at.y - boxY) < half.y + boxH / 2 && at.x > questionAt_.x)
+            left = std::min(left, at.x - half.x - gap - width);
+    }
     place(question, {left + sumW / 2, questionAt_.y});
-    place(answerBox, {left + width - boxW / 2, questionAt_.y - kDigitDrop * question->characterSize});
+    place(answerBox, {left + width - boxW / 2, boxY});
 }
 
 // The panel keeps to the middle of the camera's view, in the layout for its shape, and is sized

@@ -496,6 +496,9 @@ TEST_F(GateTest, TheTextsFitThePanelInEveryLanguage) {
             // Within the panel's frame (the text's box has the line's spacing above the letters).
             const float rim = panel.width() / 40;
             const ScreenBox inner{panel.x0 + rim, panel.y0 + rim, panel.x1 - rim, panel.y1 - rim};
+            for (const ScreenBox& o : others)
+                EXPECT_TRUE(box.apart(o)) << "the answer box on a control or a step mark";
+            EXPECT_TRUE(box.inside(inner)) << "the answer box inside the panel";
             others.push_back(box);
             for (const eng::TextMesh* t : {gate->title, gate->question}) {
                 const ScreenBox r = onScreen(t->bounds());
