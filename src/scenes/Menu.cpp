@@ -57,10 +57,6 @@ void Menu::InitGui() {
     fitTitle();
 }
 
-void Menu::OnResize() {
-    fitTitle();
-}
-
 // The ribbon grows with the name: the band as long as the name at its design size, the ends
 // beside it, as far as the room between the sky's pictures at the ribbon's height (and the
 // screen's sides) allows; only a name longer than that room shrinks.
@@ -118,6 +114,7 @@ void Menu::Start() {
 }
 
 void Menu::OnResize() {
+    fitTitle();
     clearPlay();
 }
 

@@ -175,6 +175,8 @@ TEST_F(LayoutTest, TheMenusTitleShowsAtOneSizeInEveryLanguage) {
                                std::to_string(s.slack) + " px to spare");
     }
     breaks.report(data::languages().size());
+}
+
 // With bigger targets on, every button a screen aligns to its edges or middle (its fixed
 // controls, not the tiles it lays out to fill its room) takes a touch rectangle at least 1.3 times
 // as wide and as high as without, at every shape.
