@@ -174,9 +174,12 @@ class Reader {
                 if (value.size() != 1 || value[0] < '1' || value[0] > '4')
                     return void(error("bad players \"" + value + "\" (1..4)"));
                 base.players = value[0] - '0';
+            } else if (key == "targets") {
+                if (value != "bigger") return void(error("bad targets \"" + value + "\" (bigger)"));
+                base.biggerTargets = true;
             } else {
                 return void(error("unknown key \"" + key +
-                                  "\" (level, size, lang, steps, name, motion, hand, players)"));
+                                  "\" (level, size, lang, steps, name, motion, hand, players, targets)"));
             }
         }
         if (hasLevel && scene != "Game") return void(error("level= is for the Game scene only"));

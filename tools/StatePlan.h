@@ -81,6 +81,8 @@ struct State {
     bool leftHanded = false;
     /// Players in use; with more than one, each has won something (the players' page).
     int players = 1;
+    /// Bigger tools and buttons (targets=bigger).
+    bool biggerTargets = false;
     int line = 0; // of the plan, for messages
 };
 

@@ -240,6 +240,7 @@ bool renderState(const State& state, const std::filesystem::path& png, const Run
                 e.prefs().setInt(BaseProfile::keyOf(slot, "stickers"), (1 << done) - 1);
             }
         }
+        if (state.biggerTargets) e.prefs().setInt("biggerTargets", 1);
         if (!runtime.renderer()) {
             why = "no renderer (SDL_VIDEODRIVER=offscreen is needed)";
         } else if (e.screenWidth() != state.size.width || e.screenHeight() != state.size.height) {

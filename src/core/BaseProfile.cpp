@@ -130,6 +130,13 @@ void BaseProfile::setLeftHanded(bool on) {
     writeInt("leftHanded", on ? 1 : 0);
 }
 
+bool BaseProfile::biggerTargets() const {
+    return Engine::instance().prefs().getInt("biggerTargets", 0) == 1;
+}
+void BaseProfile::setBiggerTargets(bool on) {
+    writeInt("biggerTargets", on ? 1 : 0);
+}
+
 int BaseProfile::stickerOfLevel(int level) {
     return clampLevelIndex(level) % kStickers;
 }

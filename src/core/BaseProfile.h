@@ -58,6 +58,13 @@ class BaseProfile {
     /// mirrored. Off until a parent chooses it.
     bool leftHanded() const;
     void setLeftHanded(bool on);
+    /// Bigger tools and buttons for a child who needs bigger targets (the device's): the screens'
+    /// buttons and the tray's tools grow by kBiggerTargets. Off until a parent chooses it.
+    bool biggerTargets() const;
+    void setBiggerTargets(bool on);
+    static constexpr float kBiggerTargets = 1.3f;
+    /// What a control's size is multiplied by: kBiggerTargets with bigger targets on, else 1.
+    float targetScale() const { return biggerTargets() ? kBiggerTargets : 1.f; }
 
     // ---- Stickers ----
     /// The sticker book holds kStickers stickers; each finished level gives one.

@@ -15,7 +15,7 @@ const std::vector<Language>& languages() {
         {"de", 8, "Deutsch", {"German"}, {}, FontFace::Latin},
         {"fr", 9, "Français", {"French"}, {}, FontFace::Latin},
         {"kr", 10, "한국어", {"Korean"}, {"ko"}, FontFace::Korean},
-        {"br", 11, "Português (Brasil)", {"Portuguese"}, {}, FontFace::Latin},
+        {"br", 11, "Português (BR)", {"Portuguese"}, {}, FontFace::Latin},
         {"pl", 12, "Polski", {"Polish"}, {}, FontFace::Latin},
         {"tw", 13, "繁體中文", {}, {}, FontFace::TraditionalChinese},
     };

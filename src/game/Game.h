@@ -105,6 +105,8 @@ class Game : public MScene {
     void OnBackClick() override;
     /// The rest screen waits for the level in play to be done.
     bool mayRest() const override { return levelDone_; }
+    /// The game's controls are sized by its own layout (the tray's columns), bigger targets included.
+    bool growsButtons() const override { return false; }
     /// After the rest the next level comes, as after the next-level button.
     void OnRest() override;
 

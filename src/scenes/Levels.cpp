@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
+#include "platform/scene/Motion.h"
 #include "platform/scene/Renderers.h"
 #include "platform/scene/Tweens.h"
 #include "scenes/Grid.h"
@@ -21,7 +22,8 @@ using eng::engine;
 
 namespace {
 constexpr const char* kLockedPicture = "img/ui/level_button_locked";
-const eng::Color kLockedText{0.55f, 0.53f, 0.55f, 1.f};
+constexpr const char* kMarkerPicture = "img/ui/level_marker";
+const eng::Color kLockedText{0.55f, 0.47f, 0.68f, 1.f};
 
 eng::GameObject* childNamed(const eng::GameObject& root, const std::string& name) {
     eng::GameObject* found = nullptr;
@@ -78,8 +80,9 @@ Levels::Layout Levels::layout() const {
     const float top =
         std::min(bottomOf(getButton("BackBtn"), V.yMax()), bottomOf(getButton("ResumeBtn"), V.yMax())) -
         kMargin;
-    const float banner = app.viewArea.height > 0 ? MBanner::height() * V.height / app.viewArea.height : 0.f;
-    const float bottom = V.y + banner + kMargin;
+    // No banner shows here: the tiles go down to the strip along the bottom edge where a palm
+    // rests (4 % of the height), where nothing is tapped.
+    const float bottom = V.y + 0.04f * V.height + kMargin;
     const int n = std::max(1, cols * raws);
     Layout best;
     best.cols = n;
@@ -94,7 +97,7 @@ Levels::Layout Levels::layout() const {
     }
     best.pitch = std::max(best.pitch, 0.01f);
     // A tile takes most of its cell; what is left is the same gap across and down.
-    constexpr float kFill = 0.84f, kMaxScale = 1.2f;
+    constexpr float kFill = 0.84f, kMaxScale = 1.8f;
     best.scale = std::min(kMaxScale, best.pitch * kFill / std::max(tileSize_, 0.01f));
     best.first = {(left + right) * 0.5f - best.pitch * static_cast<float>(best.cols - 1) * 0.5f,
                   (top + bottom) * 0.5f + best.pitch * static_cast<float>(best.rows - 1) * 0.5f};
@@ -155,11 +158,37 @@ void Levels::showBtns() {
                 if (eng::GameObject* lock = childNamed(*copy, "Lock")) lock->setActive(true);
             }
             if (MLabel* label = copy->getComponentInChildren<MLabel>()) label->setText(std::to_string(i + 1));
+            if (i + 1 == opened) markNext(*copy);
             btns.push_back(copy);
         }
     }
     engine().destroy(*tile);
     tile = nullptr;
+}
+
+// A glow behind the next level to play: under the tile's picture, on its layer, with it.
+void Levels::markNext(eng::GameObject& tileCopy) {
+    eng::GameObject* pic = childNamed(tileCopy, "Pic");
+    auto* under = pic ? pic->getComponent<eng::SpriteRenderer>() : nullptr;
+    if (!under) return;
+    eng::GameObject* marker = engine().createObject(kNextMarker, &pic->transform());
+    auto* r = marker->addComponent<eng::SpriteRenderer>();
+    r->setSortingLayerName(under->sortingLayerName());
+    r->sortingOrder = under->sortingOrder - 1;
+    marker->addComponent<MSprite>()->setSrc(kMarkerPicture);
+    marker->transform().setLocalPosition({0, 0, 0});
+    next_ = marker->id();
+}
+
+// The marker breathes gently, a little larger and back, while decorative motion is on.
+void Levels::OnUpdate() {
+    eng::GameObject* marker = next_ ? engine().findById(next_) : nullptr;
+    if (!marker) return;
+    const float s =
+        eng::motion::decorative()
+            ? 1.f + kMarkerPulse * 0.5f * (1.f - std::cos(engine().time() * 6.2831853f / kMarkerSeconds))
+            : 1.f;
+    marker->transform().setLocalScale({s, s, 1});
 }
 
 void Levels::place() {

@@ -1,6 +1,7 @@
 #pragma once
 // The level select: a grid of level buttons, cell i standing for level i + 1, each with the stars
-// earned there; levels not yet opened show an opaque grey tile with a lock. Picking an opened
+// earned there; levels not yet opened show an opaque lilac tile with a lock, and the next level
+// to play glows, gently pulsing. Picking an opened
 // level plays it; "ResumeBtn" continues the stored level; "BackBtn" returns to the menu.
 #include "scenes/MScene.h"
 
@@ -32,19 +33,28 @@ class Levels : public MScene {
     };
 
     void InitGui() override;
+    void OnUpdate() override;
     void OnResize() override;
+
+    /// The glow behind the next level to play (the highest open one), a child of its picture.
+    static constexpr const char* kNextMarker = "NextMarker";
+    /// Its pulse: this much larger at most, once every kMarkerSeconds (none with less motion).
+    static constexpr float kMarkerPulse = 0.08f, kMarkerSeconds = 1.6f;
     void OnBackClick() override;
 
     /// Builds the grid (once, from InitGui).
     void showBtns();
     /// The layout for the current screen: of every arrangement of the levels in full rows, the
-    /// one with the largest tiles, between the buttons along the top and the banner strip.
+    /// one with the largest tiles, between the buttons along the top and the strip along the
+    /// bottom edge.
     Layout layout() const;
     /// Where the object of level `index` stands in that layout (world units).
     eng::Vec3 cellCentre(const Layout& l, int index) const;
 
   private:
     void playLevel(int index);
+    void markNext(eng::GameObject& tileCopy);
+    eng::ObjectId next_ = 0;
     void place();
     /// The tile picture's size at scale 1 and its centre's offset from the tile's origin, taken
     /// from the template before it goes.

@@ -45,8 +45,17 @@ void MScene::reflect(eng::Reflector& r) {
 // InitGui configured.
 void MScene::Start() {
     resizeBase(layoutSize());
+    growButtons();
     InitGui();
     resizeGUI();
+}
+
+void MScene::growButtons() {
+    if (!growsButtons()) return;
+    const float k = MApplication::instance().profile.targetScale();
+    if (k == 1.f) return;
+    for (MButton* b : engine().findObjectsOfType<MButton>())
+        if (b->aligment != MUIComponent::NONE) b->grow(k);
 }
 
 void MScene::Update() {

@@ -56,7 +56,11 @@ class MScene : public eng::Component {
     /// What Start and a change of screen size lay the screen out at: kDesignSize.
     virtual float layoutSize() const { return kDesignSize; }
 
-    /// resizeBase(layoutSize()), InitGui(), resizeGUI().
+    /// Whether the screen's aligned buttons grow with the profile's bigger targets: every screen
+    /// but the popups, which fit their panels to the view.
+    virtual bool growsButtons() const { return !isPopup(); }
+
+    /// resizeBase(layoutSize()), the aligned buttons grown, InitGui(), resizeGUI().
     void Start() override;
     /// OnUpdate(), then OnBackClick() if the back key went down.
     void Update() override;
@@ -83,6 +87,9 @@ class MScene : public eng::Component {
     MSlider* getSlider(const std::string& name) const;
 
   private:
+    /// Bigger targets: every aligned button of the scene grows (those laid out in code take the
+    /// room they are given).
+    void growButtons();
     /// The screen's part of the play-time reminder: counts the time in play and brings in the
     /// rest screen when it is due.
     void checkPlayTime();

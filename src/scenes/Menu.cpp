@@ -57,10 +57,6 @@ void Menu::InitGui() {
     fitTitle();
 }
 
-void Menu::OnResize() {
-    fitTitle();
-}
-
 // The ribbon grows with the name: the band as long as the name at its design size, the ends
 // beside it, as far as the room between the sky's pictures at the ribbon's height (and the
 // screen's sides) allows; only a name longer than that room shrinks.
@@ -110,6 +106,60 @@ void Menu::fitTitle() {
         const eng::Vec3 p = o->transform().localPosition();
         o->transform().setLocalPosition({side * endAt, p.y, p.z});
     }
+}
+
+void Menu::Start() {
+    MScene::Start();
+    clearPlay();
+}
+
+void Menu::OnResize() {
+    fitTitle();
+    clearPlay();
+}
+
+void Menu::clearPlay() {
+    MButton* play = getButton("PlayBtn");
+    if (!play || !MApplication::instance().profile.biggerTargets()) return;
+    // Their touch areas: each button's middle, as wide and high as it and its caption.
+    struct Area {
+        float x0, y0, x1, y1;
+    };
+    auto area = [](const MButton& b) {
+        return Area{b.x() - b.width() / 2, b.y() - b.height() / 2, b.x() + b.width() / 2,
+                    b.y() + b.height() / 2};
+    };
+    const Area p = area(*play);
+    const float gap = 0.1f;
+    float rise = 0;
+    for (const char* name : {"SettingsBtn", "QuillaberryBtn", "PlayerBtn", "StickersBtn"}) {
+        const MButton* b = getButton(name);
+        if (!b) continue;
+        const Area o = area(*b);
+        if (o.x0 < p.x1 && p.x0 < o.x1 && o.y0 < p.y1 && p.y0 < o.y1 + gap)
+            rise = std::max(rise, o.y1 + gap - p.y0);
+    }
+    auto* mascot = Mascot ? Mascot->getComponent<MUIComponent>() : nullptr;
+    if (mascot && mascotScale_.x == 0) mascotScale_ = {mascot->scaleX(), mascot->scaleY()};
+    if (mascot) mascot->setScaleX(mascotScale_.x), mascot->setScaleY(mascotScale_.y);
+    if (Mascot) Mascot->setActive(true);
+    if (rise <= 0) return;
+    play->setY(play->y() + rise);
+    // In portrait the mascot stands over the play button: it keeps to the band between the
+    // ribbon and the risen button, smaller where the band is lower than it, and steps out where
+    // the band leaves it less than a third of its size (a tall phone).
+    auto* ribbon = Title ? Title->getComponent<eng::RenderComponent>() : nullptr;
+    if (!mascot || !ribbon || MApplication::instance().isLandscape) return;
+    const float below = ribbon->bounds().min.y - gap, above = play->y() + play->height() / 2 + gap;
+    const float band = below - above, h = mascot->height();
+    const float k = h > 0 ? std::min(1.f, band / h) : 0.f;
+    if (k < 0.35f) {
+        Mascot->setActive(false);
+        return;
+    }
+    mascot->setScaleX(mascotScale_.x * k);
+    mascot->setScaleY(mascotScale_.y * k);
+    mascot->setY((below + above) / 2);
 }
 
 // The caption shrinks to its pill's band in languages where it runs long. Its text is set here,

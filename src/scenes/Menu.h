@@ -35,6 +35,7 @@ class Menu : public MScene {
     static constexpr float kCaptionBand = 170.f;
 
     void InitGui() override;
+    void Start() override;
     void OnResize() override;
     void OnBackClick() override;
 
@@ -42,4 +43,8 @@ class Menu : public MScene {
     void fitCaption();
     void fitTitle();
     float titleSize_ = 0; // the name's design size
+    /// With bigger targets the play button may reach the corner buttons: it rises clear of them
+    /// (the mascot above it with it, in portrait).
+    void clearPlay();
+    eng::Vec2 mascotScale_{}; // the mascot's own scale, before clearPlay shrinks it
 };

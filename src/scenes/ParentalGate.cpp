@@ -17,6 +17,8 @@ using eng::engine;
 
 void ParentalGate::reflect(eng::Reflector& r) {
     r.ref("question", question, "TextMesh");
+    r.field("answerBox", answerBox);
+    r.ref("answerText", answerText, "TextMesh");
     r.ref("title", title, "TextMesh");
     r.field("keyTile", keyTile);
     r.ref("okBtn", okBtn, "MButton");
@@ -190,12 +192,17 @@ void ParentalGate::newQuestion() {
 }
 
 void ParentalGate::showQuestion() {
+    // During the cool-down the wrong answer stays in view, faded.
+    const float alpha = coolingDown() ? 0.45f : 1.f;
     if (question) {
-        question->text =
-            std::to_string(a) + " \u00D7 " + std::to_string(b) + " = " + (typed.empty() ? "?" : typed);
-        // During the cool-down the wrong answer stays in view, faded.
-        question->materialColor.a = coolingDown() ? 0.45f : 1.f;
+        question->text = std::to_string(a) + " \u00D7 " + std::to_string(b) + " =";
+        question->materialColor.a = alpha;
     }
+    if (answerText) {
+        answerText->text = typed;
+        answerText->materialColor.a = alpha;
+    }
+    placeQuestion();
     for (size_t i = 0; i < marks_.size(); ++i)
         if (auto* r = marks_[i]->getComponent<eng::SpriteRenderer>())
             r->setSprite(static_cast<int>(i) < step_ && stepDone ? stepDone : stepOpen_);
@@ -244,10 +251,40 @@ void ParentalGate::apply(const Layout& l) {
               {l.stepOrigin.x + stepGap * (static_cast<float>(i) - static_cast<float>(steps - 1) / 2),
                l.stepOrigin.y});
     place(title, l.titleAt);
-    place(question, l.questionAt);
+    questionAt_ = l.questionAt;
+    placeQuestion();
     place(waitBar, l.waitAt);
     place(okBtn, l.okAt);
     place(closeBtn, l.closeAt);
+}
+
+void ParentalGate::placeQuestion() {
+    if (!question) return;
+    auto* box = answerBox ? answerBox->getComponent<eng::SpriteRenderer>() : nullptr;
+    if (!box) {
+        place(question, questionAt_);
+        return;
+    }
+    // Widths in the panel's own units; the box's middle level with the middle of the digits,
+    // which sit below the middle of the text's line.
+    const float unit = std::abs(transform().lossyScale().x);
+    const float sumW = unit > 0 ? question->bounds().size().x / unit : 0.f;
+    const float boxW = unit > 0 ? box->bounds().size().x / unit : 0.f;
+    const float gap = 0.18f, width = sumW + gap + boxW;
+    float left = questionAt_.x - width / 2;
+    // Clear of the step marks where they stand in the same row (the landscape layout): the sum
+    // and its box end a gap before the first mark.
+    const float boxY = questionAt_.y - kDigitDrop * question->characterSize;
+    for (const eng::GameObject* mark : marks_) {
+        auto* r = mark->getComponent<eng::SpriteRenderer>();
+        if (!r || unit <= 0) continue;
+        const eng::Vec2 at = localXY(mark), half = r->bounds().size().xy() * (0.5f / unit);
+        const float boxH = box->bounds().size().y / unit;
+        if (std::abs(at.y - boxY) < half.y + boxH / 2 && at.x > questionAt_.x)
+            left = std::min(left, at.x - half.x - gap - width);
+    }
+    place(question, {left + sumW / 2, questionAt_.y});
+    place(answerBox, {left + width - boxW / 2, boxY});
 }
 
 // The panel keeps to the middle of the camera's view, in the layout for its shape, and is sized

@@ -65,9 +65,16 @@ class ParentalGate : public eng::Component {
     /// The view's shorter side (world units) at which the panel shows at its own size: the
     /// game's reference camera.
     static constexpr float kReferenceSide = 7.2f;
+    /// How far the middle of a line's digits lies below the middle of its line box, in parts of
+    /// the text's size (the Latin face).
+    static constexpr float kDigitDrop = 0.24f;
 
     // Set in the template.
+    /// The sum up to its "=", and after it the box the typed answer shows in (empty until a key
+    /// is typed). Digits and signs are in the Latin face whatever the language.
     eng::TextMesh* question = nullptr;
+    eng::GameObject* answerBox = nullptr;
+    eng::TextMesh* answerText = nullptr;
     eng::TextMesh* title = nullptr;
     eng::GameObject* keyTile = nullptr;
     MButton* okBtn = nullptr;
@@ -148,6 +155,8 @@ class ParentalGate : public eng::Component {
     void fitToView(const eng::Rect& view);
     /// Puts every part where `l` says (the keys' last row centred under the others).
     void apply(const Layout& l);
+    /// The sum and its answer box side by side, centred together on the layout's place.
+    void placeQuestion();
 
     std::function<void()> onPassed_;
     bool done_ = false;
@@ -163,4 +172,5 @@ class ParentalGate : public eng::Component {
     Layout landscape_; // the template's own places, taken at Awake
     bool portraitShown_ = false;
     bool laidOut_ = false;
+    eng::Vec2 questionAt_{}; // the layout's place of the sum and its box together
 };

@@ -18,16 +18,12 @@ using eng::engine;
 
 namespace {
 
-constexpr const char* kTileOff = "img/ui/tile";
-constexpr const char* kTileOn = "img/ui/tile_on";
-// A tile much wider than high (one over two cells, or a wide column) is drawn from the wide
-// picture, so that its rounded ends keep their shape.
-constexpr const char* kWideOff = "img/ui/tile_wide";
-constexpr const char* kWideOn = "img/ui/tile_wide_on";
 // Pictures of the tiles at scale 1, the space between two tiles (world units) and the text's
 // size in a tile of scale 1.
-constexpr float kTileW = 1.8f, kTileH = 0.84f, kWideW = 3.72f, kSpace = 0.12f;
+constexpr float kTileW = 1.8f, kTileH = 0.84f, kSpace = 0.12f;
 constexpr float kTextSize = 0.34f, kHeadingSize = 0.4f;
+// The least a tile's text may be, in parts of the screen's height (read from across a table).
+constexpr float kLeastText = 0.029f;
 // The privacy note's and the version's sizes (the note breaks in two lines where it must).
 constexpr float kNoteSize = 0.26f, kVersionSize = 0.2f;
 
@@ -120,6 +116,11 @@ void Parents::InitGui() {
     if (motionTile_) scenes::wireButton(motionTile_, kMotionTile, [this] { toggleMotion(); });
     if (motionTile_) handTile_ = makeTile(kHandTile, data::Localization::getText("left_hand"), false, 0);
     if (handTile_) scenes::wireButton(handTile_, kHandTile, [this] { toggleHand(); });
+    if (handTile_)
+        biggerTile_ = makeTile(kBiggerTile, data::Localization::getText("bigger_targets"), false, 0);
+    if (biggerTile_) scenes::wireButton(biggerTile_, kBiggerTile, [this] { toggleBigger(); });
+    for (MButton* b : {motionTile_, handTile_, biggerTile_})
+        if (b) switches_.push_back(b);
     for (size_t i = 0; i < langTiles_.size(); ++i) {
         const std::string code = langCodes_[i];
         scenes::wireButton(langTiles_[i], langTiles_[i]->name(), [this, code] { chooseLanguage(code); });
@@ -164,11 +165,18 @@ void Parents::toggleHand() {
     showChoices();
 }
 
+void Parents::toggleBigger() {
+    BaseProfile& profile = MApplication::instance().profile;
+    profile.setBiggerTargets(!profile.biggerTargets());
+    // The corner's own buttons grow or shrink back as it starts.
+    engine().loadScene("Parents");
+}
+
 MButton& Parents::tileAt(size_t i) const {
     if (i < langTiles_.size()) return *langTiles_[i];
     i -= langTiles_.size();
     if (i < restTiles_.size()) return *restTiles_[i];
-    return i == restTiles_.size() ? *motionTile_ : *handTile_;
+    return *switches_.at(i - restTiles_.size());
 }
 
 // The chosen tile of each group is lit, and each switch while it is on.
@@ -176,35 +184,23 @@ void Parents::showChoices() {
     const std::string chosen = MApplication::instance().profile.language();
     const bool known = chosen.empty() || data::languageByCode(chosen);
     auto show = [this](MButton& b, size_t i, bool on) {
-        const bool wide = i < widePicture_.size() && widePicture_[i];
-        b.setSrc(wide ? (on ? kWideOn : kWideOff) : on ? kTileOn : kTileOff);
+        const scenes::PillPicture& p = scenes::kPillPictures[i < pictures_.size() ? pictures_[i] : 0];
+        b.setSrc(on ? p.on : p.off);
     };
     for (size_t i = 0; i < langTiles_.size(); ++i)
         show(*langTiles_[i], i, langCodes_[i] == (known ? chosen : std::string()));
     const int minutes = PlayTime::limitMinutes();
     for (size_t i = 0; i < restTiles_.size(); ++i)
         show(*restTiles_[i], langTiles_.size() + i, PlayTime::kChoices[i] == minutes);
-    if (motionTile_) show(*motionTile_, langTiles_.size() + restTiles_.size(), !eng::motion::decorative());
-    if (handTile_)
-        show(*handTile_, langTiles_.size() + restTiles_.size() + 1,
-             MApplication::instance().profile.leftHanded());
+    const BaseProfile& profile = MApplication::instance().profile;
+    for (size_t i = 0; i < switches_.size(); ++i) {
+        MButton* b = switches_[i];
+        const bool on = b == motionTile_ ? !eng::motion::decorative()
+                        : b == handTile_ ? profile.leftHanded()
+                                         : profile.biggerTargets();
+        show(*b, langTiles_.size() + restTiles_.size() + i, on);
+    }
 }
-
-namespace {
-
-// One arrangement of the corner: the languages' columns, the tiles' width and their height's
-// scale, and which language tiles take two cells.
-struct Arrangement {
-    int cols = 3;
-    float tileW = kTileW, sy = 1;
-    bool pairedSwitches = false; // the portrait's two switches side by side in one row
-    std::vector<bool> wide;
-    float smallest = 0;     // the smallest text of a tile in it (world units)
-    float smallestName = 0; // the smallest of a language's name, and which tile has it
-    int smallestAt = -1;
-};
-
-} // namespace
 
 void Parents::layout() {
     const MApplication& app = MApplication::instance();
@@ -212,50 +208,60 @@ void Parents::layout() {
     MButton* backBtn = getButton("BackBtn");
     // Below the back button in the top corner, which is as high as the heading's band; above the
     // strip along the bottom edge where a palm rests.
-    const float top = v.yMax() - (backBtn ? backBtn->height() : 1.2f) - 0.3f;
-    const float cx = v.x + v.width / 2;
     const bool landscape = app.isLandscape;
-    const float bottom = v.y + 0.04f * v.height + 0.1f;
+    // (In portrait, whose rows need the height, just under the button where it is aligned.)
+    if (backBtn) backBtn->OnResize();
+    const float top = !landscape && backBtn ? backBtn->y() - backBtn->height() / 2 - 0.08f
+                                            : v.yMax() - (backBtn ? backBtn->height() : 1.2f) - 0.3f;
+    const float cx = v.x + v.width / 2;
+    const float bottom = v.y + 0.04f * v.height + (landscape ? 0.1f : 0.05f);
     // The notes take the strip under the tiles, where a palm may rest: nothing there is tapped.
     layoutFooter(v.y + 0.005f * v.height, 0.035f * v.height);
-    // Landscape: the grid and the reminder's column side by side; portrait: the reminder's two
-    // by two under the grid. Of the arrangements over two to five columns, the one whose
-    // smallest text is largest, the tiles as tall as the height allows.
-    // The switches are under the reminder's: in landscape each a row a little apart; in portrait,
-    // where the groups come nearer to make room for them, each a row as wide as both columns, or
-    // the two side by side in one row when that leaves the smallest text larger.
-    const int restCols = landscape ? 1 : 2;
-    const int switches = (motionTile_ ? 1 : 0) + (handTile_ ? 1 : 0);
-    bool pairedSwitches = false;
-    int restRows = 0;
-    auto pairSwitches = [&](bool paired) {
-        pairedSwitches = paired && !landscape && switches == 2;
-        restRows = landscape ? 4 + switches : 2 + (pairedSwitches ? 1 : switches);
-    };
-    pairSwitches(false);
-    const float motionGap = motionTile_ && landscape ? 0.2f : 0.f;
-    const float groupGap = landscape || !motionTile_ ? 0.2f : 0.f;
-    const float gap = landscape ? 0.7f : 0.f, margin = 0.3f;
-    const float room = v.width - 2 * margin;
-    // In portrait the reminder's two columns may be wider than the languages' (up to half as
-    // wide again), for the two switches' words side by side.
-    auto restWidth = [&](float tileW) {
-        return landscape ? tileW : std::max(tileW, std::min(1.5f * tileW, (room - kSpace) / 2));
-    };
+    // Every language's pill is one cell of an even grid, the same grid in every language: its
+    // columns follow from the screen's shape and the languages' own names (each drawn in its own
+    // face, the same whatever the current language), with room for kLanguageRoom of them.
+    // Landscape: the grid, then the reminder's column and the switches' column beside it;
+    // portrait: the reminder's choices two by two under the grid, a row of the switches under them.
     const int n = static_cast<int>(langTiles_.size());
+    const int switches = static_cast<int>(switches_.size());
+    // Portrait: two to a row, as wide as the languages' two columns.
+    const int sideRows = landscape ? std::max(4, switches) : 2 + (switches + 1) / 2;
+    // Portrait screens are tall for their width: their rows stand nearer together.
+    const float spaceY = landscape ? kSpace : 0.f;
+    const float gap = landscape ? 0.5f : 0.f, margin = landscape ? 0.3f : 0.15f,
+                groupGap = landscape ? 0.2f : 0.f;
+    const float room = v.width - 2 * margin;
     const float maxSy = landscape ? 1.f : 1.6f;
     // Portrait screens are seen from nearer: their texts take more of the tiles' height.
     const float textSize = landscape ? kTextSize : 0.4f;
     auto headingH = [](float sy) { return 0.45f * sy + 0.12f; };
+    // A heading over each group in landscape; in portrait, whose height the rows need, only over
+    // the reminder's (the languages' names and the device's tile say what they are).
+    if (eng::TextMesh* t = textOf(languageHeading))
+        t->text = landscape ? data::Localization::getText("language") : std::string();
+    auto pictureOf = [](float w, float h) { return scenes::kPillPictures[scenes::pillPicture(w, h)].width; };
     auto textIn = [&](MButton& b, float w, float sy, const std::string& text) -> eng::TextMesh* {
         eng::TextMesh* t = textOf(&b.gameObject());
         if (!t) return nullptr;
         const float h = scenes::kPillH * sy;
-        scenes::fitPill(*t, text, textSize * sy, w, h, scenes::widePill(w, h) ? kWideW : kTileW);
+        scenes::fitPill(*t, text, textSize * sy, w, h, pictureOf(w, h));
         return t;
     };
-    // The cells a grid of `cols` takes with these wide tiles: a wide tile never starts in the
-    // last column (it begins the next row).
+    auto rowsOf = [](int count, int cols) { return (count + cols - 1) / cols; };
+    // The tiles' height scale for `langRows` rows of the grid: rows of tiles (0.84 sy high, 0.12
+    // apart) under their headings.
+    auto syFor = [&](int langRows) {
+        const int r = landscape ? std::max(langRows, sideRows) : langRows + sideRows;
+        const int headings = 1;
+        const float fixed = static_cast<float>(r - 1) * spaceY + static_cast<float>(headings) * 0.12f +
+                            (landscape ? 0.f : groupGap);
+        return std::min(maxSy, (top - bottom - fixed) /
+                                   (static_cast<float>(r) * kTileH + static_cast<float>(headings) * 0.45f));
+    };
+    // The cells a grid of `cols` takes: the device's tile (the default, first) takes two, and so
+    // does a name too long to read in one (at 70 % of the design size and kLeastText); a tile of two
+    // never starts in the last column. With room for kLanguageRoom tiles: the missing ones as
+    // one cell each.
     auto cellsOf = [&](int cols, const std::vector<bool>& wide, std::vector<int>* at) {
         int cell = 0;
         for (int i = 0; i < n; ++i) {
@@ -264,98 +270,80 @@ void Parents::layout() {
             if (at) at->push_back(cell);
             cell += w ? 2 : 1;
         }
-        return cell;
+        return cell + std::max(0, kLanguageRoom - n);
     };
-    auto syFor = [&](int rows) {
-        // Rows of tiles (0.84 sy high, 0.12 apart) under their headings.
-        const float avail = top - bottom;
-        const int headings = landscape ? 1 : 2;
-        const int r = landscape ? std::max(rows, restRows) : rows + restRows;
-        const float fixed = static_cast<float>(r - 1) * kSpace + static_cast<float>(headings) * 0.12f +
-                            (landscape ? 0.f : groupGap) + motionGap;
-        return std::min(maxSy, (avail - fixed) /
-                                   (static_cast<float>(r) * kTileH + static_cast<float>(headings) * 0.45f));
-    };
-    // The arrangement's tiles' height from its rows, and its smallest text: which language tile
-    // has it (-1 for a reminder's).
-    auto evaluate = [&](Arrangement& a) {
-        a.sy = syFor((cellsOf(a.cols, a.wide, nullptr) + a.cols - 1) / a.cols);
-        a.smallest = -1;
-        if (a.sy < 0.7f) return;
-        a.smallest = a.smallestName = textSize * a.sy;
-        a.smallestAt = -1;
-        for (size_t i = 0; i < tileTexts_.size(); ++i) {
-            MButton& b = tileAt(i);
-            float w = i < langTiles_.size() ? a.tileW : restWidth(a.tileW);
-            if (i < a.wide.size() && a.wide[i]) w = 2 * a.tileW + kSpace;
-            if ((&b == motionTile_ || &b == handTile_) && !landscape && !pairedSwitches)
-                w = 2 * restWidth(a.tileW) + kSpace;
-            if (eng::TextMesh* t = textIn(b, w, a.sy, tileTexts_[i])) {
-                a.smallest = std::min(a.smallest, t->characterSize);
-                if (i < langTiles_.size() && t->characterSize < a.smallestName) {
-                    a.smallestName = t->characterSize;
-                    a.smallestAt = static_cast<int>(i);
+    int langCols = 0;
+    float tileW = 0, sy = 0, best = -1;
+    std::vector<bool> wide;
+    for (int cols = 2; cols <= 5; ++cols) {
+        const int across = cols + (landscape ? 2 : 0);
+        const float w =
+            std::min(landscape ? 2.3f : 3.4f,
+                     (room - gap - static_cast<float>(across - 1) * kSpace) / static_cast<float>(across));
+        if (w < 0.8f * kTileW) continue;
+        // Which names take two cells, and the smallest name's text then: the device's tile,
+        // whose words change with the language, does not choose, so the grid is the same in
+        // every language.
+        // Where that leaves the tiles too low, only the names below 70 % of the design size.
+        std::vector<bool> two;
+        float s = 0;
+        for (const float least : {kLeastText * v.height, 0.f}) {
+            two.assign(static_cast<size_t>(n), false);
+            s = syFor(rowsOf(cellsOf(cols, two, nullptr), cols));
+            for (int pass = 0; pass < 2; ++pass) {
+                for (int i = 0; i < n; ++i) {
+                    const size_t k = static_cast<size_t>(i);
+                    eng::TextMesh* t =
+                        langCodes_[k].empty() ? nullptr : textIn(*langTiles_[k], w, s, tileTexts_[k]);
+                    // Only a name its cell makes smaller than the design size.
+                    const float size = t ? t->characterSize : textSize * s;
+                    two[k] = langCodes_[k].empty() ||
+                             (size < 0.99f * textSize * s && size < std::max(0.7f * textSize * s, least));
                 }
+                s = syFor(rowsOf(cellsOf(cols, two, nullptr), cols));
             }
+            if (s >= 0.7f) break;
         }
-    };
-    Arrangement best;
-    best.smallest = -1;
-    for (int arrangement = 0; arrangement < 8; ++arrangement) {
-        const int cols = 2 + arrangement / 2;
-        pairSwitches(arrangement % 2 == 1);
-        if (arrangement % 2 == 1 && !pairedSwitches) continue;
-        Arrangement a;
-        a.cols = cols;
-        a.pairedSwitches = pairedSwitches;
-        const int across = cols + (landscape ? restCols : 0);
-        a.tileW = std::min(landscape ? 2.3f : 3.4f,
-                           (room - gap - static_cast<float>(across - 1 - (landscape ? 1 : 0)) * kSpace) /
-                               static_cast<float>(across));
-        if (a.tileW < 0.8f * kTileW) continue;
-        // The device's tile takes two cells; so does each name with the smallest text while that
-        // leaves the smallest text larger (the grid may take a row more for it).
-        a.wide.assign(static_cast<size_t>(n), false);
-        for (int i = 0; i < n; ++i)
-            a.wide[static_cast<size_t>(i)] = langCodes_[static_cast<size_t>(i)].empty();
-        evaluate(a);
-        while (a.smallest > 0 && a.smallestAt >= 0 && !a.wide[static_cast<size_t>(a.smallestAt)]) {
-            Arrangement wider = a;
-            wider.wide[static_cast<size_t>(a.smallestAt)] = true;
-            evaluate(wider);
-            if (wider.smallest < a.smallest || wider.smallestName <= a.smallestName * 1.02f) break;
-            a = wider;
+        if (s < 0.7f) continue;
+        float smallest = textSize * s;
+        for (int i = 0; i < n; ++i) {
+            const size_t k = static_cast<size_t>(i);
+            if (langCodes_[k].empty()) continue;
+            if (eng::TextMesh* t = textIn(*langTiles_[k], two[k] ? 2 * w + kSpace : w, s, tileTexts_[k]))
+                smallest = std::min(smallest, t->characterSize);
         }
-        if (a.smallest > best.smallest * 1.02f) best = a;
+        if (smallest > best * 1.02f) best = smallest, langCols = cols, tileW = w, sy = s, wide = two;
     }
-    if (best.smallest < 0) return;
-    pairSwitches(best.pairedSwitches);
-    const int langCols = best.cols;
-    const float sy = best.sy, tileW = best.tileW;
-    const float tileH = kTileH * sy, stepX = tileW + kSpace, stepY = tileH + kSpace;
-    std::vector<int> at;
-    const int cells = cellsOf(langCols, best.wide, &at);
-    const int gridRows = (cells + langCols - 1) / langCols;
+    if (langCols == 0) return;
+    std::vector<int> cellAt;
+    const int gridRows = rowsOf(cellsOf(langCols, wide, &cellAt), langCols);
+    const int switchesPerRow = landscape ? 1 : 2;
+    const float tileH = kTileH * sy, stepX = tileW + kSpace, stepY = tileH + spaceY;
     const float gridW = static_cast<float>(langCols - 1) * stepX + tileW;
-    const float restTileW = restWidth(tileW), restStep = restTileW + kSpace;
-    const float restW = static_cast<float>(restCols - 1) * restStep + restTileW;
-    float gridX = cx - gridW / 2, restX = cx - restW / 2;
+    // The reminder's and the switches' pills: as the languages' in landscape; in portrait their
+    // rows as wide as the grid.
+    auto across = [&](int count) {
+        return (gridW - static_cast<float>(std::max(count, 1) - 1) * kSpace) /
+               static_cast<float>(std::max(count, 1));
+    };
+    const float restTileW = landscape ? tileW : across(2);
+    const float switchW = landscape ? tileW : across(switchesPerRow);
+    const float sideBlockW = landscape ? 2 * tileW + kSpace : gridW;
     const float hh = headingH(sy);
     // What is left of the height stays above and below in equal parts, at most half a tile's
     // height above.
-    const int rows = landscape ? std::max(gridRows, restRows) : gridRows + restRows;
-    const float used = static_cast<float>(rows) * stepY - kSpace + hh * (landscape ? 1.f : 2.f) +
-                       (landscape ? 0.f : groupGap) + (gridRows >= restRows ? 0.f : motionGap);
-    const float gridTop = top - hh - std::clamp((top - bottom - used) / 2, 0.f, tileH / 2);
-    if (landscape) {
-        gridX = cx - (gridW + gap + restW) / 2;
-        restX = gridX + gridW + gap;
-    }
-    // Tile `i` in the order of tileTexts_.
-    auto size = [&](MButton& b, float w, size_t i) {
-        const bool widePicture = scenes::widePill(w, tileH);
-        widePicture_[i] = widePicture;
-        const float k = w / (widePicture ? kWideW : kTileW);
+    const int rows = landscape ? std::max(gridRows, sideRows) : gridRows + sideRows;
+    const float used = static_cast<float>(rows) * stepY - spaceY + hh + (landscape ? 0.f : groupGap);
+    const float gridTop =
+        top - (landscape ? hh : 0.f) - std::clamp((top - bottom - used) / 2, 0.f, tileH / 2);
+    const float gridX = landscape ? cx - (gridW + gap + sideBlockW) / 2 : cx - gridW / 2;
+    const float sideX = landscape ? gridX + gridW + gap : gridX;
+    const float restTop =
+        landscape ? gridTop : gridTop - static_cast<float>(gridRows) * stepY - groupGap - hh;
+    // Tile `i` in the order of tileTexts_, w wide, its middle at (x, y).
+    auto put = [&](MButton& b, float w, size_t i, eng::Vec2 at) {
+        pictures_[i] = scenes::pillPicture(w, tileH);
+        const float k = w / scenes::kPillPictures[pictures_[i]].width;
         b.setScaleX(k);
         b.setScaleY(sy);
         b.baseScale = {k, sy};
@@ -363,49 +351,45 @@ void Parents::layout() {
         // The text keeps its proportions in a stretched tile.
         if (eng::TextMesh* t = textOf(&b.gameObject())) t->transform().setLocalScale({1 / k, 1 / sy, 1});
         textIn(b, w, sy, tileTexts_[i]);
+        place(b.gameObject(), at.x, at.y);
     };
-    widePicture_.assign(tileTexts_.size(), false);
+    pictures_.assign(tileTexts_.size(), 0);
     size_t text = 0;
     for (int i = 0; i < n; ++i) {
-        MButton& b = *langTiles_[static_cast<size_t>(i)];
-        const bool wide = best.wide[static_cast<size_t>(i)] && langCols > 1;
-        const float w = wide ? tileW + stepX : tileW;
-        const int cell = at[static_cast<size_t>(i)];
-        size(b, w, text++);
-        const eng::Vec2 p =
-            scenes::gridCell(cell, langCols, {gridX + w / 2, gridTop - tileH / 2}, {stepX, stepY});
-        place(b.gameObject(), p.x, p.y);
+        const size_t k = static_cast<size_t>(i);
+        const float w = wide[k] && langCols > 1 ? tileW + stepX : tileW;
+        put(*langTiles_[k], w, text++,
+            scenes::gridCell(cellAt[k], langCols, {gridX + w / 2, gridTop - tileH / 2}, {stepX, stepY}));
     }
-    const float restTop =
-        landscape ? gridTop : gridTop - static_cast<float>(gridRows) * stepY - groupGap - hh;
-    for (int i = 0; i < static_cast<int>(restTiles_.size()); ++i) {
-        MButton& b = *restTiles_[static_cast<size_t>(i)];
-        size(b, restTileW, text++);
-        const eng::Vec2 p =
-            scenes::gridCell(i, restCols, {restX + restTileW / 2, restTop - tileH / 2}, {restStep, stepY});
-        place(b.gameObject(), p.x, p.y);
+    // Landscape: the reminder's column, the switches' beside it; portrait: the reminder's two by
+    // two, the switches' row under them.
+    for (size_t i = 0; i < restTiles_.size(); ++i) {
+        const float at = static_cast<float>(i);
+        put(*restTiles_[i], restTileW, text++,
+            landscape ? eng::Vec2{sideX + restTileW / 2, restTop - tileH / 2 - stepY * at}
+                      : scenes::gridCell(static_cast<int>(i), 2, {sideX + restTileW / 2, restTop - tileH / 2},
+                                         {restTileW + kSpace, stepY}));
     }
-    // Landscape: the last rows of the column; portrait: the cells after the reminder's, a row's
-    // two for a switch that is not paired.
-    int cell = 4;
-    for (MButton* b : {motionTile_, handTile_}) {
-        if (!b) continue;
-        const bool oneCell = landscape || pairedSwitches;
-        const float w = oneCell ? restTileW : restTileW + restStep;
-        size(*b, w, text++);
-        const eng::Vec2 p =
-            scenes::gridCell(cell, restCols, {restX + w / 2, restTop - tileH / 2}, {restStep, stepY});
-        place(b->gameObject(), p.x, p.y - motionGap);
-        cell += oneCell ? 1 : restCols;
+    for (size_t k = 0; k < switches_.size(); ++k) {
+        const int at = static_cast<int>(k);
+        eng::Vec2 p = landscape ? eng::Vec2{sideX + tileW + kSpace + switchW / 2,
+                                            restTop - tileH / 2 - stepY * static_cast<float>(at)}
+                                : scenes::gridCell(at, switchesPerRow,
+                                                   {sideX + switchW / 2, restTop - tileH / 2 - 2 * stepY},
+                                                   {switchW + kSpace, stepY});
+        if (!landscape && at % switchesPerRow == 0 && at + 1 == switches) p.x = sideX + sideBlockW / 2;
+        put(*switches_[k], switchW, text++, p);
     }
+    const float restW = landscape ? restTileW : sideBlockW;
     if (languageHeading) place(*languageHeading, gridX + gridW / 2, gridTop + hh / 2);
-    if (restHeading) place(*restHeading, restX + restW / 2, restTop + hh / 2);
+    if (restHeading) place(*restHeading, sideX + restW / 2, restTop + hh / 2);
     // Each heading no wider than the pills it stands over (a picture's sides are blank: 0.06 at
-    // scale 1, stretched with the narrow picture).
-    const float blank = 0.06f * std::max(tileW / kTileW, (tileW + stepX) / kWideW) + 0.04f;
+    // scale 1, stretched with the picture).
+    auto blank = [&](float w) { return 0.06f * w / pictureOf(w, tileH) + 0.04f; };
     if (eng::TextMesh* t = textOf(languageHeading))
-        scenes::fitWidth(*t, kHeadingSize * sy, gridW - 2 * blank);
-    if (eng::TextMesh* t = textOf(restHeading)) scenes::fitWidth(*t, kHeadingSize * sy, restW - 2 * blank);
+        scenes::fitWidth(*t, kHeadingSize * sy, gridW - 2 * blank(tileW));
+    if (eng::TextMesh* t = textOf(restHeading))
+        scenes::fitWidth(*t, kHeadingSize * sy, restW - 2 * blank(restTileW));
     if (MLabel* title = Title ? Title->getComponent<MLabel>() : nullptr)
         if (eng::TextMesh* t = title->textMesh())
             scenes::fitWidth(*t, 0.7f, v.width - 2 * ((backBtn ? backBtn->width() : 0.f) + 0.4f));

@@ -6,11 +6,12 @@
 // top corner leads to the players' page (Players.h). Back returns to the settings.
 //
 // The choices are copies of the inactive `tile` (a button with a text child), laid out in code
-// for the screen's shape: in landscape the languages' grid with the reminder's column beside it,
-// in portrait the reminder's rows under the grid; the number of columns and the tiles' height
-// are chosen so that the smallest text is largest. The device's tile and a long name take two
-// cells. Each text keeps a margin inside its pill. Along the bottom a short note says what the
-// game keeps and that it sends nothing (PRIVACY.md at length), beside the game's version.
+// for the screen's shape: in landscape the languages' grid with the reminder's column and the
+// switches' column beside it, in portrait the reminder's and the switches' rows under the grid.
+// The grid's columns and the tiles' height follow from the screen's shape and the languages'
+// names, the same in every language, with room for kLanguageRoom tiles; every pill of the grid
+// is alike. Each text keeps a margin inside its pill. Along the bottom a short note says what
+// the game keeps and that it sends nothing (PRIVACY.md at length), beside the game's version.
 #include "scenes/MScene.h"
 
 #include <string>
@@ -43,6 +44,9 @@ class Parents : public MScene {
     void toggleMotion();
     /// Switches the left-handed tray on or off (kept in the profile).
     void toggleHand();
+    /// Switches bigger tools and buttons on or off (kept in the profile; the corner comes again
+    /// with its own buttons grown).
+    void toggleBigger();
 
     /// Object names of the choices: "Lang_device", "Lang_<code>", "Rest_<minutes>".
     static std::string languageTileName(const std::string& code);
@@ -51,6 +55,11 @@ class Parents : public MScene {
     static constexpr const char* kMotionTile = "Motion_less";
     /// Object name of the left-handed tray's switch, beside the less-motion one.
     static constexpr const char* kHandTile = "Hand_left";
+    /// Object name of the bigger targets' switch, after the left hand's.
+    static constexpr const char* kBiggerTile = "Targets_big";
+    /// The languages' grid keeps room for this many tiles (the device's included): a language
+    /// or two more take cells it has, and the grid stays the same.
+    static constexpr int kLanguageRoom = 15;
 
   private:
     MButton* makeTile(const std::string& name, const std::string& text, bool ownFace, int face);
@@ -64,12 +73,15 @@ class Parents : public MScene {
     std::vector<MButton*> langTiles_, restTiles_;
     MButton* motionTile_ = nullptr;
     MButton* handTile_ = nullptr;
+    MButton* biggerTile_ = nullptr;
+    /// The switches in their order: less motion, left hand, bigger targets.
+    std::vector<MButton*> switches_;
     std::vector<std::string> langCodes_;
-    /// Each tile's text as made, in the order of langTiles_, restTiles_, then the motion and hand tiles (the
+    /// Each tile's text as made, in the order of langTiles_, restTiles_, then the switches (the
     /// layout breaks it).
     std::vector<std::string> tileTexts_;
-    /// Which tiles (in the order of tileTexts_) are drawn from the wide picture.
-    std::vector<bool> widePicture_;
+    /// The pill picture of each tile (in the order of tileTexts_): an index of scenes::kPillPictures.
+    std::vector<int> pictures_;
     eng::GameObject* privacyNote_ = nullptr;
     eng::GameObject* versionText_ = nullptr;
 };

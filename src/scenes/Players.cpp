@@ -198,7 +198,7 @@ void Players::layout() {
     const MApplication& app = MApplication::instance();
     const eng::Rect v = app.worldViewArea;
     MButton* backBtn = getButton("BackBtn");
-    const float top = v.yMax() - (backBtn ? backBtn->height() : 1.2f) - 0.4f;
+    const float top = v.yMax() - (backBtn ? backBtn->height() : 1.2f) - (app.isLandscape ? 0.4f : 0.25f);
     const float bottom = v.y + 0.04f * v.height + 0.1f;
     const float cx = v.x + v.width / 2;
     // Every tile w x h, its text at one size, the largest at which each fits its pill: no word

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace scenes {
 
@@ -92,6 +93,18 @@ float pillSize(eng::TextMesh& mesh, float design, int lines, float w, float h, f
 }
 
 } // namespace
+
+int pillPicture(float w, float h) {
+    int best = 0;
+    float nearest = 1e9f;
+    const float aspect = h > 0 ? w / h : 1.f;
+    for (int i = 0; i < static_cast<int>(std::size(kPillPictures)); ++i) {
+        // Proportions compared as ratios: a picture twice too long is as far as one half as long.
+        const float d = std::abs(std::log(aspect * kPillH / kPillPictures[i].width));
+        if (d < nearest) nearest = d, best = i;
+    }
+    return best;
+}
 
 void fitPill(eng::TextMesh& mesh, const std::string& text, float designSize, float w, float h,
              float pictureW) {

@@ -25,6 +25,21 @@ inline bool widePill(float w, float h) {
     return w > 3.08f * h;
 }
 
+/// The pill pictures at several lengths (tools/art/pills.py), each kPillH high at scale 1: a pill
+/// is drawn from the one nearest its proportions, so that its rounded ends and outline keep their
+/// shape at any length.
+struct PillPicture {
+    const char* off;
+    const char* on; // lit
+    float width;    // at scale 1, world units
+};
+inline constexpr PillPicture kPillPictures[] = {
+    {"img/ui/tile", "img/ui/tile_on", 1.8f},         {"img/ui/tile_240", "img/ui/tile_240_on", 2.4f},
+    {"img/ui/tile_300", "img/ui/tile_300_on", 3.f},  {"img/ui/tile_wide", "img/ui/tile_wide_on", 3.72f},
+    {"img/ui/tile_460", "img/ui/tile_460_on", 4.6f}, {"img/ui/tile_560", "img/ui/tile_560_on", 5.6f}};
+/// The index in kPillPictures of the picture for a pill drawn w x h.
+int pillPicture(float w, float h);
+
 /// Shows `text` on a pill picture (img/ui/tile, tile_wide) drawn w x h world units from a
 /// picture pictureW wide at scale 1, at the design size or smaller, on one line or broken in two
 /// at a space, whichever leaves it larger: what its glyphs cover stays inside the outline with a

@@ -57,6 +57,27 @@ void MButton::fitCollider() {
     }
 }
 
+void MButton::grow(float k) {
+    if (grown_ || k == 1.f) return;
+    grown_ = true;
+    setScaleX(scaleX() * k);
+    setScaleY(scaleY() * k);
+    // Before its Start the rest size is taken from the grown scale there.
+    if (baseScale.x != 0 || baseScale.y != 0) baseScale = baseScale * k;
+    if (touchArea) touchArea->size = touchArea->size * k;
+    // Its margin from an edge grows with it, so that what is stacked beside it keeps clear of it;
+    // a place from the middle stays (it would push the button out of the screen).
+    auto grown = [this, k](eng::Vec2 p) {
+        const bool midX = aligment == CENTER || aligment == TOP_CENTER || aligment == BOTTOM_CENTER;
+        const bool midY = aligment == CENTER || aligment == LEFT_CENTER || aligment == RIGHT_CENTER;
+        return eng::Vec2{midX ? p.x : p.x * k, midY ? p.y : p.y * k};
+    };
+    aligmentPadding = grown(aligmentPadding);
+    portraitPadding = grown(portraitPadding);
+    keepOnScreen = true;
+    fitCollider();
+}
+
 void MButton::Start() {
     // The renderer is off while measuring; the engine reports bounds of a switched-off renderer
     // all the same, and the renderer is always on afterwards.

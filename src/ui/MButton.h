@@ -56,6 +56,11 @@ class MButton : public MUIComponent {
     };
     std::optional<Area> touchArea;
 
+    /// Grows the button by `k` about its middle, its rest size and touch area with it (bigger
+    /// targets); a button grows once, however often it is asked.
+    void grow(float k);
+
   private:
     bool _visible = false;
+    bool grown_ = false;
 };

@@ -4,6 +4,8 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Log.h"
 
+#include <algorithm>
+
 MUIComponent::MUIComponent() : aligment(NONE) {}
 
 const eng::EnumNames& MUIComponent::aligmentNames() {
@@ -165,4 +167,12 @@ void MUIComponent::OnResize() {
     };
     if (sx != Keep) setX(place(q.x, sx, w));
     if (sy != Keep) setY(place(q.y, sy, h));
+    if (keepOnScreen) {
+        const eng::Vec3 lo = cam->screenToWorldPoint({V.x, V.y, 0});
+        const eng::Vec3 hi = cam->screenToWorldPoint({V.xMax(), V.yMax(), 0});
+        const float x0 = std::min(lo.x, hi.x) + w / 2, x1 = std::max(lo.x, hi.x) - w / 2;
+        const float y0 = std::min(lo.y, hi.y) + h / 2, y1 = std::max(lo.y, hi.y) - h / 2;
+        if (x0 <= x1) setX(std::clamp(x(), x0, x1));
+        if (y0 <= y1) setY(std::clamp(y(), y0, y1));
+    }
 }

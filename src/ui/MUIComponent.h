@@ -41,6 +41,9 @@ class MUIComponent : public MSprite {
     /// Placed as in a mirror, left for right (a left-handed child's controls); set by the scene,
     /// not written in scene files.
     bool mirrored = false;
+    /// Kept whole on the screen where its place would put part of it beyond an edge (a button
+    /// grown for bigger targets on a narrow screen); set by the scene, not written in scene files.
+    bool keepOnScreen = false;
 
     /// Places the element by `aligment` and `aligmentPadding`. A deep bottom corner that does not
     /// fit beside the banner strip (or any deep corner in portrait) is demoted for good.

@@ -453,7 +453,9 @@ TEST_F(GateTest, TurningTheScreenWhileUpKeepsTheKeysOfTheNewLayout) {
 }
 
 // The title and the longest question fit inside the panel in every language, in both layouts,
-// clear of every control and of the step marks.
+// clear of every control and of the step marks. The typed answer shows in its box after the "=",
+// not in the sum; the sum, the answer and the keys' digits are in the Latin face in every
+// language (the CJK faces draw a wide "x" and uneven digits).
 TEST_F(GateTest, TheTextsFitThePanelInEveryLanguage) {
     for (const Shape s : {Shape{1280, 720}, Shape{720, 1280}, Shape{1080, 2340}})
         for (const data::Language& lang : data::languages()) {
@@ -470,6 +472,20 @@ TEST_F(GateTest, TheTextsFitThePanelInEveryLanguage) {
             gate->type(1);
             driver->frames(2);
             ASSERT_EQ(gate->title->text, data::Localization::getText("parents"));
+            ASSERT_TRUE(gate->answerText && gate->answerBox) << "no answer box";
+            EXPECT_EQ(gate->question->text, "9 \u00D7 9 =");
+            EXPECT_EQ(gate->answerText->text, "81");
+            std::vector<const eng::TextMesh*> digits{gate->question, gate->answerText};
+            for (MButton* key : gate->keys())
+                digits.push_back(key->gameObject().getComponentInChildren<eng::TextMesh>());
+            for (const eng::TextMesh* t : digits)
+                EXPECT_TRUE(t && t->face == eng::FontFace::Latin) << (t ? t->text : "a key without a digit");
+            const ScreenBox sum = onScreen(gate->question->bounds());
+            const lay::Box ink = lay::inked(*gate->answerText); // what its glyphs cover
+            const ScreenBox answer{ink.x0, ink.y0, ink.x1, ink.y1};
+            const ScreenBox box = onScreen(gate->answerBox->getComponent<eng::SpriteRenderer>()->bounds());
+            EXPECT_GT(box.x0, sum.x1) << "the box comes after the sum";
+            EXPECT_TRUE(answer.inside(box)) << "the answer inside its box";
             std::vector<ScreenBox> others;
             for (MButton* b : controls(*gate))
                 others.push_back(onScreen(b->renderer()->bounds()));
@@ -480,6 +496,10 @@ TEST_F(GateTest, TheTextsFitThePanelInEveryLanguage) {
             // Within the panel's frame (the text's box has the line's spacing above the letters).
             const float rim = panel.width() / 40;
             const ScreenBox inner{panel.x0 + rim, panel.y0 + rim, panel.x1 - rim, panel.y1 - rim};
+            for (const ScreenBox& o : others)
+                EXPECT_TRUE(box.apart(o)) << "the answer box on a control or a step mark";
+            EXPECT_TRUE(box.inside(inner)) << "the answer box inside the panel";
+            others.push_back(box);
             for (const eng::TextMesh* t : {gate->title, gate->question}) {
                 const ScreenBox r = onScreen(t->bounds());
                 EXPECT_GT(r.width(), 0) << t->text;

@@ -2,7 +2,7 @@
 // tap lies inside the screen and above the strip along the bottom edge where a palm rests, no two
 // tap areas overlap, every picture but the background is whole on the screen, a text written on
 // a picture stays inside it (a caption lies on its own backing, not beside it), and the level
-// grid's gaps are even.
+// grid's gaps are even; with bigger targets on and off.
 #include "support/Layout.h"
 #include "ScreenFixture.h"
 #include "data/Languages.h"
@@ -10,9 +10,13 @@
 #include "platform/scene/Physics.h"
 #include "platform/scene/Renderers.h"
 #include "scenes/Levels.h"
+#include "support/BuildSpeed.h"
+#include "ui/MButton.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,55 +44,67 @@ class LayoutTest : public ScreenFixture {
 
 TEST_F(LayoutTest, TapAreasAndPicturesFitEveryShapeOfScreenInEveryLanguage) {
     lay::Breaks breaks;
-    for (const char* sceneName : {"Menu", "Levels", "Settings"})
-        for (const lay::Shape& sh : lay::kShapes)
-            for (const data::Language& l : data::languages()) {
-                const std::string shape = lay::nameOf(sh), lang(l.code);
-                SCOPED_TRACE(std::string(sceneName) + " " + shape + " " + lang);
-                start(sh.w, sh.h);
-                appFirst().screenshotUnlock = true; // every level tile takes taps
-                MApplication::instance().chooseLanguage(lang);
-                ASSERT_TRUE(driver->load(sceneName));
-                driver->frames(2);
-                const float W = static_cast<float>(sh.w), H = static_cast<float>(sh.h);
-                auto add = [&](const char* rule, const std::string& what, const std::string& example) {
-                    breaks.add(rule, shape, lang, sceneName, what, example);
-                };
-                const std::vector<lay::Box> taps = tapAreas();
-                ASSERT_GE(taps.size(), sceneName == std::string("Levels") ? 18u : 3u);
-                for (size_t i = 0; i < taps.size(); ++i) {
-                    const lay::Box& b = taps[i];
-                    if (b.x0 < -lay::kTol || b.x1 > W + lay::kTol || b.y1 > H + lay::kTol)
-                        add("a tap area leaves the screen", b.name, b.str());
-                    if (b.y0 < 0.04f * H - lay::kTol)
-                        add("a tap area reaches into the bottom 4 %", b.name, b.str());
-                    for (size_t j = i + 1; j < taps.size(); ++j)
-                        if (lay::overlap(b, taps[j]))
-                            add("two tap areas overlap", b.name + " / " + taps[j].name,
-                                b.str() + " " + taps[j].str());
+    for (const char* sceneName : {"Menu", "Levels", "Settings", "Stickers"})
+        for (size_t shapeIndex = 0; shapeIndex < std::size(lay::kShapes); ++shapeIndex)
+            for (const bool bigger : {false, true})
+                for (size_t langIndex = 0; langIndex < data::languages().size(); ++langIndex) {
+                    // The slow build takes each language at some of the shapes, with and without
+                    // bigger targets in turn.
+                    if (!testsupport::runsHere(langIndex, shapeIndex + (bigger ? 1 : 0))) continue;
+                    const lay::Shape& sh = lay::kShapes[shapeIndex];
+                    const data::Language& l = data::languages()[langIndex];
+                    const std::string shape = lay::nameOf(sh), lang(l.code);
+                    const std::string state = std::string(sceneName) + (bigger ? " bigger" : "");
+                    SCOPED_TRACE(state + " " + shape + " " + lang);
+                    start(sh.w, sh.h);
+                    appFirst().screenshotUnlock = true; // every level tile takes taps
+                    driver->engine().prefs().setInt("biggerTargets", bigger ? 1 : 0);
+                    MApplication::instance().chooseLanguage(lang);
+                    ASSERT_TRUE(driver->load(sceneName));
+                    driver->frames(2);
+                    const float W = static_cast<float>(sh.w), H = static_cast<float>(sh.h);
+                    auto add = [&](const char* rule, const std::string& what, const std::string& example) {
+                        breaks.add(rule, shape, lang, state, what, example);
+                    };
+                    const std::vector<lay::Box> taps = tapAreas();
+                    const std::string name(sceneName);
+                    ASSERT_GE(taps.size(), name == "Levels" ? 18u : name == "Stickers" ? 1u : 3u);
+                    for (size_t i = 0; i < taps.size(); ++i) {
+                        const lay::Box& b = taps[i];
+                        if (b.x0 < -lay::kTol || b.x1 > W + lay::kTol || b.y1 > H + lay::kTol)
+                            add("a tap area leaves the screen", b.name, b.str());
+                        if (b.y0 < 0.04f * H - lay::kTol)
+                            add("a tap area reaches into the bottom 4 %", b.name, b.str());
+                        for (size_t j = i + 1; j < taps.size(); ++j)
+                            if (lay::overlap(b, taps[j]))
+                                add("two tap areas overlap", b.name + " / " + taps[j].name,
+                                    b.str() + " " + taps[j].str());
+                    }
+                    for (const lay::Box& b : pictures())
+                        if (!lay::inside(b, {"screen", 0, 0, W, H}))
+                            add("a picture is cut at the screen's edge", b.name, b.str());
+                    for (eng::TextMesh* t : driver->engine().findObjectsOfType<eng::TextMesh>()) {
+                        if (!t->enabled() || t->text.empty() || !t->gameObject().activeInHierarchy())
+                            continue;
+                        const eng::Transform* parent = t->transform().parent();
+                        auto* under =
+                            parent ? parent->gameObject().getComponent<eng::SpriteRenderer>() : nullptr;
+                        if (!under) continue; // on the background
+                        const lay::Box tb = lay::inked(*t), on = lay::pictureBox(*under);
+                        // A caption beside its button would be written on the background, where dark
+                        // letters get lost on the hills: it sits on a backing of its own instead.
+                        const float cx = (tb.x0 + tb.x1) / 2, cy = (tb.y0 + tb.y1) / 2;
+                        if (cx < on.x0 || cx > on.x1 || cy < on.y0 || cy > on.y1)
+                            add("a text is written beside its picture, with no backing",
+                                tb.name + " by " + on.name,
+                                "\"" + t->text + "\" " + tb.str() + " " + on.str());
+                        else if (!lay::inside(tb, on))
+                            add("a text leaves its picture", tb.name + " on " + on.name,
+                                "\"" + t->text + "\" " + tb.str() + " " + on.str());
+                    }
+                    TearDown();
+                    SetUp();
                 }
-                for (const lay::Box& b : pictures())
-                    if (!lay::inside(b, {"screen", 0, 0, W, H}))
-                        add("a picture is cut at the screen's edge", b.name, b.str());
-                for (eng::TextMesh* t : driver->engine().findObjectsOfType<eng::TextMesh>()) {
-                    if (!t->enabled() || t->text.empty() || !t->gameObject().activeInHierarchy()) continue;
-                    const eng::Transform* parent = t->transform().parent();
-                    auto* under = parent ? parent->gameObject().getComponent<eng::SpriteRenderer>() : nullptr;
-                    if (!under) continue; // on the background
-                    const lay::Box tb = lay::inked(*t), on = lay::pictureBox(*under);
-                    // A caption beside its button would be written on the background, where dark
-                    // letters get lost on the hills: it sits on a backing of its own instead.
-                    const float cx = (tb.x0 + tb.x1) / 2, cy = (tb.y0 + tb.y1) / 2;
-                    if (cx < on.x0 || cx > on.x1 || cy < on.y0 || cy > on.y1)
-                        add("a text is written beside its picture, with no backing",
-                            tb.name + " by " + on.name, "\"" + t->text + "\" " + tb.str() + " " + on.str());
-                    else if (!lay::inside(tb, on))
-                        add("a text leaves its picture", tb.name + " on " + on.name,
-                            "\"" + t->text + "\" " + tb.str() + " " + on.str());
-                }
-                TearDown();
-                SetUp();
-            }
     breaks.report(data::languages().size());
 }
 
@@ -158,6 +174,45 @@ TEST_F(LayoutTest, TheMenusTitleShowsAtOneSizeInEveryLanguage) {
                            std::to_string(s.px) + " px of " + std::to_string(largest) + ", " +
                                std::to_string(s.slack) + " px to spare");
     }
+    breaks.report(data::languages().size());
+}
+
+// With bigger targets on, every button a screen aligns to its edges or middle (its fixed
+// controls, not the tiles it lays out to fill its room) takes a touch rectangle at least 1.3 times
+// as wide and as high as without, at every shape.
+TEST_F(LayoutTest, BiggerTargetsGrowEveryScreensButtonsByAtLeastAThird) {
+    lay::Breaks breaks;
+    for (const char* sceneName : {"Menu", "Levels", "Settings", "Stickers", "Parents", "Players"})
+        for (const lay::Shape& sh : lay::kShapes) {
+            std::map<std::string, lay::Box> size[2];
+            for (const bool bigger : {false, true}) {
+                start(sh.w, sh.h, {"Game", "Blank"});
+                appFirst();
+                driver->engine().prefs().setInt("biggerTargets", bigger ? 1 : 0);
+                ASSERT_TRUE(driver->load(sceneName));
+                driver->frames(2);
+                for (MButton* b : driver->engine().findObjectsOfType<MButton>())
+                    if (auto* c = b->gameObject().getComponent<eng::BoxCollider2D>();
+                        c && b->aligment != MUIComponent::NONE && b->gameObject().activeInHierarchy())
+                        size[bigger][b->name()] = lay::tapBox(*c);
+                TearDown();
+                SetUp();
+            }
+            ASSERT_FALSE(size[0].empty()) << sceneName;
+            for (const auto& [name, off] : size[0]) {
+                const auto on = size[1].find(name);
+                if (on == size[1].end()) {
+                    breaks.add("a button is gone with bigger targets", lay::nameOf(sh), "en", sceneName,
+                               name);
+                    continue;
+                }
+                const float kx = (on->second.x1 - on->second.x0) / (off.x1 - off.x0);
+                const float ky = (on->second.y1 - on->second.y0) / (off.y1 - off.y0);
+                if (std::min(kx, ky) < 1.3f - 0.01f)
+                    breaks.add("a button is not 1.3 times as large with bigger targets", lay::nameOf(sh),
+                               "en", sceneName, name, off.str() + " -> " + on->second.str());
+            }
+        }
     breaks.report(data::languages().size());
 }
 

@@ -1,9 +1,11 @@
 #include "scenes/Levels.h"
 #include "ScreenFixture.h"
 #include "platform/core/Prefs.h"
+#include "platform/scene/Motion.h"
 #include "ui/MLabel.h"
 #include "ui/MLevelButton.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -88,6 +90,48 @@ TEST_F(LevelsTest, OpenedLevelsAndStarsComeFromTheProfileOrTheScreenshotSwitch) 
             EXPECT_EQ(button(*levels, i)->enable(), i < c.open);
             EXPECT_EQ(shownStars(*button(*levels, i)), i == 3 ? 2 : 0);
         }
+        TearDown();
+        SetUp();
+    }
+}
+
+// The next level to play (the highest open one) glows behind its picture, and only it; the glow
+// pulses gently with motion on and stands still with less motion.
+TEST_F(LevelsTest, TheNextLevelToPlayGlowsAndPulsesOnlyWithMotion) {
+    for (const bool motion : {true, false}) {
+        SCOPED_TRACE(motion ? "motion" : "less motion");
+        start();
+        MApplication& app = appFirst();
+        app.profile.setLevels(2); // levels 1 to 3 open
+        eng::motion::setDecorative(motion);
+        Levels* levels = openLevels();
+        ASSERT_TRUE(levels);
+        int marked = -1;
+        for (int i = 0; i < 16; ++i)
+            levels->btns[static_cast<size_t>(i)]->visit(false, [&](const eng::GameObject& o) {
+                if (o.name() == Levels::kNextMarker) {
+                    EXPECT_EQ(marked, -1) << "a second marker";
+                    marked = i;
+                    EXPECT_EQ(o.transform().parent()->gameObject().name(), "Pic");
+                }
+                return true;
+            });
+        EXPECT_EQ(marked, 2);
+        eng::GameObject* marker = find(Levels::kNextMarker);
+        ASSERT_TRUE(marker);
+        float least = 10, most = 0;
+        for (int f = 0; f < 120; ++f) { // two seconds: more than one pulse
+            driver->frames(1);
+            least = std::min(least, marker->transform().localScale().x);
+            most = std::max(most, marker->transform().localScale().x);
+        }
+        if (motion) {
+            EXPECT_NEAR(most - least, Levels::kMarkerPulse, 0.01f);
+        } else {
+            EXPECT_FLOAT_EQ(least, 1.f);
+            EXPECT_FLOAT_EQ(most, 1.f);
+        }
+        eng::motion::setDecorative(true);
         TearDown();
         SetUp();
     }

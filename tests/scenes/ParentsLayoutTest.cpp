@@ -4,7 +4,7 @@
 // the screen's height, nor than two thirds of the largest tile text on the same screen; each heading
 // no wider than the pills under it, every text away from the screen's sides and off the controls it
 // is not written on. The players' page with two of its players asked about, its controls reaching
-// into the bottom fifth of the screen.
+// into the bottom fifth of the screen. With bigger targets on and off.
 #include "ScreenFixture.h"
 #include "platform/core/Camera.h"
 #include "support/BuildSpeed.h"
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -30,16 +31,19 @@ TEST_P(ParentsLayoutTest, EveryControlIsWholeApartAndAboveTheBottomInEveryLangua
     const char* sceneName = GetParam();
     for (size_t shapeIndex = 0; shapeIndex < std::size(lay::kShapes); ++shapeIndex)
         for (size_t langIndex = 0; langIndex < data::languages().size(); ++langIndex) {
-            // The slow build takes each language at some of the shapes.
-            if (!testsupport::runsHere(langIndex, shapeIndex)) continue;
-            {
+            for (const bool bigger : {false, true}) {
+                // The slow build takes each language at some of the shapes, with and without
+                // bigger targets in turn.
+                if (!testsupport::runsHere(langIndex, shapeIndex + (bigger ? 1 : 0))) continue;
                 const lay::Shape& sh = lay::kShapes[shapeIndex];
                 const data::Language& l = data::languages()[langIndex];
-                const std::string shape = lay::nameOf(sh), lang(l.code), scene(sceneName);
-                SCOPED_TRACE(scene + " " + shape + " " + lang);
+                const std::string shape = lay::nameOf(sh), lang(l.code);
+                const std::string scene(sceneName), state = scene + (bigger ? " bigger" : "");
+                SCOPED_TRACE(state + " " + shape + " " + lang);
                 start(sh.w, sh.h, {"Settings", "Menu"});
                 // Every slot in use, so that every slot shows both of its choices.
                 ASSERT_TRUE(driver->load("Blank"));
+                driver->engine().prefs().setInt("biggerTargets", bigger ? 1 : 0);
                 for (int i = 1; i < BaseProfile::kMaxPlayers; ++i)
                     MApplication::instance().profile.addPlayer(i);
                 // Before the screen starts: it writes its texts as it starts.
@@ -54,13 +58,13 @@ TEST_P(ParentsLayoutTest, EveryControlIsWholeApartAndAboveTheBottomInEveryLangua
                 }
                 const float W = static_cast<float>(sh.w), H = static_cast<float>(sh.h);
                 auto add = [&](const char* rule, const std::string& what, const std::string& example) {
-                    breaks.add(rule, shape, lang, scene, what, example);
+                    breaks.add(rule, shape, lang, state, what, example);
                 };
                 std::vector<std::pair<MButton*, lay::Box>> boxes;
                 std::vector<std::pair<std::string, float>> sizes; // a tile's text: line height in pixels
                 for (MButton* b : driver->engine().findObjectsOfType<MButton>())
                     boxes.push_back({b, lay::pictureBox(*b->renderer())});
-                ASSERT_GE(boxes.size(), scene == "Parents" ? 19u : scene == "Players" ? 8u : 1u);
+                ASSERT_GE(boxes.size(), scene == "Parents" ? 20u : scene == "Players" ? 8u : 1u);
                 for (size_t i = 0; i < boxes.size(); ++i) {
                     const auto& [b, r] = boxes[i];
                     if (!lay::inside(r, {"screen", 0, 0, W, H}))
@@ -138,6 +142,53 @@ TEST_P(ParentsLayoutTest, EveryControlIsWholeApartAndAboveTheBottomInEveryLangua
                     if (ink.x0 < 0.02f * W - lay::kTol || ink.x1 > 0.98f * W + lay::kTol)
                         add("a text comes within 2 % of the screen's width of its side", ink.name,
                             "\"" + t->text + "\" " + ink.str());
+                }
+                TearDown();
+                SetUp();
+            }
+        }
+    breaks.report(data::languages().size());
+}
+
+// The corner's languages stand in one grid whatever the language: at each shape, with bigger
+// targets or not, every language's tile has the same place and size in every language, and every
+// one-cell tile is as wide and as high as the others.
+class CornerGridTest : public ScreenFixture {};
+TEST_F(CornerGridTest, TheLanguagesGridIsTheSameInEveryLanguageAndItsPillsAlike) {
+    lay::Breaks breaks;
+    for (const lay::Shape& sh : lay::kShapes)
+        for (const bool bigger : {false, true}) {
+            const std::string shape = lay::nameOf(sh), state = bigger ? "bigger" : "";
+            std::map<std::string, lay::Box> first;
+            for (const data::Language& l : data::languages()) {
+                start(sh.w, sh.h, {"Settings", "Menu"});
+                ASSERT_TRUE(driver->load("Blank"));
+                driver->engine().prefs().setInt("biggerTargets", bigger ? 1 : 0);
+                data::Localization::use(l);
+                ASSERT_TRUE(driver->load("Parents"));
+                driver->frames(2);
+                std::map<std::string, lay::Box> boxes;
+                for (MButton* b : driver->engine().findObjectsOfType<MButton>())
+                    if (b->name().rfind("Lang_", 0) == 0) boxes[b->name()] = lay::pictureBox(*b->renderer());
+                ASSERT_EQ(boxes.size(), data::languages().size() + 1);
+                if (first.empty()) first = boxes;
+                for (const auto& [name, box] : boxes) {
+                    const lay::Box& was = first[name];
+                    if (std::abs(box.x0 - was.x0) > 1 || std::abs(box.y0 - was.y0) > 1 ||
+                        std::abs(box.x1 - was.x1) > 1 || std::abs(box.y1 - was.y1) > 1)
+                        breaks.add("a language's tile moves with the language", shape, std::string(l.code),
+                                   state, name, was.str() + " -> " + box.str());
+                }
+                // One cell: the narrowest tiles; each of them alike.
+                float cell = 1e9f;
+                for (const auto& [name, box] : boxes)
+                    cell = std::min(cell, box.x1 - box.x0);
+                for (const auto& [name, box] : boxes) {
+                    const float w = box.x1 - box.x0, h = box.y1 - box.y0;
+                    const float h0 = boxes.begin()->second.y1 - boxes.begin()->second.y0;
+                    if (std::abs(h - h0) > 1 || (w < 1.5f * cell && std::abs(w - cell) > 1))
+                        breaks.add("the languages' pills differ in size", shape, std::string(l.code), state,
+                                   name, box.str());
                 }
                 TearDown();
                 SetUp();

@@ -123,23 +123,45 @@ TEST_F(ParentsTest, TheLessMotionSwitchIsKeptAndAppliedAtOnce) {
     EXPECT_EQ(picture(), off);
 }
 
-// The left-handed tray: off until chosen; the corner's switch turns it on and off, is lit while
-// on, and is kept in the device's preferences.
-TEST_F(ParentsTest, TheLeftHandSwitchIsKept) {
-    openCorner();
-    BaseProfile& profile = MApplication::instance().profile;
-    EXPECT_FALSE(profile.leftHanded());
-    auto picture = [this] {
-        return driver->engine().find(Parents::kHandTile)->getComponent<eng::SpriteRenderer>()->sprite().path;
+// The left-handed tray and bigger targets: each off until chosen; its switch in the corner turns
+// it on and off, is lit while on, and is kept in the device's preferences. Bigger targets bring
+// the corner back with its own buttons grown.
+TEST_F(ParentsTest, TheHandAndBiggerTargetsSwitchesAreKept) {
+    struct Case {
+        const char* tile;
+        const char* key;
+        bool (BaseProfile::*read)() const;
     };
-    const std::string off = picture();
-    tap(Parents::kHandTile);
-    EXPECT_TRUE(profile.leftHanded());
-    EXPECT_EQ(driver->engine().prefs().getInt("leftHanded"), 1);
-    EXPECT_NE(picture(), off) << "lit while on";
-    tap(Parents::kHandTile);
-    EXPECT_FALSE(profile.leftHanded());
-    EXPECT_EQ(picture(), off);
+    for (const Case& c : {Case{Parents::kHandTile, "leftHanded", &BaseProfile::leftHanded},
+                          Case{Parents::kBiggerTile, "biggerTargets", &BaseProfile::biggerTargets}}) {
+        SCOPED_TRACE(c.tile);
+        openCorner();
+        BaseProfile& profile = MApplication::instance().profile;
+        EXPECT_FALSE((profile.*c.read)());
+        auto picture = [&] {
+            eng::GameObject* o = driver->engine().find(c.tile);
+            return o ? o->getComponent<eng::SpriteRenderer>()->sprite().path : std::string("none");
+        };
+        auto backWidth = [this] {
+            return driver->engine().find("BackBtn")->getComponent<MButton>()->width();
+        };
+        const std::string off = picture();
+        const float width = backWidth();
+        tap(c.tile);
+        driver->frames(2);
+        EXPECT_TRUE((profile.*c.read)());
+        EXPECT_EQ(driver->engine().prefs().getInt(c.key), 1);
+        EXPECT_NE(picture(), off) << "lit while on";
+        const bool bigger = std::string(c.key) == "biggerTargets";
+        EXPECT_NEAR(backWidth(), width * (bigger ? BaseProfile::kBiggerTargets : 1.f), 0.01f * width);
+        tap(c.tile);
+        driver->frames(2);
+        EXPECT_FALSE((profile.*c.read)());
+        EXPECT_EQ(picture(), off);
+        EXPECT_NEAR(backWidth(), width, 0.01f * width);
+        TearDown();
+        SetUp();
+    }
 }
 
 // The corner lights the one tile of each group that is in force: the stored language (the
