@@ -55,7 +55,8 @@ TEST_F(LocalizationTest, MultiFollowsTheDeviceLanguageByExactName) {
         {"Korean", "kr"},
         {"Chinese", "cn"},
         {"English", "en"},
-        {"ChineseSimplified", "en"},
+        {"ChineseSimplified", "cn"},
+        {"ChineseTraditional", "tw"},
         {"Japanese", "jp"},
         {"Spanish", "es"},
         {"Italian", "it"},
@@ -213,7 +214,11 @@ TEST_F(LocalizationTest, DefaultProviderAsksTheSystemLocale) {
     }
     {
         EnvVar lang("LANG", "zh_CN.UTF-8");
-        EXPECT_EQ(chooseFrom("multi"), "en");
+        EXPECT_EQ(chooseFrom("multi"), "cn");
+    }
+    {
+        EnvVar lang("LANG", "zh_TW.UTF-8");
+        EXPECT_EQ(chooseFrom("multi"), "tw");
     }
     {
         EnvVar lang("LANG", "C");
