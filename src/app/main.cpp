@@ -47,6 +47,13 @@ void usage(std::FILE* out) {
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
 
+// The page's own notices ("a new version is ready") in the player's language.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* game_text(const char* key) {
+    static std::string out;
+    out = data::Localization::getText(key ? key : "");
+    return out.c_str();
+}
+
 // The browser tests play through real touches: they ask the play bot what it would do next and
 // perform it with the browser's own touch events (screen pixels from the top-left corner).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* game_next_gesture() {

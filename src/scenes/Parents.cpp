@@ -85,6 +85,11 @@ void Parents::InitGui() {
         eng::log::error("Parents: Title needs an MLabel");
     if (eng::TextMesh* t = textOf(languageHeading)) t->text = data::Localization::getText("language");
     if (eng::TextMesh* t = textOf(restHeading)) t->text = data::Localization::getText("rest_timer");
+    if (restHeading && !engine().prefs().kept()) {
+        storageNote_ = engine().instantiate(*restHeading);
+        storageNote_->setName("StorageNote");
+        if (eng::TextMesh* t = textOf(storageNote_)) t->text = data::Localization::getText("progress_not_kept");
+    }
     if (!tile) {
         eng::log::error("Parents: the scene needs a tile");
         return;
@@ -172,7 +177,8 @@ void Parents::layout() {
     // Below the back button in the top corner, which is as high as the heading's band; above the
     // strip along the bottom edge where a palm rests.
     const float top = v.yMax() - (backBtn ? backBtn->height() : 1.2f) - 0.3f;
-    const float bottom = v.y + 0.04f * v.height + 0.1f;
+    const float palm = 0.04f * v.height + 0.1f, noteH = storageNote_ ? 0.5f : 0.f;
+    const float bottom = v.y + palm + noteH;
     const float cx = v.x + v.width / 2;
     const bool landscape = app.isLandscape;
     // Landscape: the grid and the reminder's column side by side; portrait: the reminder's two
@@ -311,6 +317,10 @@ void Parents::layout() {
         const eng::Vec2 p =
             scenes::gridCell(i, restCols, {restX + tileW / 2, restTop - tileH / 2}, {stepX, stepY});
         place(b.gameObject(), p.x, p.y);
+    }
+    if (storageNote_) {
+        place(*storageNote_, cx, v.y + palm + noteH / 2);
+        if (eng::TextMesh* t = textOf(storageNote_)) scenes::fitWidth(*t, 0.3f, v.width - 2 * margin);
     }
     if (languageHeading) place(*languageHeading, gridX + gridW / 2, gridTop + hh / 2);
     if (restHeading) place(*restHeading, restX + restW / 2, restTop + hh / 2);

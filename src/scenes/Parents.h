@@ -9,7 +9,8 @@
 // for the screen's shape: in landscape the languages' grid with the reminder's column beside it,
 // in portrait the reminder's rows under the grid; the number of columns and the tiles' height
 // are chosen so that the smallest text is largest. The device's tile and a long name take two
-// cells. Each text keeps a margin inside its pill.
+// cells. Each text keeps a margin inside its pill. While the progress cannot be kept (a browser
+// refusing its storage) a line along the bottom says so.
 #include "scenes/MScene.h"
 
 #include <string>
@@ -49,6 +50,9 @@ class Parents : public MScene {
     void layout();
 
     std::vector<MButton*> langTiles_, restTiles_;
+    /// A copy of the reminder's heading along the bottom, only while the progress cannot be kept
+    /// (a browser that refuses its storage): says so to the parents.
+    eng::GameObject* storageNote_ = nullptr;
     std::vector<std::string> langCodes_;
     /// Each tile's text as made, in the order of langTiles_ then restTiles_ (the layout breaks it).
     std::vector<std::string> tileTexts_;

@@ -7,6 +7,7 @@ GAME_WEB_SITE names the staged site, GAME_DESKTOP_BINARY the desktop game for th
 screenshot; GAME_WEB_SHOTS keeps the screenshots in that folder."""
 import functools
 import http.server
+import json
 import os
 import shutil
 import subprocess
@@ -22,6 +23,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "web"))
 from cdp import Browser  # noqa: E402
 import serve  # noqa: E402
+import stage  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 SITE = os.environ.get("GAME_WEB_SITE", os.path.join(ROOT, "build-web", "site"))
@@ -31,10 +33,17 @@ os.makedirs(SHOTS, exist_ok=True)
 
 
 class Server:
-    """The site on a free port of 127.0.0.1, in this process; stop() makes the origin unreachable."""
+    """The site on a free port of 127.0.0.1, in this process; stop() makes the origin unreachable.
+    `sent` lists every answer as (path, status, body bytes)."""
 
-    def __init__(self):
-        handler = functools.partial(serve.Handler, directory=SITE)
+    def __init__(self, site=SITE):
+        self.sent = []
+        sent = self.sent
+
+        class Counting(serve.Handler):
+            on_sent = staticmethod(lambda path, status, size: sent.append((path, status, size)))
+
+        handler = functools.partial(Counting, directory=site)
         os.environ["GAME_WEB_QUIET"] = "1"
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
@@ -282,6 +291,177 @@ class WebTest(unittest.TestCase):
             b.reload()
             b.wait_game()
             b.wait_scene("Menu")
+
+
+    # --- the page's life: languages, storage, a hidden page, delivery and updates
+
+    def text(self, b, key):
+        return b.eval(f"Module.ccall('game_text', 'string', ['string'], [{json.dumps(key)}])")
+
+    def test_language_from_the_address_and_from_the_browser(self):
+        # (address's ?lang, browser's language, the title the menu is in, console lines naming the code)
+        cases = [("xx", None, "Little Doctor", 1), ("ja", None, "ちいさなおいしゃさん", 0),
+                 ("zh-TW", None, "小小醫生", 0), ("pt-PT", None, "Pequeno médico", 0),
+                 (None, "zh-CN", "小小医生", 0), (None, "zh-HK", "小小醫生", 0)]
+        for lang, browser_lang, title, lines in cases:
+            with self.subTest(lang=lang, browser=browser_lang), Browser(1024, 768) as b:
+                if browser_lang:
+                    b.send("Page.addScriptToEvaluateOnNewDocument", source=f"""
+                      Object.defineProperty(navigator, 'language', {{ get: () => '{browser_lang}' }});
+                      Object.defineProperty(navigator, 'languages', {{ get: () => ['{browser_lang}'] }});""")
+                b.navigate(self.server.url + (f"?lang={lang}" if lang else ""))
+                b.wait_game()
+                b.wait_scene("Menu")
+                b.eval("1")
+                self.assertEqual(self.text(b, "title"), title)
+                if lang:
+                    named = [c for c in b.console if f'"{lang}"' in c]
+                    self.assertEqual(len(named), lines, b.console)
+
+    def test_storage_cleared_mid_play_keeps_the_later_progress(self):
+        prefs = "/libsdl/brenvolk/doctor/prefs.json"
+        with Browser(1280, 720) as b:
+            self.open(b)
+            b.tap_object("PlayBtn")
+            b.wait_scene("Levels")
+            time.sleep(0.3)
+            b.tap_object("Tile(Clone)")
+            b.wait_scene("Game")
+            b.wait_for("!Module.persistPending", 20, "the first copy into the browser's storage")
+            # The site's data cleared while the level is played (a parent's browser settings).
+            b.send("Storage.clearDataForOrigin", origin=self.server.url.rstrip("/"), storageTypes="indexeddb")
+            at_clearing = b.eval(f"Module.FS.readFile('{prefs}', {{encoding: 'utf8'}})")
+            deadline = time.time() + 240
+            while time.time() < deadline:
+                g = b.next_gesture()
+                if g.get("level") == 1:
+                    break
+                if g["kind"] == "wait":
+                    time.sleep(0.1)
+                    continue
+                b.play_gesture(g)
+            self.assertEqual(b.next_gesture().get("level"), 1, "level 1 was healed and the next one started")
+            time.sleep(0.5)
+            b.wait_for("!Module.persistPending", 20, "the copy into the browser's storage")
+            healed = b.eval(f"Module.FS.readFile('{prefs}', {{encoding: 'utf8'}})")
+            self.assertNotEqual(healed, at_clearing, "healing the level stored nothing")
+            b.eval("1")
+            self.assertFalse([c for c in b.console if "cannot be saved" in c], b.console)
+            self.assertTrue(b.eval("Module.progressKept"))
+            b.reload()
+            b.wait_game()
+            b.wait_scene("Menu")
+            self.assertEqual(b.eval(f"Module.FS.readFile('{prefs}', {{encoding: 'utf8'}})"), healed)
+
+    def test_a_hidden_page_holds_the_game_and_its_sound(self):
+        with Browser(1280, 720) as b:
+            self.open(b)
+            b.tap(20, 20)  # the gesture that lets sound start
+            b.wait_for("Module.SDL2 && Module.SDL2.audio && Module.SDL2.audio.scriptProcessorNode"
+                       " && Module.SDL2.audioContext.state === 'running'", 10, "the sound output")
+            b.wait_for("JSON.parse(Module.ccall('game_probe','string',['string'],[''])).music !== ''", 10,
+                       "the menu's music")
+            # Counts the sound callbacks whose output is not silent.
+            b.eval("""(() => { const node = Module.SDL2.audio.scriptProcessorNode, orig = node.onaudioprocess;
+                window.__sound = 0;
+                node.onaudioprocess = (e) => { orig(e); const d = e.outputBuffer.getChannelData(0);
+                  for (let i = 0; i < d.length; i += 16) if (Math.abs(d[i]) > 1e-4) { window.__sound++; break; } }; })()""")
+            b.wait_for("window.__sound > 5", 10, "sound while the page shows")
+
+            def visibility(state):
+                b.eval(f"""Object.defineProperty(document, 'visibilityState', {{ configurable: true, get: () => '{state}' }});
+                          Object.defineProperty(document, 'hidden', {{ configurable: true, get: () => {str(state == 'hidden').lower()} }});
+                          document.dispatchEvent(new Event('visibilitychange'))""")
+
+            visibility("hidden")
+            b.wait_for("Module.SDL2.audioContext.state === 'suspended'", 5, "the sound to stop")
+            time.sleep(0.3)
+            sound, frames = b.eval("window.__sound"), b.probe()["frames"]
+            time.sleep(1.5)
+            self.assertEqual(b.eval("window.__sound"), sound, "sound callbacks while hidden")
+            self.assertEqual(b.probe()["frames"], frames, "the game ran while hidden")
+            visibility("visible")
+            b.wait_for(f"window.__sound > {sound + 5}", 10, "the sound to come back")
+            b.wait_for(f"JSON.parse(Module.ccall('game_probe','string',['string'],[''])).frames > {frames + 10}", 10,
+                       "the game to go on")
+
+    def wait_worker(self, b):
+        b.wait_for("(async () => { const r = await navigator.serviceWorker.getRegistration();"
+                   " return !!(r && r.active && r.active.state === 'activated'); })()", 30, "the offline worker")
+        b.wait_for("caches.keys().then(async (k) => { const c = k.filter(n => n.startsWith('doctor-'));"
+                   " return c.length === 1 && !!(await (await caches.open(c[0])).match('__files.json')); })", 30,
+                   "the offline cache to be filled")
+
+    def test_a_first_visit_downloads_each_file_once(self):
+        with Browser(1024, 768) as b:
+            self.open(b)
+            self.wait_worker(b)
+            time.sleep(0.5)
+        bodies = {}
+        for path, status, size in self.server.sent:
+            if status == 200:
+                bodies.setdefault(path, []).append(size)
+        twice = {p: n for p, n in bodies.items() if len(n) > 1 and p != "/sw.js"}
+        self.assertEqual(twice, {}, "files sent more than once")
+        total = sum(sum(n) for n in bodies.values())
+        needed = sum(n[0] for n in bodies.values())
+        print(f"first visit: {total} bytes sent, {needed} bytes of distinct files", file=sys.stderr)
+        self.assertLessEqual(total, 1.05 * needed)
+        for big in ("/doctor.wasm", "/doctor.data"):
+            self.assertIn(big, bodies)
+
+    def test_an_unchanged_build_is_no_update_and_a_changed_file_one_download(self):
+        app = os.path.join(ROOT, "build-web", "src", "app")
+        work = tempfile.mkdtemp(prefix="doctor-update-")
+        try:
+            site, again, web = (os.path.join(work, n) for n in ("site", "again", "web"))
+            shutil.copytree(os.path.join(ROOT, "web"), web)
+            first = stage.stage(app, site, web)
+            # The program linked again from the same tree: the same bytes (the data packager's
+            # random id does not reach the output).
+            if os.path.exists(os.path.join(ROOT, "build-web", "CMakeCache.txt")):
+                os.remove(os.path.join(app, "doctor.js"))
+                subprocess.run(["cmake", "--build", os.path.join(ROOT, "build-web"), "--target", "doctor"], check=True,
+                               stdout=subprocess.DEVNULL, env=dict(os.environ, NODE_PATH="/usr/share/nodejs"))
+            self.assertEqual(stage.stage(app, again, web), first)
+            for name in sorted(os.listdir(site)):
+                with open(os.path.join(site, name), "rb") as x, open(os.path.join(again, name), "rb") as y:
+                    self.assertTrue(x.read() == y.read(), f"{name} differs between two builds of one tree")
+            self.server.stop()
+            self.server = Server(site)
+            with Browser(1024, 768) as b:
+                self.open(b)
+                self.wait_worker(b)
+                update = ("(async () => { const r = await navigator.serviceWorker.getRegistration(); await r.update();"
+                          " await new Promise(ok => setTimeout(ok, 500)); return !!(r.installing || r.waiting); })()")
+                # An unchanged build staged again: no new version.
+                stage.stage(app, site, web)
+                del self.server.sent[:]
+                self.assertFalse(b.eval(update, await_promise=True), "an unchanged build made a new version")
+                self.assertEqual([p for p, st, n in self.server.sent if n > 0 and p != "/sw.js"], [])
+                self.assertFalse(b.eval("!!Module.newVersionReady"))
+                # One picture of the page changed: a new version that downloads that file only.
+                with open(os.path.join(web, "icon.svg"), "a") as f:
+                    f.write("<!-- new -->\n")
+                second = stage.stage(app, site, web)
+                self.assertNotEqual(second, first)
+                del self.server.sent[:]
+                self.assertTrue(b.eval(update, await_promise=True))
+                b.wait_for("!!Module.newVersionReady", 30, "the new version to be ready")
+                fetched = sorted({p for p, st, n in self.server.sent if n > 0})
+                self.assertEqual(fetched, ["/icon.svg", "/sw.js"])
+                self.assertEqual(b.eval("document.getElementById('notice').textContent"), self.text(b, "new_version"))
+                # Still the old version in this run.
+                self.assertTrue(b.eval(f"caches.has('doctor-{first}')", await_promise=True))
+                self.assertEqual(b.probe()["scene"], "Menu")
+                # The next start takes the new one.
+                b.reload()
+                b.wait_for(f"caches.keys().then(k => k.includes('doctor-{second}') && !k.includes('doctor-{first}'))",
+                           30, "the new version to take over")
+                b.wait_game()
+                b.wait_scene("Menu")
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

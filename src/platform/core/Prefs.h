@@ -54,6 +54,9 @@ class Prefs {
     /// True when nothing is left unsaved.
     bool flushChanges(bool retry = false);
     bool unsaved() const { return unsaved_; }
+    /// False while the progress cannot be kept past this run: the last write failed, or in a
+    /// browser its persistent storage refused the copy (or could not be read at start).
+    bool kept() const;
 
     using Value = std::variant<int, float, std::string>;
     using Values = std::map<std::string, Value>;
