@@ -7,7 +7,8 @@
 # number of cores) is how many compile jobs run at once.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-tools/setup-deps.sh --web
+# Building needs no browser: run-web.sh asks only for the build's packages (GAME_WEB_PACKAGES=build).
+if [ "${GAME_WEB_PACKAGES:-}" = "build" ]; then tools/setup-deps.sh --web-build; else tools/setup-deps.sh --web; fi
 prefix="$(tools/web/build-deps.sh | tail -1)"
 # emscripten's JS optimiser finds Debian's acorn only through NODE_PATH.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
