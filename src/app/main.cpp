@@ -4,7 +4,7 @@
 //   --size WxH          window or screenshot size in pixels (default 1280x720)
 //   --frames N          frames to run before the screenshot (default 30)
 //   --software          use the software renderer
-//   --lang CODE         show the texts in one language ("ru", "jp", "ja", "zh-TW", ...) instead of the device's
+//   --lang CODE         the texts in one language ("ru", "jp", "ja", "zh-TW", ...), not the device's
 //   --exit-after-first-frame   start-up measurement (bench/startup): see below
 //   --autoplay N        a demo: the play bot plays N levels from the menu in the window
 //   -h, --help          list the options and exit

@@ -88,7 +88,8 @@ void Parents::InitGui() {
     if (restHeading && !engine().prefs().kept()) {
         storageNote_ = engine().instantiate(*restHeading);
         storageNote_->setName("StorageNote");
-        if (eng::TextMesh* t = textOf(storageNote_)) t->text = data::Localization::getText("progress_not_kept");
+        if (eng::TextMesh* t = textOf(storageNote_))
+            t->text = data::Localization::getText("progress_not_kept");
     }
     if (!tile) {
         eng::log::error("Parents: the scene needs a tile");

@@ -53,10 +53,10 @@ TEST(Languages, EveryRowHasItsColumnAndEveryColumnARow) {
 // must be one of these (a name no locale gives would leave the row unreachable under "multi").
 TEST(Languages, SystemLocalesChooseTheirRow) {
     const std::pair<const char*, const char*> cases[] = {
-        {"ru_RU", "ru"}, {"en_US", "en"}, {"it_IT", "it"},   {"es_MX", "es"}, {"ja_JP", "jp"},
-        {"zh", "cn"},    {"de_AT", "de"}, {"fr_CA", "fr"},   {"ko_KR", "kr"}, {"pt_BR", "br"},
-        {"pt_PT", "br"}, {"pl_PL", "pl"}, {"zh_TW", "tw"},   {"zh_CN", "cn"}, {"uk_UA", "en"},
-        {"", "en"},      {"C", "en"},     {"zh-Hant", "tw"}, {"nl_NL", "en"},  {"zh_HK", "tw"},
+        {"ru_RU", "ru"}, {"en_US", "en"},   {"it_IT", "it"},   {"es_MX", "es"}, {"ja_JP", "jp"},
+        {"zh", "cn"},    {"de_AT", "de"},   {"fr_CA", "fr"},   {"ko_KR", "kr"}, {"pt_BR", "br"},
+        {"pt_PT", "br"}, {"pl_PL", "pl"},   {"zh_TW", "tw"},   {"zh_CN", "cn"}, {"uk_UA", "en"},
+        {"", "en"},      {"C", "en"},       {"zh-Hant", "tw"}, {"nl_NL", "en"}, {"zh_HK", "tw"},
         {"zh_SG", "cn"}, {"zh-Hans", "cn"},
     };
     std::set<std::string> reached;
@@ -74,11 +74,12 @@ TEST(Languages, SystemLocalesChooseTheirRow) {
 // has; anything else is no language (the caller keeps the device's).
 TEST(Languages, UsualTagsChooseTheirRow) {
     const std::pair<const char*, const char*> cases[] = {
-        {"jp", "jp"},    {"ja", "jp"},     {"ja-JP", "jp"}, {"ko", "kr"},      {"ko-KR", "kr"},    {"kr", "kr"},
-        {"zh", "cn"},    {"zh-CN", "cn"},  {"zh_cn", "cn"}, {"zh-Hans", "cn"}, {"zh-Hans-CN", "cn"}, {"ch", "cn"},
-        {"zh-TW", "tw"}, {"zh-HK", "tw"},  {"zh-MO", "tw"}, {"zh-Hant", "tw"}, {"tw", "tw"},      {"pt-BR", "br"},
-        {"pt", "br"},    {"pt-PT", "po"},  {"po", "po"},    {"br", "br"},      {"EN", "en"},      {"en-GB", "en"},
-        {"de-CH", "de"}, {"fr-CA", "fr"},  {"es-419", "es"}, {"it", "it"},     {"pl-PL", "pl"},   {"RU", "ru"},
+        {"jp", "jp"},         {"ja", "jp"},     {"ja-JP", "jp"}, {"ko", "kr"},    {"ko-KR", "kr"},
+        {"kr", "kr"},         {"zh", "cn"},     {"zh-CN", "cn"}, {"zh_cn", "cn"}, {"zh-Hans", "cn"},
+        {"zh-Hans-CN", "cn"}, {"ch", "cn"},     {"zh-TW", "tw"}, {"zh-HK", "tw"}, {"zh-MO", "tw"},
+        {"zh-Hant", "tw"},    {"tw", "tw"},     {"pt-BR", "br"}, {"pt", "br"},    {"pt-PT", "po"},
+        {"po", "po"},         {"br", "br"},     {"EN", "en"},    {"en-GB", "en"}, {"de-CH", "de"},
+        {"fr-CA", "fr"},      {"es-419", "es"}, {"it", "it"},    {"pl-PL", "pl"}, {"RU", "ru"},
     };
     for (auto [tag, code] : cases) {
         const Language* l = data::languageByTag(tag);

@@ -49,22 +49,10 @@ TEST_F(LocalizationTest, LanguageCodeChoosesTheColumn) {
 
 TEST_F(LocalizationTest, MultiFollowsTheDeviceLanguageByExactName) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Portuguese", "br"},
-        {"Ukrainian", "en"},
-        {"Russian", "ru"},
-        {"Korean", "kr"},
-        {"Chinese", "cn"},
-        {"English", "en"},
-        {"ChineseSimplified", "cn"},
-        {"ChineseTraditional", "tw"},
-        {"Japanese", "jp"},
-        {"Spanish", "es"},
-        {"Italian", "it"},
-        {"German", "de"},
-        {"French", "fr"},
-        {"Polish", "pl"},
-        {"russian", "en"},
-        {"", "en"},
+        {"Portuguese", "br"}, {"Ukrainian", "en"}, {"Russian", "ru"},           {"Korean", "kr"},
+        {"Chinese", "cn"},    {"English", "en"},   {"ChineseSimplified", "cn"}, {"ChineseTraditional", "tw"},
+        {"Japanese", "jp"},   {"Spanish", "es"},   {"Italian", "it"},           {"German", "de"},
+        {"French", "fr"},     {"Polish", "pl"},    {"russian", "en"},           {"", "en"},
     };
     for (auto [name, lang] : cases) {
         std::string device = name;

@@ -392,7 +392,9 @@ bool Prefs::flush() {
 bool Prefs::kept() const {
     if (failedSince_) return false;
 #ifdef __EMSCRIPTEN__
-    return EM_ASM_INT({ return Module.progressKept === false ? 0 : 1; }) != 0;
+    return EM_ASM_INT({
+               return Module.progressKept == false && typeof Module.progressKept == 'boolean' ? 0 : 1;
+           }) != 0;
 #else
     return true;
 #endif
