@@ -394,7 +394,13 @@ class WebTest(unittest.TestCase):
 
     def test_a_first_visit_downloads_each_file_once(self):
         with Browser(1024, 768) as b:
-            self.open(b)
+            b.navigate(self.server.url)
+            b.wait_for("typeof Module !== 'undefined' && !!Module.firstFrameMs", 60, "the menu's first frame")
+            # A Latin-language player's first frame: the program and the menu's part only.
+            first_frame = sum(n for p, st, n in self.server.sent if st == 200)
+            print(f"first frame: {first_frame} bytes", file=sys.stderr)
+            self.assertLessEqual(first_frame, 1.5e6)
+            b.wait_scene("Menu")
             self.wait_worker(b)
             time.sleep(0.5)
         bodies = {}
@@ -407,8 +413,9 @@ class WebTest(unittest.TestCase):
         needed = sum(n[0] for n in bodies.values())
         print(f"first visit: {total} bytes sent, {needed} bytes of distinct files", file=sys.stderr)
         self.assertLessEqual(total, 1.05 * needed)
-        for big in ("/doctor.wasm", "/doctor.data"):
+        for big in ("/doctor.wasm", "/doctor.data", "/music.data"):
             self.assertIn(big, bodies)
+        self.assertNotIn("/cjk.data", bodies, "the CJK font for an English player")
 
     def test_an_unchanged_build_is_no_update_and_a_changed_file_one_download(self):
         app = os.path.join(ROOT, "build-web", "src", "app")
