@@ -178,7 +178,7 @@ void Parents::layout() {
     // Below the back button in the top corner, which is as high as the heading's band; above the
     // strip along the bottom edge where a palm rests.
     const float top = v.yMax() - (backBtn ? backBtn->height() : 1.2f) - 0.3f;
-    const float palm = 0.04f * v.height + 0.1f, noteH = storageNote_ ? 0.5f : 0.f;
+    const float palm = 0.04f * v.height + 0.1f, noteH = storageNote_ ? (app.isLandscape ? 0.5f : 0.9f) : 0.f;
     const float bottom = v.y + palm + noteH;
     const float cx = v.x + v.width / 2;
     const bool landscape = app.isLandscape;
@@ -321,7 +321,19 @@ void Parents::layout() {
     }
     if (storageNote_) {
         place(*storageNote_, cx, v.y + palm + noteH / 2);
-        if (eng::TextMesh* t = textOf(storageNote_)) scenes::fitWidth(*t, 0.3f, v.width - 2 * margin);
+        if (eng::TextMesh* t = textOf(storageNote_)) {
+            // On a narrow screen the note's two halves (what, then why) take a line each.
+            std::string note = data::Localization::getText("progress_not_kept");
+            if (!landscape)
+                for (std::string_view cut : {": ", "\xef\xbc\x9a", "\xe3\x80\x82", ". "})
+                    if (size_t cutAt = note.find(cut);
+                        cutAt != std::string::npos && cutAt + cut.size() < note.size()) {
+                        note.insert(cutAt + cut.size(), "\n");
+                        break;
+                    }
+            t->text = note;
+            scenes::fitWidth(*t, 0.3f, v.width - 2 * margin);
+        }
     }
     if (languageHeading) place(*languageHeading, gridX + gridW / 2, gridTop + hh / 2);
     if (restHeading) place(*restHeading, restX + restW / 2, restTop + hh / 2);
