@@ -39,6 +39,10 @@ if ! grep -q '\[  PASSED  \] 1 test' <<<"$noads_out"; then
   exit 1
 fi
 
+# The Debian package: built, unpacked into a temporary root, the game drawn from there, judged by
+# AppStream's, the desktop entry's and Debian's own checks.
+packaging/check.sh build
+
 if [ "${GAME_SKIP_SANITIZE:-0}" != "1" ]; then
   # The second compiler: the sanitizer build is the clang one, with warnings as errors too.
   san=build/sanitize
@@ -61,6 +65,8 @@ fi
 # tested in headless Chromium against the desktop build above.
 if [ "${GAME_SKIP_WEB:-0}" != "1" ]; then
   GAME_WEB_TESTS=1 tools/web/build.sh
+  # The release archive of that site, which the browser test unpacks and serves as a plain host would.
+  tools/web/release.sh
   # The unit tests again, compiled for wasm and run under node: the other C++ library.
   tests/web/run-node-tests.sh
   GAME_DESKTOP_BINARY="$PWD/build/src/app/doctor" timeout 900 /usr/bin/python3 tests/web/test_web.py -v

@@ -14,6 +14,8 @@ game_module(game_audio src/audio eng_scene)
 game_module(game_core src/core game_data game_audio eng_scene)
 game_module(game_ui src/ui game_core)
 game_module(game_scenes src/scenes game_ui)
+# The parents' corner shows the version.
+target_compile_definitions(game_scenes PRIVATE GAME_VERSION="${PROJECT_VERSION}")
 game_module(game_ads src/ads game_scenes eng_ads)
 # The advertisement's game identifier is a build setting, never a constant in the code.
 if(NOT GAME_ADS_ID MATCHES "^[0-9][0-9][0-9][0-9][0-9][0-9][0-9]$")

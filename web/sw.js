@@ -8,7 +8,7 @@
 // (the page asks it to take over then, before the game runs), never in the middle of a game.
 const VERSION = '@VERSION@';
 const FILES = JSON.parse('@FILES@');
-const CACHE = 'doctor-' + VERSION;
+const CACHE = 'doctor-1.0.0-' + VERSION; // the game's version (CMakeLists.txt checks it) and the content's hash
 const LIST = '__files.json'; // the FILES of the version a cache holds
 
 async function install() {

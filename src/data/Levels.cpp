@@ -22,6 +22,17 @@ std::vector<Node> elementChildren(const Node& list, std::string_view listName) {
                                c.line());
     return children;
 }
+
+// Each element of `list` parsed into a T, in order; the first fault throws before anything is kept.
+template <class T> std::vector<T> parseEach(const Node& list, std::string_view listName) {
+    std::vector<T> out;
+    for (const Node& element : elementChildren(list, listName)) {
+        T item;
+        item.Parse(element);
+        out.push_back(std::move(item));
+    }
+    return out;
+}
 } // namespace
 
 ItemInfo::ItemInfo(const std::string& assetName) {
@@ -70,13 +81,7 @@ void LevelInfo::ParseItems(const Node& xml) {
         throw ContentError("level " + std::to_string(_id) + " of type \"items\" starts with a " +
                                describe(list) + ", expected the item list element",
                            list.line());
-    std::vector<ItemInfo> items;
-    for (const Node& element : elementChildren(list, "item list")) {
-        ItemInfo item;
-        item.Parse(element);
-        items.push_back(std::move(item));
-    }
-    _items = std::move(items);
+    _items = parseEach<ItemInfo>(list, "item list");
 }
 
 void LevelInfo::ParseRows(const Node& xml) {
@@ -126,13 +131,7 @@ void LevelsInfo::Parse(const Node& xml) {
         throw ContentError("the root element's first child is a " + describe(list) +
                                ", expected the level list",
                            list.line());
-    std::vector<LevelInfo> levels;
-    for (const Node& element : elementChildren(list, "level list")) {
-        LevelInfo level;
-        level.Parse(element);
-        levels.push_back(std::move(level));
-    }
-    levels_ = std::move(levels);
+    levels_ = parseEach<LevelInfo>(list, "level list");
 }
 
 } // namespace data

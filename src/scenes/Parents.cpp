@@ -27,6 +27,8 @@ constexpr const char* kWideOn = "img/ui/tile_wide_on";
 // size in a tile of scale 1.
 constexpr float kTileW = 1.8f, kTileH = 0.84f, kWideW = 3.72f, kSpace = 0.12f;
 constexpr float kTextSize = 0.34f, kHeadingSize = 0.4f;
+// The privacy note's and the version's sizes (the note breaks in two lines where it must).
+constexpr float kNoteSize = 0.26f, kVersionSize = 0.2f;
 
 eng::TextMesh* textOf(eng::GameObject* o) {
     return o ? o->getComponentInChildren<eng::TextMesh>(true) : nullptr;
@@ -85,6 +87,14 @@ void Parents::InitGui() {
         eng::log::error("Parents: Title needs an MLabel");
     if (eng::TextMesh* t = textOf(languageHeading)) t->text = data::Localization::getText("language");
     if (eng::TextMesh* t = textOf(restHeading)) t->text = data::Localization::getText("rest_timer");
+    // What the game keeps and sends, and its version: texts in the headings' style.
+    if (languageHeading) {
+        privacyNote_ = engine().instantiate(*languageHeading);
+        versionText_ = engine().instantiate(*languageHeading);
+        if (privacyNote_) privacyNote_->setName("PrivacyNote");
+        if (versionText_) versionText_->setName("Version");
+        if (eng::TextMesh* t = textOf(versionText_)) t->text = GAME_VERSION;
+    }
     if (restHeading && !engine().prefs().kept()) {
         storageNote_ = engine().instantiate(*restHeading);
         storageNote_->setName("StorageNote");
@@ -182,6 +192,8 @@ void Parents::layout() {
     const float bottom = v.y + palm + noteH;
     const float cx = v.x + v.width / 2;
     const bool landscape = app.isLandscape;
+    // The notes take the strip under the tiles, where a palm may rest: nothing there is tapped.
+    layoutFooter(v.y + 0.005f * v.height, 0.035f * v.height);
     // Landscape: the grid and the reminder's column side by side; portrait: the reminder's two
     // by two under the grid. Of the arrangements over two to five columns, the one whose
     // smallest text is largest, the tiles as tall as the height allows.
@@ -348,4 +360,22 @@ void Parents::layout() {
             scenes::fitWidth(*t, 0.7f, v.width - 2 * ((backBtn ? backBtn->width() : 0.f) + 0.4f));
     // The pictures follow the tiles' widths.
     showChoices();
+}
+
+// The version small in the bottom corner, the privacy note beside it in the rest of the band.
+void Parents::layoutFooter(float y, float h) {
+    const eng::Rect v = MApplication::instance().worldViewArea;
+    const float side = 0.03f * v.width, gap = 0.3f;
+    float right = v.xMax() - side;
+    if (eng::TextMesh* t = textOf(versionText_)) {
+        scenes::fitWidth(*t, kVersionSize, v.width / 4);
+        const float w = t->bounds().size().x;
+        place(*versionText_, right - w / 2, y + h / 2);
+        right -= w + gap;
+    }
+    if (eng::TextMesh* t = textOf(privacyNote_)) {
+        const float left = v.x + side;
+        scenes::fitBox(*t, data::Localization::getText("privacy_note"), kNoteSize, right - left, h);
+        place(*privacyNote_, (left + right) / 2, y + h / 2);
+    }
 }

@@ -9,8 +9,9 @@
 // for the screen's shape: in landscape the languages' grid with the reminder's column beside it,
 // in portrait the reminder's rows under the grid; the number of columns and the tiles' height
 // are chosen so that the smallest text is largest. The device's tile and a long name take two
-// cells. Each text keeps a margin inside its pill. While the progress cannot be kept (a browser
-// refusing its storage) a line along the bottom says so.
+// cells. Each text keeps a margin inside its pill. Along the bottom a short note says what the
+// game keeps and that it sends nothing (PRIVACY.md at length), beside the game's version;
+// over it, while the progress cannot be kept (a browser refusing its storage), a line says so.
 #include "scenes/MScene.h"
 
 #include <string>
@@ -48,6 +49,7 @@ class Parents : public MScene {
     MButton* makeTile(const std::string& name, const std::string& text, bool ownFace, int face);
     void showChoices();
     void layout();
+    void layoutFooter(float y, float h);
 
     std::vector<MButton*> langTiles_, restTiles_;
     /// A copy of the reminder's heading along the bottom, only while the progress cannot be kept
@@ -58,4 +60,6 @@ class Parents : public MScene {
     std::vector<std::string> tileTexts_;
     /// Which tiles (in the order of tileTexts_) are drawn from the wide picture.
     std::vector<bool> widePicture_;
+    eng::GameObject* privacyNote_ = nullptr;
+    eng::GameObject* versionText_ = nullptr;
 };

@@ -6,12 +6,16 @@ protocol: the page is served from build-web/site on 127.0.0.1 as run-web.sh serv
 GAME_WEB_SITE names the staged site, GAME_DESKTOP_BINARY the desktop game for the reference
 screenshot; GAME_WEB_SHOTS keeps the screenshots in that folder."""
 import functools
+import glob
 import http.server
 import json
 import os
+import re
 import shutil
+import socket
 import subprocess
 import sys
+import tarfile
 import tempfile
 import threading
 import time
@@ -291,6 +295,48 @@ class WebTest(unittest.TestCase):
             b.reload()
             b.wait_game()
             b.wait_scene("Menu")
+
+    def test_release_archive_plays_from_a_plain_static_server(self):
+        # The archive of tools/web/release.sh, unpacked and served by Python's own file server
+        # (no precompressed files, no special types): the menu comes up and the worker caches it
+        # under the release's version.
+        archives = sorted(glob.glob(os.path.join(ROOT, "build-web", "doctor-web-*.tar.gz")), key=os.path.getmtime)
+        archive = os.environ.get("GAME_WEB_RELEASE") or (archives[-1] if archives else "")
+        if not os.path.exists(archive):
+            self.fail("no web release archive: run tools/web/release.sh")
+        version = re.fullmatch(r"doctor-web-(\d+\.\d+\.\d+)\.tar\.gz", os.path.basename(archive))[1]
+        root = tempfile.mkdtemp(prefix="doctor-release-")
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            port = s.getsockname()[1]
+        server = None
+        try:
+            with tarfile.open(archive) as t:
+                t.extractall(root)  # our own archive
+            folder = os.path.join(root, "doctor-web-" + version)
+            server = subprocess.Popen([sys.executable, "-m", "http.server", "--bind", "127.0.0.1", str(port)],
+                                      cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            url = f"http://127.0.0.1:{port}/"
+            deadline = time.time() + 20
+            while True:
+                try:
+                    with socket.create_connection(("127.0.0.1", port), timeout=1):
+                        break
+                except OSError:
+                    if time.time() > deadline:
+                        raise
+                    time.sleep(0.1)
+            with Browser(1280, 720) as b:
+                b.navigate(url)
+                b.wait_game()
+                b.wait_scene("Menu")
+                b.wait_for(f"caches.keys().then(k => k.some(n => n.startsWith('doctor-{version}-')))", 20,
+                           "the offline cache named after the version")
+        finally:
+            if server:
+                server.terminate()
+                server.wait(10)
+            shutil.rmtree(root, ignore_errors=True)
 
 
     # --- the page's life: languages, storage, a hidden page, delivery and updates

@@ -44,6 +44,7 @@ Engine::~Engine() {
     // Systems may hold resources that components refer to: free objects first. The per-type
     // lists go before them, so that nothing asked for while they die sees a freed component.
     typeLists_.clear();
+    byId_.clear();
     objects_.clear();
     templates_.clear();
     systems_.clear();
@@ -69,6 +70,7 @@ GameObject* Engine::adopt(std::unique_ptr<GameObject> obj, bool asTemplate) {
     raw->isTemplate_ = asTemplate;
     raw->scene_ = asTemplate ? nullptr : scene_;
     raw->order_ = ++objectOrder_;
+    byId_[raw->id()] = raw;
     if (asTemplate)
         templates_.push_back(std::move(obj));
     else
@@ -284,11 +286,8 @@ GameObject* Engine::find(const std::string& name) const {
 }
 
 GameObject* Engine::findById(ObjectId id) const {
-    for (auto& o : objects_)
-        if (o->id() == id) return o.get();
-    for (auto& o : templates_)
-        if (o->id() == id) return o.get();
-    return nullptr;
+    const auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second;
 }
 
 std::vector<GameObject*> Engine::allObjects() const {
@@ -354,6 +353,8 @@ void Engine::flushDestroyed() {
         if (!doomed.empty())
             for (auto& list : typeLists_)
                 if (list) std::erase_if(list->items, [&](Component* c) { return set.count(c->owner_) != 0; });
+        for (GameObject* o : doomed)
+            byId_.erase(o->id());
         std::erase_if(objects_,
                       [&](const std::unique_ptr<GameObject>& p) { return set.count(p.get()) != 0; });
         std::erase_if(templates_,

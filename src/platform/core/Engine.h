@@ -124,6 +124,7 @@ class Engine {
 
     /// The first active object named `name` (loaded scene and kept objects).
     GameObject* find(const std::string& name) const;
+    /// The object (scene, kept or template) with `id`, in constant time; null once it is freed.
     GameObject* findById(ObjectId id) const;
     /// Live objects in creation order (loaded scene first, then kept objects).
     std::vector<GameObject*> allObjects() const;
@@ -222,6 +223,7 @@ class Engine {
     std::uint64_t objectOrder_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;   // loaded scene and kept objects
     std::vector<std::unique_ptr<GameObject>> templates_; // never awake, not in any scene
+    std::unordered_map<ObjectId, GameObject*> byId_;     // both of the above, for findById
     std::unordered_map<std::string, GameObject*> templateByPath_;
     std::vector<Component*> toStart_;
     std::vector<ObjectId> destroyQueue_;

@@ -12,15 +12,39 @@ namespace eng::resources {
 namespace fs = std::filesystem;
 
 namespace {
-fs::path& rootRef() {
-    static fs::path r = [] {
-        if (const char* env = std::getenv("GAME_ASSETS"); env && *env) return fs::path(env);
-#ifdef GAME_ASSETS_DIR
-        return fs::path(GAME_ASSETS_DIR);
-#else
-        return fs::path("assets");
+#ifndef __EMSCRIPTEN__
+bool isFolder(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
 #endif
-    }();
+
+// Where the program's assets are, found at run time so that one binary works where it was built
+// and wherever it is installed: $GAME_ASSETS first; then, for <prefix>/bin/<name>, the installed
+// <prefix>/share/<name>/assets; then the build tree's "assets" link (CMake puts one in the build
+// folder; programs sit up to three folders below it).
+fs::path findRoot() {
+    if (const char* env = std::getenv("GAME_ASSETS"); env && *env) return fs::path(env);
+#ifdef __EMSCRIPTEN__
+    return fs::path("/assets"); // where the page's data file and the node tests' mounts put them
+#else
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || !exe.has_parent_path()) return fs::path("assets");
+    const fs::path dir = exe.parent_path();
+    if (fs::path installed = dir.parent_path() / "share" / exe.filename() / "assets"; isFolder(installed))
+        return installed;
+    fs::path up = dir;
+    for (int level = 0; level <= 3 && !up.empty(); ++level, up = up.parent_path()) {
+        if (isFolder(up / "assets")) return up / "assets";
+        if (up == up.root_path()) break;
+    }
+    return fs::path("assets");
+#endif
+}
+
+fs::path& rootRef() {
+    static fs::path r = findRoot();
     return r;
 }
 

@@ -12,7 +12,8 @@ namespace eng {
 enum class ResourceKind { Text, Picture, Sound, Scene, Font };
 
 namespace resources {
-/// The assets folder; defaults to the build's assets folder, or $GAME_ASSETS when set.
+/// The assets folder: $GAME_ASSETS when set, else found beside the running program (installed:
+/// ../share/<program>/assets from its bin folder; in the build tree: the build folder's "assets").
 void setRoot(const std::filesystem::path& root);
 const std::filesystem::path& root();
 

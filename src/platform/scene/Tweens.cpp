@@ -51,6 +51,20 @@ TweenId add(GameObject& o, float duration, const tween::Options& opt, std::funct
     spec.onComplete = opt.onComplete;
     return h->tweener().add(std::move(spec));
 }
+// A tween of one vector of the object's transform, from its value when the tween first runs.
+template <class Get, class Set>
+TweenId transformTween(GameObject& o, Vec3 to, float duration, const tween::Options& opt, Get get, Set set) {
+    ObjectId id = o.id();
+    auto from = std::make_shared<std::optional<Vec3>>();
+    return add(o, duration, opt, [id, to, from, get, set](float t) {
+        GameObject* obj = Engine::instance().findById(id);
+        if (!obj) return;
+        Transform& tr = obj->transform();
+        if (!*from) *from = (tr.*get)();
+        const Vec3 f = **from;
+        (tr.*set)({lerp(f.x, to.x, t), lerp(f.y, to.y, t), lerp(f.z, to.z, t)});
+    });
+}
 } // namespace
 
 TweenHost::TweenHost() = default;
@@ -75,27 +89,11 @@ TweenId color(GameObject& o, Color c, float duration, Options opt) {
 }
 
 TweenId move(GameObject& o, Vec3 to, float duration, Options opt) {
-    ObjectId id = o.id();
-    auto from = std::make_shared<std::optional<Vec3>>();
-    return add(o, duration, opt, [id, to, from](float t) {
-        GameObject* obj = Engine::instance().findById(id);
-        if (!obj) return;
-        if (!*from) *from = obj->transform().position();
-        Vec3 f = **from;
-        obj->transform().setPosition({lerp(f.x, to.x, t), lerp(f.y, to.y, t), lerp(f.z, to.z, t)});
-    });
+    return transformTween(o, to, duration, opt, &Transform::position, &Transform::setPosition);
 }
 
 TweenId scale(GameObject& o, Vec3 to, float duration, Options opt) {
-    ObjectId id = o.id();
-    auto from = std::make_shared<std::optional<Vec3>>();
-    return add(o, duration, opt, [id, to, from](float t) {
-        GameObject* obj = Engine::instance().findById(id);
-        if (!obj) return;
-        if (!*from) *from = obj->transform().localScale();
-        Vec3 f = **from;
-        obj->transform().setLocalScale({lerp(f.x, to.x, t), lerp(f.y, to.y, t), lerp(f.z, to.z, t)});
-    });
+    return transformTween(o, to, duration, opt, &Transform::localScale, &Transform::setLocalScale);
 }
 
 void cancel(GameObject& o) {
