@@ -3,13 +3,13 @@
 # libraries once into a cache outside the clone) and serves it; open the printed address.
 #   ./run-web.sh [--host ADDRESS] [--port N] [--jobs N]
 # --host 0.0.0.0 serves on every network of this machine (a tablet on the home network; see the
-# README for what must be HTTPS there). GAME_WEB_PORT and GAME_WEB_JOBS are the defaults of
+# README for what must be HTTPS there). GAME_WEB_PORT and GAME_JOBS are the defaults of
 # --port and --jobs (jobs: the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")"
 host=127.0.0.1
 port="${GAME_WEB_PORT:-8080}"
-jobs="${GAME_WEB_JOBS:-$(nproc)}"
+jobs="${GAME_JOBS:-$(nproc)}"
 while [ $# -gt 0 ]; do
   case "$1" in
     --host) host="$2"; shift 2 ;;

@@ -505,11 +505,11 @@ class WebTest(unittest.TestCase):
                 self.assertEqual(fetched, ["/icon.svg", "/sw.js"])
                 self.assertEqual(b.eval("document.getElementById('notice').textContent"), self.text(b, "new_version"))
                 # Still the old version in this run.
-                self.assertTrue(b.eval(f"caches.has('doctor-{first}')", await_promise=True))
+                self.assertTrue(b.eval(f"caches.keys().then(k => k.some(n => n.endsWith('-{first}')))", await_promise=True))
                 self.assertEqual(b.probe()["scene"], "Menu")
                 # The next start takes the new one.
                 b.reload()
-                b.wait_for(f"caches.keys().then(k => k.includes('doctor-{second}') && !k.includes('doctor-{first}'))",
+                b.wait_for(f"caches.keys().then(k => k.some(n => n.endsWith('-{second}')) && !k.some(n => n.endsWith('-{first}')))",
                            30, "the new version to take over")
                 b.wait_game()
                 b.wait_scene("Menu")

@@ -3,7 +3,7 @@
 # (tools/web/stage.py): the page, the program (doctor.js, doctor.wasm), its data packages, the
 # manifest and the offline worker, each also gzip-compressed beside it for servers that send
 # precompressed files. Two builds of one tree stage the same bytes.
-# With GAME_WEB_TESTS=1 the unit tests are built for node as well; GAME_WEB_JOBS (default: the
+# With GAME_WEB_TESTS=1 the unit tests are built for node as well; GAME_WEB_JOBS (else GAME_JOBS, else the
 # number of cores) is how many compile jobs run at once.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -21,7 +21,7 @@ fi
 if [ "${GAME_WEB_TESTS:-0}" = "1" ]; then tests=ON; target=all; else tests=OFF; target=doctor; fi
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DGAME_WERROR=ON -DGAME_WEB_DEPS="$prefix" \
   -DGAME_WEB_TESTS="$tests" >/dev/null
-cmake --build build-web -j"${GAME_WEB_JOBS:-$(nproc)}" --target "$target"
+cmake --build build-web -j"${GAME_WEB_JOBS:-${GAME_JOBS:-$(nproc)}}" --target "$target"
 # The page's files and the program's, staged with the offline worker's file list and version.
 python3 tools/web/stage.py build-web/src/app build-web/site >/dev/null
 echo "web build ready in build-web/site" >&2
