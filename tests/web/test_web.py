@@ -509,8 +509,15 @@ class WebTest(unittest.TestCase):
                 self.assertEqual(b.probe()["scene"], "Menu")
                 # The next start takes the new one.
                 b.reload()
-                b.wait_for(f"caches.keys().then(k => k.some(n => n.endsWith('-{second}')) && !k.some(n => n.endsWith('-{first}')))",
-                           30, "the new version to take over")
+                try:
+                    b.wait_for(f"caches.keys().then(k => k.some(n => n.endsWith('-{second}')) && !k.some(n => n.endsWith('-{first}')))",
+                               30, "the new version to take over")
+                except AssertionError:
+                    print(b.eval("(async () => { const r = await navigator.serviceWorker.getRegistration();"
+                                 " return JSON.stringify([await caches.keys(), !!r.waiting, r.active && r.active.state,"
+                                 " r.installing && r.installing.state, !!navigator.serviceWorker.controller]); })()",
+                                 await_promise=True), b.console[-8:], file=sys.stderr)
+                    raise
                 b.wait_game()
                 b.wait_scene("Menu")
         finally:
