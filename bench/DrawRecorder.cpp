@@ -32,6 +32,12 @@ extern "C" int SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, 
         for (int i = 0; i < 4; ++i)
             q.corners[static_cast<size_t>(i)] = vertices[i];
         g_quads.push_back(q);
+    } else if (g_recording && numVertices > 4 && indices) {
+        bench::Quad q;
+        q.texture = texture;
+        q.batch.assign(vertices, vertices + numVertices);
+        q.batchIndices.assign(indices, indices + numIndices);
+        g_quads.push_back(q);
     }
     return realGeometry()(renderer, texture, vertices, numVertices, indices, numIndices);
 }
@@ -90,6 +96,11 @@ std::vector<Quad> stopRecording() {
 
 void replayCalls(SDL_Renderer* renderer, const std::vector<Quad>& quads) {
     for (const Quad& q : quads) {
+        if (!q.batch.empty()) {
+            realGeometry()(renderer, q.texture, q.batch.data(), static_cast<int>(q.batch.size()),
+                           q.batchIndices.data(), static_cast<int>(q.batchIndices.size()));
+            continue;
+        }
         if (!q.copy) {
             realGeometry()(renderer, q.texture, q.corners.data(), 4, kQuadIndices, 6);
             continue;

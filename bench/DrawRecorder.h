@@ -20,6 +20,11 @@ struct Quad {
     SDL_FRect dst{};
     double angle = 0;
     SDL_RendererFlip flip = SDL_FLIP_NONE;
+    // Many quads in one geometry call (a particle emitter's): replayed as the same one call.
+    std::vector<SDL_Vertex> batch;
+    std::vector<int> batchIndices;
+    /// The quads it stands for.
+    size_t count() const { return batch.empty() ? 1 : batch.size() / 4; }
 };
 
 /// Starts recording (drops what was recorded before).

@@ -3,6 +3,7 @@
 // window) on a preference folder of its own, the game scene at a chosen level with the shared
 // generator seeded, an instrument taken through the tray by touch, and a sweeping finger.
 #include "BenchUtil.h"
+#include "ReadyBitmap.h"
 #include "bot/PlayBot.h"
 
 #include "core/MApplication.h"
@@ -123,12 +124,15 @@ struct Picture {
     std::string path;
     std::filesystem::path file;
     bool vector = false;
-    int width = 0, height = 0;
-    long bytes() const { return 4L * width * height; }
+    int width = 0, height = 0;         // the whole raster
+    int keptWidth = 0, keptHeight = 0; // its opaque bounds, which the texture holds
+    long bytes() const { return 4L * keptWidth * keptHeight; }
+    long wholeBytes() const { return 4L * width * height; }
 };
 
 /// The pictures the next frame draws: those of the sprite renderers in drawing order whose
-/// colour is not fully transparent, at the raster size of their texture.
+/// colour is not fully transparent, at the raster size of their texture (and the size of the
+/// opaque bounds that the texture holds).
 inline std::vector<Picture> picturesInUse() {
     std::map<std::string, Picture> found;
     for (eng::RenderComponent* r : eng::RenderHost::drawOrder()) {
@@ -144,12 +148,40 @@ inline std::vector<Picture> picturesInUse() {
         const float scale = t.isVector() ? t.rasterScale() : 1.f;
         p.width = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.width()) * scale)));
         p.height = std::max(1, static_cast<int>(std::lround(static_cast<float>(t.height()) * scale)));
+        // What the GPU copy holds: the opaque bounds of that raster.
+        if (const eng::RasterBounds& b = t.rasterBounds(); b.kept.width > 0) {
+            p.keptWidth = b.kept.width;
+            p.keptHeight = b.kept.height;
+        } else {
+            p.keptWidth = p.width;
+            p.keptHeight = p.height;
+        }
         found[p.path] = p;
     }
     std::vector<Picture> out;
     for (auto& [path, p] : found)
         out.push_back(p);
     return out;
+}
+
+/// Writes the pictures as the game's textures hold them (their rasteriser's pixels at their
+/// raster size, from the picture cache when it has them) into `folder`, one ready bitmap each
+/// ("<path with _ for />.px"), for the floors to read and upload. Returns how many it wrote.
+inline int writeReadyBitmaps(const std::vector<Picture>& pictures, const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    int written = 0;
+    for (const Picture& p : pictures) {
+        const std::shared_ptr<eng::Texture> t = eng::drawing::textures().get(p.path);
+        if (!t) continue;
+        eng::RasterBounds bounds;
+        eng::SurfacePtr s = t->rasterizeKept(t->isVector() ? t->rasterScale() : 1.f, bounds);
+        if (s && SDL_BYTESPERPIXEL(s->format->format) != 4)
+            s.reset(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        std::string flat = p.path;
+        std::replace(flat.begin(), flat.end(), '/', '_');
+        if (s && writeReadyBitmap((folder / (flat + ".px")).string(), *s)) ++written;
+    }
+    return written;
 }
 
 /// Damages placed on the anchors of the running game scene.
@@ -189,12 +221,29 @@ inline std::vector<eng::GameObject*> kindsTheWoundInstrumentLeaves(const Game& g
     return out;
 }
 
+/// Adds anchors beside the level's own, each a copy of one of them a little way off on the same
+/// character, until there are `n` (more damages than a level has places for).
+inline void addAnchors(Game& game, int n) {
+    const size_t own = game.AllDots.size();
+    for (size_t i = own; own > 0 && i < static_cast<size_t>(n); ++i) {
+        eng::GameObject* base = game.AllDots[i % own];
+        if (!base) continue;
+        eng::GameObject* copy = eng::engine().instantiate(*base, base->transform().parent());
+        const float turn = static_cast<float>(i) * 2.39996f; // golden angle: copies spread evenly
+        const float reach = 0.08f + 0.04f * static_cast<float>(i / own);
+        copy->transform().setLocalPosition(base->transform().localPosition() +
+                                           eng::Vec3{reach * std::cos(turn), reach * std::sin(turn), 0});
+        game.AllDots.push_back(copy);
+    }
+}
+
 /// Replaces the level's damages by `n` damages on `n` anchors, of kinds the wound instrument
 /// does not heal, so that an instrument swept over them changes nothing. Returns "" or why not.
 inline std::string placeDamages(Game& game, int n, const std::function<void()>& frame) {
     game.HideDamage();
     eng::engine().flushDestroyed();
     game.TotalCountHeal = game.CurrentCountHeal = 0;
+    addAnchors(game, n);
     game.countDots = static_cast<int>(game.AllDots.size());
     if (n > game.countDots) return "more damages than anchors";
     const std::vector<eng::GameObject*> kinds = kindsTheWoundInstrumentLeaves(game);

@@ -1,13 +1,14 @@
 // The floor for start-up and memory: SDL alone opens the window the game opens (same size, flags
 // and renderer choice), clears and presents one frame, and reports when that frame was done and
 // how much memory the process took at its peak. With --pictures, the frame also shows every
-// bitmap of that folder (loaded with SDL2_image and uploaded, in name order); that option is built
-// into bench_picture_floor only, so that the bare program does not even load SDL2_image.
+// ready bitmap of that folder (ReadyBitmap.h: the pixels the game's textures hold, read and
+// uploaded, in name order), each at its own size, as the game shows its cached rasters; that
+// option is built into bench_picture_floor only.
 //   bare_sdl [--software] [--size WxH] [--pictures DIR]
 // Prints "first-frame <CLOCK_MONOTONIC ns>", "peak-rss-kb <n>" and "pictures <n>" on stdout.
 #include <SDL.h>
 #ifdef WITH_PICTURES
-#include <SDL_image.h>
+#include "ReadyBitmap.h"
 #endif
 
 #include <algorithm>
@@ -61,28 +62,27 @@ int main(int argc, char** argv) {
     while (SDL_PollEvent(&ev)) {
     }
     std::vector<SDL_Texture*> textures;
+    std::vector<SDL_FRect> places;
 #ifdef WITH_PICTURES
     if (pictures) {
         std::vector<std::string> names;
         if (DIR* d = opendir(pictures)) {
             while (dirent* e = readdir(d)) {
                 const std::string name = e->d_name;
-                if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) names.push_back(name);
+                if (name.size() > 3 && name.compare(name.size() - 3, 3, ".px") == 0) names.push_back(name);
             }
             closedir(d);
         }
         std::sort(names.begin(), names.end());
         for (const std::string& name : names) {
-            SDL_Surface* s = IMG_Load((std::string(pictures) + "/" + name).c_str());
-            if (!s) {
-                std::fprintf(stderr, "%s: %s\n", name.c_str(), IMG_GetError());
+            int tw = 0, th = 0;
+            SDL_Texture* t = bench::uploadReadyBitmap(renderer, std::string(pictures) + "/" + name, &tw, &th);
+            if (!t) {
+                std::fprintf(stderr, "%s: not a ready bitmap\n", name.c_str());
                 return 1;
             }
-            SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
-            SDL_FreeSurface(s);
-            if (!t) continue;
-            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
             textures.push_back(t);
+            places.push_back({0, 0, static_cast<float>(tw), static_cast<float>(th)});
         }
     }
 #else
@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
 #endif
     SDL_SetRenderDrawColor(renderer, 143, 211, 255, 255);
     SDL_RenderClear(renderer);
-    for (SDL_Texture* t : textures)
-        SDL_RenderCopy(renderer, t, nullptr, nullptr);
+    for (std::size_t i = 0; i < textures.size(); ++i)
+        SDL_RenderCopyF(renderer, textures[i], nullptr, &places[i]);
     SDL_RenderPresent(renderer);
     // GL defers its work: a one-pixel read-back waits until the frame is really done.
     Uint32 pixel = 0;

@@ -1,8 +1,9 @@
 // Peak memory of a play-through: the play bot plays 20 levels from the main menu through the
 // UI (with the game's own advertisements), every frame drawn in a window, as fast as it runs.
 // The bound is the peak resident memory of the bare SDL program (same driver and renderer) plus
-// the decoded size of the pictures in use (every picture drawn during the run, at the largest
-// raster size it was drawn at, four bytes a pixel) plus 20 MB.
+// the pictures the heaviest scene holds (of each scene visit, every picture drawn during it at
+// the largest raster size it was drawn at, four bytes a texel; the visit with the most) plus
+// 20 MiB. The pictures of the whole run are printed too.
 //
 // The game's renderer itself waits for each GL frame, so that its queue stays bounded where no
 // display paces it; by default the benchmark also reads one pixel back after each frame, as
@@ -45,6 +46,11 @@ int main(int argc, char** argv) {
 
     const auto t0 = bench::nowNs();
     std::map<std::string, long> inUse; // picture -> decoded bytes, over the whole run
+    std::map<std::string, long> visit; // the same, over the current scene visit
+    eng::ObjectId visitCamera = 0;
+    long heaviestBytes = 0;
+    std::size_t heaviestCount = 0;
+    std::string heaviestScene;
     long framesRun = 0, peakSeen = 0, anonAtPeak = 0, fileAtPeak = 0;
     std::vector<int> completed;
     std::string failure, driver;
@@ -88,10 +94,28 @@ int main(int argc, char** argv) {
                             static_cast<double>(bench::statusKb("RssAnon")) / 1024.0,
                             eng::drawing::textures().size());
             }
+            // A scene load makes a new main camera: a new visit.
+            const eng::Camera* cam = eng::Camera::main();
+            const eng::ObjectId camId = cam ? cam->gameObject().id() : 0;
+            if (camId != visitCamera) {
+                visitCamera = camId;
+                visit.clear();
+            }
             // Sampled every few frames: enough to see every scene's pictures.
-            if (++framesRun % 5 == 0)
-                for (const bench::Picture& p : bench::picturesInUse())
+            if (++framesRun % 5 == 0) {
+                for (const bench::Picture& p : bench::picturesInUse()) {
                     inUse[p.path] = std::max(inUse[p.path], p.bytes());
+                    visit[p.path] = std::max(visit[p.path], p.bytes());
+                }
+                long held = 0;
+                for (const auto& [path, bytes] : visit)
+                    held += bytes;
+                if (held > heaviestBytes) {
+                    heaviestBytes = held;
+                    heaviestScene = eng::engine().sceneName();
+                    heaviestCount = visit.size();
+                }
+            }
             return true;
         });
         self = &player;
@@ -105,7 +129,7 @@ int main(int argc, char** argv) {
     const double seconds = static_cast<double>(bench::nowNs() - t0) / 1e9;
 
     const double boundKb =
-        static_cast<double>(bareKb) + static_cast<double>(pictureBytes) / 1024.0 + 20.0 * 1024.0;
+        static_cast<double>(bareKb) + static_cast<double>(heaviestBytes) / 1024.0 + 20.0 * 1024.0;
     std::printf("renderer %s (bare: %s), 1280 x 720, %s\n", driver.c_str(),
                 b.values.count("renderer") ? b.values.at("renderer").c_str() : "?",
                 wait ? "each frame also read back" : "no read-back by the benchmark");
@@ -114,15 +138,17 @@ int main(int argc, char** argv) {
     if (std::getenv("BENCH_LIST_PICTURES"))
         for (const auto& [key, bytes] : inUse)
             std::printf("    %-40s %8.2f MB\n", key.c_str(), static_cast<double>(bytes) / 1e6);
-    std::printf("pictures in use: %zu, %.1f MB decoded\n", inUse.size(),
-                static_cast<double>(pictureBytes) / 1e6);
-    std::printf("bare SDL peak resident memory: %.1f MB\n", static_cast<double>(bareKb) / 1024.0);
+    std::printf("pictures drawn in the whole run: %zu, %.1f MiB decoded\n", inUse.size(),
+                static_cast<double>(pictureBytes) / 1048576.0);
+    std::printf("the heaviest scene (\"%s\") holds %zu pictures, %.1f MiB decoded\n", heaviestScene.c_str(),
+                heaviestCount, static_cast<double>(heaviestBytes) / 1048576.0);
+    std::printf("bare SDL peak resident memory: %.1f MiB\n", static_cast<double>(bareKb) / 1024.0);
     std::printf(
-        "game peak resident memory:     %.1f MB (at the peak: %.1f MB anonymous, %.1f MB file-backed)\n",
+        "game peak resident memory:     %.1f MiB (at the peak: %.1f MiB anonymous, %.1f MiB file-backed)\n",
         static_cast<double>(peakKb) / 1024.0, static_cast<double>(anonAtPeak) / 1024.0,
         static_cast<double>(fileAtPeak) / 1024.0);
-    std::printf("bound bare + pictures + 20 MB: %.1f MB -> %.2f of the bound: %s\n", boundKb / 1024.0,
-                static_cast<double>(peakKb) / boundKb,
+    std::printf("bound bare + heaviest scene's pictures + 20 MiB: %.1f MiB -> %.2f of the bound: %s\n",
+                boundKb / 1024.0, static_cast<double>(peakKb) / boundKb,
                 static_cast<double>(peakKb) <= boundKb ? "met" : "MISSED");
     return failure.empty() ? 0 : 1;
 }

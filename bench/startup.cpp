@@ -1,56 +1,29 @@
 // Start-up: from process start to the first presented frame of "Menu", against a floor program
-// that opens the same window and shows the same menu pictures from ready bitmaps of the same
-// pixel sizes (PNG files loaded with SDL2_image, uploaded, presented once), and against the bare
-// window. The game runs with a warm picture cache (rasters kept by an earlier run) and a cold
-// one (the cache folder removed before the run). The programs run in turn, in a rotating order,
-// so that the machine's noise falls on all alike; the figures are ratios of the medians.
+// that opens the same window and shows the same menu pictures from ready bitmaps (the pixels the
+// game's textures hold, read raw and uploaded, each drawn once at its own size, as the game reads
+// its cached rasters), and against the bare window. The game runs with a warm picture cache
+// (rasters kept by an earlier run) and a cold one (the cache folder removed before the run). The
+// programs run in turn, in a rotating order, so that the machine's noise falls on all alike; the
+// figures are ratios of the medians.
 //   bench_startup [--runs N] [--software]
 // Environment: SDL_VIDEODRIVER (default offscreen), SDL_AUDIODRIVER (default dummy).
 #include "GameBench.h"
 
-#include <SDL_image.h>
-
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The pictures of the menu's first frame, written as PNG files at their raster sizes.
+// The pictures of the menu's first frame, written as ready bitmaps.
 std::vector<bench::Picture> writeMenuBitmaps(bool software, const fs::path& out) {
-    std::vector<bench::Picture> pictures;
-    {
-        bench::GameRun run(false, software);
-        eng::engine().loadSceneNow("Menu");
-        MApplication::instance();
-        run.frame();
-        pictures = bench::picturesInUse();
-    }
-    fs::create_directories(out);
-    for (const bench::Picture& p : pictures) {
-        SDL_Surface* s = nullptr;
-        if (p.vector) {
-            std::ifstream in(p.file, std::ios::binary);
-            const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-            s = IMG_LoadSizedSVG_RW(rw, p.width, p.height);
-            SDL_RWclose(rw);
-        } else {
-            s = IMG_Load(p.file.c_str());
-        }
-        if (!s) {
-            std::fprintf(stderr, "%s: %s\n", p.path.c_str(), IMG_GetError());
-            continue;
-        }
-        std::string flat = p.path;
-        for (char& c : flat)
-            if (c == '/') c = '_';
-        IMG_SavePNG(s, (out / (flat + ".png")).c_str());
-        SDL_FreeSurface(s);
-    }
+    bench::GameRun run(false, software);
+    eng::engine().loadSceneNow("Menu");
+    MApplication::instance();
+    run.frame();
+    std::vector<bench::Picture> pictures = bench::picturesInUse();
+    bench::writeReadyBitmaps(pictures, out);
     return pictures;
 }
 
@@ -154,8 +127,8 @@ int main(int argc, char** argv) {
     std::printf("game Menu, cold cache  first frame: median %6.1f ms, min %6.1f ms\n", med[Cold],
                 bench::minimum(ms[Cold]));
     const double warm = med[Warm] / med[Floor], cold = med[Cold] / med[Floor];
-    std::printf("warm / floor %.2f (target at most 1.30): %s\n", warm, warm <= 1.3 ? "met" : "MISSED");
-    std::printf("cold / floor %.2f (target at most 2.00): %s\n", cold, cold <= 2.0 ? "met" : "MISSED");
+    std::printf("warm / floor %.2f (target at most 1.10): %s\n", warm, warm <= 1.1 ? "met" : "MISSED");
+    std::printf("cold / floor %.2f (target at most 1.50): %s\n", cold, cold <= 1.5 ? "met" : "MISSED");
     std::printf("warm / bare window %.2f, cold / bare window %.2f\n", med[Warm] / med[Bare],
                 med[Cold] / med[Bare]);
     return 0;

@@ -2,8 +2,9 @@
 // process (window and renderer, component registry, scene file, application start-up, first
 // frame up to a one-pixel read-back), with the pictures that first frame decoded. The time spent
 // in SDL_mixer's sound loading and in SDL2_image's SVG rasterising is summed by standing in for
-// those two calls (passed on to the libraries). The picture cache is a folder of its own under the
-// temporary folder, kept between runs: the first run after --cold finds it empty, later ones warm.
+// those two calls (passed on to the libraries). The runtime has the game binary's folder names,
+// and the user's cache folder is one of its own under the temporary folder, kept between runs: the
+// first run after --cold finds its picture cache empty, later ones warm.
 //   bench_startup_phases [--software] [--cold]
 // Environment: SDL_VIDEODRIVER (default offscreen), SDL_AUDIODRIVER (default dummy).
 #include "GameBench.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     o.headless = false;
     o.software = software;
     o.prefsFolder = prefs;
+    o.appFolder = {"brenvolk", "doctor"}; // as src/app/main.cpp: the cache folder counted above
     auto runtime = std::make_unique<eng::Runtime>(o);
     const auto t1 = bench::nowNs();
     const long anon1 = bench::statusKb("RssAnon");

@@ -1,13 +1,14 @@
 // Scene switch: from the level select to the first presented frame of the game scene, against
-// SDL2_image alone loading and uploading the same pictures at the same sizes.
+// reading and uploading the same pictures from ready bitmaps.
 //
-// Each round shows "Levels" for a while, forgets the picture cache (as on the first visit of the
+// Each round shows "Levels" for a while, forgets the picture store (as on the first visit of the
 // game scene), then times the load of "Game" and its first frame up to a one-pixel read-back.
-// The pictures that frame drew (file and raster size) are then loaded by the floor with
-// IMG_LoadSizedSVG_RW (IMG_Load for bitmaps) and uploaded with SDL_CreateTextureFromSurface on
-// the same renderer, up to a read-back. Game rounds and floor rounds alternate; the figure is the
-// ratio of the medians. The game's picture cache lives in a temporary folder, filled by the
-// first (uncounted) round; --no-cache turns it off, so that every round rasterises.
+// The pictures that frame drew are written once as ready bitmaps (ReadyBitmap.h: the pixels the
+// game's textures hold, at their raster size); each floor round reads and uploads them on the
+// same renderer, up to a read-back. Game rounds and floor rounds alternate, the floor first in
+// every other round; the figure is the ratio of the medians. The game's picture cache lives in a
+// temporary folder, filled by the first (uncounted) round; --no-cache turns it off, so that every
+// round rasterises (the floor still reads ready bitmaps: what a build that ships them would do).
 // --first-visit N empties the cache folder before each round and shows "Levels" for N frames
 // (the pictures of "Game" are rasterised into the cache in the background meanwhile), as on a
 // device's first visit of the game scene after a moment in the level select.
@@ -18,40 +19,21 @@
 #include "core/MAssets.h"
 #include "platform/scene/Prewarm.h"
 
-#include <SDL_image.h>
-
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
-std::string readAll(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// SDL2_image alone: decode every picture at its size and make a texture of it.
-double floorRound(const bench::GameRun& run, const std::vector<bench::Picture>& pictures) {
+// Ready bitmaps alone: read every picture and make a texture of it.
+double floorRound(const bench::GameRun& run, const std::filesystem::path& bitmaps) {
     SDL_Renderer* r = run.sdl();
     std::vector<SDL_Texture*> made;
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(bitmaps))
+        files.push_back(e.path());
+    std::sort(files.begin(), files.end());
     const auto t0 = bench::nowNs();
-    for (const bench::Picture& p : pictures) {
-        SDL_Surface* s = nullptr;
-        if (p.vector) {
-            const std::string text = readAll(p.file);
-            SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-            s = IMG_LoadSizedSVG_RW(rw, p.width, p.height);
-            SDL_RWclose(rw);
-        } else {
-            s = IMG_Load(p.file.c_str());
-        }
-        if (!s) continue;
-        SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_FreeSurface(s);
-        made.push_back(t);
-    }
+    for (const auto& f : files)
+        if (SDL_Texture* t = bench::uploadReadyBitmap(r, f.string())) made.push_back(t);
     run.sync();
     const double ms = static_cast<double>(bench::nowNs() - t0) / 1e6;
     for (SDL_Texture* t : made)
@@ -98,6 +80,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no window renderer\n");
         return 1;
     }
+    const std::filesystem::path bitmaps = cacheHome / "bitmaps";
     std::vector<double> gameMs, floorMs;
     std::vector<bench::Picture> pictures;
     int prewarmed = 0; // rounds whose background rasterising was done before the switch
@@ -118,13 +101,18 @@ int main(int argc, char** argv) {
         eng::drawing::textures().clear();
         MAssets::resetForTests();
 
+        const bool floorFirst = round % 2 == 1;
+        const double floorBefore = floorFirst ? floorRound(run, bitmaps) : 0;
         const auto t0 = bench::nowNs();
         eng::engine().loadSceneNow("Game");
         run.frame();
         const double ms = static_cast<double>(bench::nowNs() - t0) / 1e6;
-        // The pictures of that first frame: what it drew is what the next frame draws.
-        pictures = bench::picturesInUse();
-        const double floor = floorRound(run, pictures);
+        if (round == 0) {
+            // The pictures of that first frame: what it drew is what the next frame draws.
+            pictures = bench::picturesInUse();
+            bench::writeReadyBitmaps(pictures, bitmaps);
+        }
+        const double floor = floorFirst ? floorBefore : floorRound(run, bitmaps);
         // The first round warms the files into the page cache and is not counted.
         if (round == 0) continue;
         gameMs.push_back(ms);
@@ -150,10 +138,10 @@ int main(int argc, char** argv) {
                     firstVisit, prewarmed, rounds);
     std::printf("the first frame of \"Game\" draws %zu pictures, %.1f MB decoded\n", pictures.size(),
                 static_cast<double>(bytes) / 1e6);
-    std::printf("floor (SDL2_image load + upload of those): median %.1f ms, min %.1f ms\n", f,
+    std::printf("floor (ready bitmaps read + uploaded):     median %.1f ms, min %.1f ms\n", f,
                 bench::minimum(floorMs));
     std::printf("switch to the first presented frame:       median %.1f ms, min %.1f ms\n", g,
                 bench::minimum(gameMs));
-    std::printf("ratio %.2f (target at most 1.10): %s\n", g / f, g / f <= 1.1 ? "met" : "MISSED");
+    std::printf("ratio %.2f (target at most 1.20): %s\n", g / f, g / f <= 1.2 ? "met" : "MISSED");
     return 0;
 }

@@ -47,6 +47,9 @@ const StepName kSteps[] = {
     {"finish", Step::Kind::Finish, true, false},
     {"ad", Step::Kind::Ad, false, false},
     {"gate", Step::Kind::Gate, false, false},
+    {"heal-one", Step::Kind::HealOne, true, false},
+    {"wrong", Step::Kind::Wrong, true, false},
+    {"face", Step::Kind::Face, false, true},
     {"wait", Step::Kind::Wait, false, true},
 };
 
@@ -194,7 +197,7 @@ class Reader {
             if (n.takesArg) {
                 if (eq == std::string::npos) return error("step \"" + name + "\" needs =N");
                 const std::string v = text.substr(eq + 1);
-                const int hi = n.kind == Step::Kind::Tool ? 4 : 6000;
+                const int hi = n.kind == Step::Kind::Tool || n.kind == Step::Kind::Face ? 4 : 6000;
                 if (!parseInt(v, s.arg) || s.arg < 1 || s.arg > hi)
                     return error("bad number \"" + v + "\" for step \"" + name + "\" (1.." +
                                  std::to_string(hi) + ")");

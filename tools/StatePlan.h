@@ -25,6 +25,10 @@
 //   finish       the finish popup, as the end of a round opens it
 //   ad           the house advertisement with its close button (any scene)
 //   gate         the parental gate with a digit typed (any scene)
+//   heal-one     the play bot heals one point more, and the picture follows at once (its sparkles)
+//   wrong        the held instrument is stroked onto an injury it does not heal now
+//   face=N       every character shows a face now (any scene): 1 a blink, 2 a flinch,
+//                3 relief, 4 the cheer of a healed level (for pictures of the faces)
 //   wait=N       N frames more (any scene)
 // Every state line is expanded into one state per size and language.
 #include <iosfwd>
@@ -34,9 +38,24 @@
 namespace shot {
 
 struct Step {
-    enum class Kind { Tray, Tool, HealHalf, HealAll, Next, Pause, LevelUp, Finish, Ad, Gate, Wait };
+    enum class Kind {
+        Tray,
+        Tool,
+        HealHalf,
+        HealAll,
+        Next,
+        Pause,
+        LevelUp,
+        Finish,
+        Ad,
+        Gate,
+        HealOne,
+        Wrong,
+        Face,
+        Wait
+    };
     Kind kind;
-    int arg = 0; // the instrument (1..4) of Tool, the frames of Wait
+    int arg = 0; // the instrument (1..4) of Tool, the face (1..4) of Face, the frames of Wait
 };
 
 struct Size {

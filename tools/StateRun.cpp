@@ -3,10 +3,13 @@
 #include "ShotKit.h"
 
 #include "bot/PlayBot.h"
+#include "bot/Touch.h"
 #include "core/MApplication.h"
 #include "data/Localization.h"
 #include "game/ClassState.h"
+#include "game/DamageScript.h"
 #include "game/Game.h"
+#include "game/Healing.h"
 #include "game/Registration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -14,6 +17,7 @@
 #include "scenes/MFinishLvl.h"
 #include "scenes/MPopup.h"
 #include "ui/MButton.h"
+#include "ui/MCharacter.h"
 
 #include <cstdio>
 #include <system_error>
@@ -37,6 +41,8 @@ class Stepper {
             return openGate(runtime_, false) || fail("the parental gate did not open");
         case Step::Kind::Ad:
             return showHouseAd(runtime_) || fail("the advertisement did not show");
+        case Step::Kind::Face:
+            return face(s.arg);
         default:
             break;
         }
@@ -52,6 +58,10 @@ class Stepper {
             return heal(*game, game->TotalCountHeal) && nextButtonUp(*game);
         case Step::Kind::Next:
             return next(*game);
+        case Step::Kind::HealOne:
+            return heal(*game, game->CurrentCountHeal + 1, 0);
+        case Step::Kind::Wrong:
+            return wrong(*game);
         case Step::Kind::Pause:
             return openPopup(runtime_, *game, "pause") || fail("the pause popup did not open");
         case Step::Kind::LevelUp:
@@ -113,7 +123,7 @@ class Stepper {
     }
 
     // The play bot heals until `points` are in: its run is stopped at the frame they are.
-    bool heal(Game& game, int points) {
+    bool heal(Game& game, int points, int settle = 30) {
         if (game.TotalCountHeal == 0) return fail("the level has nothing to heal");
         if (game.CurrentCountHeal >= points) return true;
         bot::PlayBot b([this, &game, points] {
@@ -125,8 +135,45 @@ class Stepper {
             return botFailed(b, "healed " + std::to_string(game.CurrentCountHeal) + " of " +
                                     std::to_string(points) + " points");
         std::printf("  healed %d of the level's %d points\n", game.CurrentCountHeal, game.TotalCountHeal);
-        frames(runtime_, 30);
+        frames(runtime_, settle);
         return true;
+    }
+
+    bool face(int which) {
+        const auto all = eng::engine().findObjectsOfType<MCharacter>();
+        for (MCharacter* c : all) {
+            if (which == 1) c->blinkNow(1.f); // held for the picture
+            if (which == 2) c->flinch();
+            if (which == 3) c->relief();
+            if (which == 4) c->cheer();
+        }
+        return !all.empty() || fail("no character in the scene");
+    }
+
+    // The held instrument onto the first injury whose current stage another instrument heals.
+    bool wrong(Game& game) {
+        eng::GameObject* tool = game.instrument;
+        if (!tool) return fail("wrong: no instrument in hand (tool=N first)");
+        int held = -1;
+        for (int i = 0; i < healing::kInstrumentCount; ++i)
+            if (tool->name() == healing::kInstruments[static_cast<size_t>(i)].object) held = i;
+        for (eng::GameObject* dot : game.AllDots)
+            for (eng::Transform* c : dot ? dot->transform().children() : std::vector<eng::Transform*>{}) {
+                eng::GameObject& d = c->gameObject();
+                const auto* ds = d.getComponent<DamageScript>();
+                const int fits =
+                    ds ? healing::toolForStage(d.name(), ds->CurD) : healing::instrumentOfTag(d.tag());
+                if (fits < 0 || fits == held) continue;
+                const eng::Vec3 at = d.transform().position();
+                const bot::Finger hand(bot::Finger::Kind::Touch, [this] {
+                    runtime_.frame();
+                    return true;
+                });
+                hand.drag(bot::pointerFor(*tool, at + eng::Vec3{0, -0.9f, 0}), bot::pointerFor(*tool, at), 4,
+                          0);
+                return true;
+            }
+        return fail("wrong: every injury is healed by the held instrument");
     }
 
     bool nextButtonUp(Game& game) {

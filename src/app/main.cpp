@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     options.appFolder = {"brenvolk", "doctor"};
     options.prewarmWhile = {"Menu", "Levels"};
     options.prewarmScene = "Game";
+    options.endsProcess = true;
     std::string screenshot, scene = "Menu", lang;
     int frames = 30;
     int autoplay = 0;

@@ -1,6 +1,7 @@
 #include "game/DamageScript.h"
 
 #include "game/Game.h"
+#include "game/Instruments.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/Tweens.h"
 #include "scenes/SceneButtons.h"
@@ -14,7 +15,7 @@ void DamageScript::HideDamage() {
     if (last)
         if (auto* cc = gameObject().getComponent<eng::CircleCollider2D>()) cc->setEnabled(false);
     if (Game* game = Game::instance()) game->addHealPoint();
-    if (last) eng::tween::alpha(gameObject(), 0, 0.5f);
+    if (last) eng::tween::alpha(gameObject(), 0, Instrument::kHealSeconds);
 }
 
 void DamageScript::ResetDamage() {

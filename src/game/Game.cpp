@@ -8,6 +8,7 @@
 #include "game/HintCue.h"
 #include "game/LevelSchedule.h"
 #include "game/OrientationLayout.h"
+#include "game/Responses.h"
 #include "input/MoveCam.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -48,12 +49,6 @@ GameObject* findAny(const std::string& name) {
 // The current player's key of a progress value (current level, restyling).
 std::string progressKey(const char* name) {
     return MApplication::instance().profile.key(name);
-}
-
-eng::tween::Options delayed(float seconds) {
-    eng::tween::Options o;
-    o.delay = seconds;
-    return o;
 }
 
 } // namespace
@@ -609,8 +604,10 @@ void Game::CheckDamage() {
         NextBtn->setAlpha(1);
         if (auto* bc = NextBtn->gameObject().getComponent<eng::BoxCollider2D>()) bc->setEnabled(true);
     }
-    if (GameObject* holder = engine().find("plastriki")) eng::tween::alpha(*holder, 0, 3.f, delayed(0.1f));
+    // The plasters go quickly: the arms go up for the cheer.
+    if (GameObject* holder = engine().find("plastriki")) eng::tween::alpha(*holder, 0, 0.3f);
     scenes::playSound("finishsnd2");
+    if (Responses* r = Responses::instance()) r->levelHealed();
     GameObject* camObj = engine().find("Main Camera");
     Game* g = camObj ? camObj->getComponent<Game>() : nullptr;
     if (g && g->stars) engine().instantiate(*g->stars);
@@ -708,6 +705,7 @@ void Game::selectInstrument(int i) {
     showSlot(i, false);
     instrument = tool;
     justTaken_ = tool != nullptr;
+    if (Responses* r = Responses::instance(); r && tool) r->toolTaken(*tool);
 }
 
 void Game::followPointer() {
@@ -735,7 +733,8 @@ void Game::StonSound() {
     if (!Ston) return;
     eng::AudioSourceComponent* src = Ston->source();
     if (!src || src->isPlaying()) return;
-    if (Clips.size() >= 4) src->setClip(Clips[static_cast<size_t>(eng::random::range(0, 4))]);
+    // Which sigh is the effects' stream's: a sound's length must not shift the levels' draws.
+    if (Clips.size() >= 4) src->setClip(Clips[static_cast<size_t>(eng::random::effectRange(0, 4))]);
     Ston->play();
 }
 
@@ -743,7 +742,7 @@ void Game::Ston2Sound() {
     if (!Ston2) return;
     eng::AudioSourceComponent* src = Ston2->source();
     if (!src || src->isPlaying()) return;
-    if (Clips.size() >= 4) src->setClip(Clips[static_cast<size_t>(eng::random::range(0, 4))]);
+    if (Clips.size() >= 4) src->setClip(Clips[static_cast<size_t>(eng::random::effectRange(0, 4))]);
     Ston2->play();
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/DamageScript.h"
 #include "game/Game.h"
+#include "game/Responses.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Physics.h"
@@ -12,12 +13,6 @@
 using eng::engine;
 
 namespace {
-
-eng::tween::Options delayed(float seconds) {
-    eng::tween::Options o;
-    o.delay = seconds;
-    return o;
-}
 
 void disableCircle(eng::GameObject& o) {
     if (auto* cc = o.getComponent<eng::CircleCollider2D>()) cc->setEnabled(false);
@@ -35,19 +30,48 @@ void Instrument::Start() {
 
 void Instrument::OnTriggerEnter2D(eng::Collider2D& other) {
     eng::GameObject& damage = other.gameObject();
+    // The answer to the touch comes first, so that a first touch flinches before the relief.
+    answerTouch(damage);
     // Check A: a single damage of this instrument's kind.
-    if (damage.compareTag(healsTag()) && GameInst) healSingle(damage);
+    if (damage.compareTag(healsTag()) && GameInst) {
+        healSingle(damage);
+        answerHeal(damage);
+    }
     // Check B: a staged damage whose current stage is this instrument's kind. Both checks run
     // on every contact; the completion sequence may already have run inside check A.
     const int stage = stageFor(damage.name());
     if (stage < 0) return;
-    if (auto* ds = damage.getComponent<DamageScript>(); ds && ds->CurD == stage) ds->HideDamage();
+    if (auto* ds = damage.getComponent<DamageScript>(); ds && ds->CurD == stage) {
+        ds->HideDamage();
+        answerHeal(damage);
+    }
+}
+
+void Instrument::answerTouch(eng::GameObject& damage) const {
+    Responses* r = Responses::instance();
+    if (!r || !GameInst) return;
+    bool fits = false;
+    if (healing::instrumentOfTag(damage.tag()) >= 0) {
+        fits = damage.compareTag(healsTag());
+    } else if (auto* ds = damage.getComponent<DamageScript>();
+               ds && !healing::stagedLetters(damage.name()).empty()) {
+        if (ds->CurD >= static_cast<int>(ds->Damages.size())) return; // healed, fading
+        fits = stageFor(damage.name()) == ds->CurD;
+    } else {
+        return; // not an injury
+    }
+    r->touched(kind, damage, fits);
+}
+
+void Instrument::answerHeal(eng::GameObject& damage) const {
+    if (Responses* r = Responses::instance(); r && GameInst)
+        r->healed(kind, damage, GameInst->CurrentCountHeal, GameInst->TotalCountHeal);
 }
 
 // ---------------------------------------------------------------- 1: wounds
 
 void InstrumentOne::healSingle(eng::GameObject& damage) {
-    eng::tween::color(damage, {0, 0, 0, 0}, 1.f);
+    eng::tween::color(damage, {0, 0, 0, 0}, kHealSeconds);
     disableCircle(damage);
     GameInst->StonSound();
     GameInst->addHealPoint();
@@ -70,8 +94,8 @@ void InstrumentTwo::healSingle(eng::GameObject& damage) {
         eng::log::error("InstrumentTwo: the scene needs \"plastr\" and \"plastriki\"");
     }
     scenes::playSound("scream2");
-    // The cut stays visible for a second under the plaster, then fades.
-    eng::tween::alpha(damage, 0, 4.f, delayed(1.f));
+    // The cut fades under the plaster.
+    eng::tween::alpha(damage, 0, kHealSeconds);
     GameInst->addHealPoint();
 }
 
@@ -106,7 +130,7 @@ void InstrumentThree::healSingle(eng::GameObject& damage) {
 // ---------------------------------------------------------------- 4: sores
 
 void InstrumentFour::healSingle(eng::GameObject& damage) {
-    eng::tween::alpha(damage, 0, 2.f);
+    eng::tween::alpha(damage, 0, kHealSeconds);
     removeCircle(damage);
     scenes::playSound("cream");
     GameInst->addHealPoint();

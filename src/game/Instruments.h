@@ -23,15 +23,24 @@ class Instrument : public eng::Component {
     void Start() override;
     /// Check A (a single damage with this instrument's tag), then check B (a staged damage).
     void OnTriggerEnter2D(eng::Collider2D& other) override;
+    bool listensForContacts() const override { return true; }
 
     /// The single-damage tag this instrument heals.
     const char* healsTag() const { return healing::kInstruments[static_cast<size_t>(kind)].tag; }
     /// The stage index this instrument heals on a staged copy of that name, or -1.
     int stageFor(const std::string& objectName) const { return healing::stageOf(objectName, kind); }
 
+    /// Seconds from the touch to a healed injury's picture gone.
+    static constexpr float kHealSeconds = 0.35f;
+
   protected:
     explicit Instrument(int k) : kind(k) {}
     virtual void healSingle(eng::GameObject& damage) = 0;
+
+  private:
+    // What the child sees and hears (Responses); nothing of the rules.
+    void answerTouch(eng::GameObject& damage) const;
+    void answerHeal(eng::GameObject& damage) const;
 };
 
 /// Instrument 1, wounds: the wound fades to transparent black.

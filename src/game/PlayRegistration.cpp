@@ -8,6 +8,7 @@
 #include "game/HintCue.h"
 #include "game/Instruments.h"
 #include "game/OrientationLayout.h"
+#include "game/Responses.h"
 #include "input/MoveCam.h"
 #include "platform/core/SceneFile.h"
 
@@ -25,4 +26,5 @@ void registerPlayComponents() {
     ComponentRegistry::add<InstrumentFour>("InstrumentFour");
     ComponentRegistry::add<MoveCam>("MoveCam");
     ComponentRegistry::add<OrientationLayout>("OrientationLayout");
+    ComponentRegistry::add<Responses>("Responses");
 }

@@ -103,6 +103,9 @@ void Settings::showMascot() {
             }
     }
     r->setEnabled(fits);
+    // Its parts (the waving arm, the lids of a blink) go with it.
+    for (eng::Transform* part : Mascot->transform().children())
+        part->gameObject().setActive(fits);
 }
 
 // The heading stays clear of the back button in the corner, in every language and orientation.

@@ -4,6 +4,7 @@
 #include "ui/LabelUpUi.h"
 #include "ui/MAnimatedSprite.h"
 #include "ui/MButton.h"
+#include "ui/MCharacter.h"
 #include "ui/MLabel.h"
 #include "ui/MLevelButton.h"
 #include "ui/MSlider.h"
@@ -24,4 +25,5 @@ void registerUiComponents() {
     ComponentRegistry::add<MSlider>("MSlider");
     ComponentRegistry::add<MAnimatedSprite>("MAnimatedSprite");
     ComponentRegistry::add<MSortingLayer>("MSortingLayer");
+    ComponentRegistry::add<MCharacter>("MCharacter");
 }

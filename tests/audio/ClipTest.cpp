@@ -52,7 +52,8 @@ TEST_F(Clips, LengthInSecondsInEveryMode) {
             SCOPED_TRACE(c.path);
             auto clip = sys.clip(c.path);
             ASSERT_NE(clip, nullptr);
-            EXPECT_EQ(clip->chunk() != nullptr, !headless);
+            // Music-sized files stream and are never decoded whole.
+            EXPECT_EQ(clip->chunk() != nullptr, !headless && !clip->streams());
             // Decoding resamples to the mixer's rate, which may round by a frame or so.
             EXPECT_NEAR(clip->length(), c.seconds, 0.002f);
         }

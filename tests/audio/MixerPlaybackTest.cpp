@@ -157,7 +157,7 @@ TEST_F(Mixer, ShutdownStopsSourcesWhichThenStaySilent) {
 }
 
 // Music-sized clips stream on the music channel: nothing is decoded whole, the end is reported
-// as for a channel, and a second long clip while the first streams plays decoded instead.
+// as for a channel, and a second long clip while the first streams stays silent.
 TEST_F(Mixer, LongClipsStreamAndAreNeverDecodedWhole) {
     // 1.5 s of 44.1 kHz stereo: just above the streaming size.
     assets.write("snd/music.wav", audiotest::makeWav({44100, 2, 16, 66150, false}));
@@ -184,13 +184,23 @@ TEST_F(Mixer, LongClipsStreamAndAreNeverDecodedWhole) {
     src.unpause();
     EXPECT_TRUE(src.isPlaying());
 
-    AudioSource second(sys);
-    second.setClip(music);
-    second.play();
-    EXPECT_TRUE(second.isPlaying());
-    EXPECT_FALSE(second.isStreaming());
-    EXPECT_GE(second.channel(), 0);
-    second.stop();
+    // A second long clip while the first streams stays silent rather than being decoded whole
+    // onto a channel (a scene's copy of the kept music does this as it wakes).
+    assets.write("snd/music2.wav", audiotest::makeWav({44100, 2, 16, 66150, false}));
+    auto otherMusic = sys.clip("snd/music2");
+    ASSERT_NE(otherMusic, nullptr);
+    for (const auto& clip : {music, otherMusic}) {
+        AudioSource second(sys);
+        second.setClip(clip);
+        second.play();
+        EXPECT_FALSE(second.isPlaying());
+        EXPECT_FALSE(second.isStreaming());
+        EXPECT_EQ(second.channel(), -1);
+        EXPECT_FALSE(clip->decoded());
+        EXPECT_EQ(clip->chunk(), nullptr);
+    }
+    EXPECT_EQ(sys.streaming(), &src);
+    EXPECT_TRUE(src.isPlaying());
 
     const double took = waitForEnd(src);
     EXPECT_GT(took, 1.0) << "ended too soon";
@@ -241,6 +251,39 @@ TEST(MixerOpen, OnlyOneSystemHoldsTheMixer) {
     EXPECT_EQ(cap.count(eng::LogLevel::Error), 1);
     first.shutdown();
     EXPECT_EQ(second.init(), AudioMode::Mixer);
+}
+
+// A game that quits leaves the output to the process's end (closing it waits for the audio thread
+// to play out two buffers): every sound stops and the samples go, but the device stays open, and
+// the process still ends cleanly. Run in a child process, which keeps the mixer to its end.
+TEST(MixerOpen, AQuittingGameLeavesTheOutputOpenButSilent) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto quit = [](bool leave) {
+        eng::log::setEcho(false);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        audiotest::TempAssets assets;
+        assets.write("snd/music.wav", audiotest::makeWav({44100, 2, 16, 66150, false}));
+        assets.write("snd/short.wav", audiotest::makeWav({44100, 1, 16, 8820, false}));
+        AudioSystem sys;
+        if (sys.init() != AudioMode::Mixer) std::exit(3);
+        AudioSource music(sys), sound(sys);
+        music.setClip(sys.clip("snd/music"));
+        sound.setClip(sys.clip("snd/short"));
+        music.play();
+        sound.play();
+        if (!music.isStreaming() || sound.channel() < 0) std::exit(4);
+        if (leave) sys.leaveOutputToTheProcessEnd();
+        sys.shutdown();
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        const bool open = Mix_QuerySpec(&freq, &format, &channels) != 0;
+        if (music.isPlaying() || sound.isPlaying()) std::exit(5);
+        // The mixer's own state can only be asked while it is open.
+        if (open && (Mix_Playing(-1) != 0 || Mix_PlayingMusic() != 0)) std::exit(7);
+        std::exit(open == leave ? 0 : 6);
+    };
+    EXPECT_EXIT(quit(true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(quit(false), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -170,19 +170,20 @@ TEST_F(InstrumentTest, EachSingleDamageHealsWithItsOwnEffect) {
     eng::GameObject* hurt = place(2, kShinOutL, 1);
     eng::GameObject* sore = place(3, kAboveKneeR, 1);
 
-    // Wound: fades to transparent black over a second, the first character moans.
+    // Wound: fades to transparent black, quickly, and the first character sighs.
     heal(0, kForearmR);
     EXPECT_EQ(game()->CurrentCountHeal, 1);
     EXPECT_FALSE(wound->getComponent<eng::CircleCollider2D>()->enabled());
     EXPECT_TRUE(playing("Ston"));
-    seconds(0.5f);
-    EXPECT_NEAR(alphaOf(*wound), 0.5f, 0.06f);
-    seconds(0.55f);
+    seconds(Instrument::kHealSeconds / 4); // the stroke's last frames ran after the touch
+    EXPECT_GT(alphaOf(*wound), 0.f);
+    EXPECT_LT(alphaOf(*wound), 1.f);
+    seconds(Instrument::kHealSeconds / 2 + 0.05f);
     EXPECT_EQ(wound->getComponent<eng::SpriteRenderer>()->materialColor, (eng::Color{0, 0, 0, 0}));
     strokeOnto(0, dotPos(kForearmR));
     EXPECT_EQ(game()->CurrentCountHeal, 1) << "a healed damage takes no second point";
 
-    // Cut: a plaster "d2_p" under "plastriki" on the cut; the cut stays visible for a second.
+    // Cut: a plaster "d2_p" under "plastriki" on the cut; the cut fades under it.
     heal(1, kForearmL);
     EXPECT_EQ(game()->CurrentCountHeal, 2);
     EXPECT_EQ(cut->getComponent<eng::CircleCollider2D>(), nullptr) << "its collider is removed";
@@ -196,9 +197,9 @@ TEST_F(InstrumentTest, EachSingleDamageHealsWithItsOwnEffect) {
     EXPECT_NEAR(pp.x, cp.x, 1e-4f);
     EXPECT_NEAR(pp.y, cp.y, 1e-4f);
     EXPECT_NEAR(plaster.transform().rotation(), cut->transform().rotation(), 1e-3f);
-    seconds(0.9f);
-    EXPECT_EQ(alphaOf(*cut), 1.f);
-    seconds(4.2f);
+    seconds(Instrument::kHealSeconds / 2);
+    EXPECT_GT(alphaOf(*cut), 0.f);
+    seconds(Instrument::kHealSeconds / 2 + 0.05f);
     EXPECT_EQ(alphaOf(*cut), 0.f);
     EXPECT_EQ(alphaOf(plaster), 1.f) << "plasters stay until the level is done";
 
@@ -219,14 +220,15 @@ TEST_F(InstrumentTest, EachSingleDamageHealsWithItsOwnEffect) {
     EXPECT_EQ(hsr->sprite().path, "img/newart/branch_3-2");
     EXPECT_FALSE(hurt->getComponent<eng::CircleCollider2D>()->enabled());
 
-    // Sore: cream, and it fades over two seconds.
+    // Sore: cream, and it fades as quickly.
     heal(3, kAboveKneeR);
     EXPECT_EQ(game()->CurrentCountHeal, 4);
     EXPECT_EQ(sore->getComponent<eng::CircleCollider2D>(), nullptr);
     EXPECT_TRUE(playing("cream"));
-    seconds(1.f);
-    EXPECT_NEAR(alphaOf(*sore), 0.5f, 0.06f);
-    seconds(1.05f);
+    seconds(Instrument::kHealSeconds / 4); // the stroke's last frames ran after the touch
+    EXPECT_GT(alphaOf(*sore), 0.f);
+    EXPECT_LT(alphaOf(*sore), 1.f);
+    seconds(Instrument::kHealSeconds / 2 + 0.05f);
     EXPECT_EQ(alphaOf(*sore), 0.f);
     EXPECT_FALSE(game()->LevelFinished) << "heals below the total change nothing but the counter";
     EXPECT_EQ(find("NextBtn")->getComponent<MButton>()->alpha(), 0.f);
@@ -435,17 +437,17 @@ TEST_F(InstrumentTest, TheLastHealRunsTheCompletionSequence) {
     EXPECT_TRUE(playing("finishsnd2"));
     EXPECT_NE(engine().find("Stars(Clone)"), nullptr);
     eng::GameObject& plaster = find("plastriki")->transform().child(0)->gameObject();
-    EXPECT_EQ(alphaOf(plaster), 1.f);
+    EXPECT_GT(alphaOf(plaster), 0.f);
     // A finished level counts in the level select.
     EXPECT_EQ(engine().prefs().getInt("level16"), 3);
     EXPECT_EQ(engine().prefs().getInt("maxLevel"), 18) << "levels up to index 17 open";
 
-    seconds(1.5f);
+    seconds(0.35f);
+    EXPECT_EQ(alphaOf(plaster), 0.f) << "plasters go within 0.3 s: the arms go up for the cheer";
+    seconds(1.15f);
     EXPECT_TRUE(game()->LevelFinished);
-    EXPECT_GT(alphaOf(plaster), 0.f);
     seconds(0.6f);
     EXPECT_FALSE(game()->LevelFinished) << "two seconds later the camera may move again";
     seconds(1.1f);
-    EXPECT_EQ(alphaOf(plaster), 0.f) << "plasters fade over 3 s after 0.1 s";
     EXPECT_EQ(engine().find("Stars(Clone)"), nullptr) << "the stars effect removes itself";
 }

@@ -131,6 +131,40 @@ TEST_F(Physics, DisabledColliderHasNoContactsUntilReenabled) {
     EXPECT_EQ(countPair(world.step(), mover, target), 1);
 }
 
+// Passive colliders (the damages) touch listening ones (the instrument) but never each other: not
+// when created overlapping, not when one moves or jumps across the other, and not after sleeping.
+TEST_F(Physics, PassiveCollidersTouchOnlyListeningOnes) {
+    const ColliderId a = world.createCircle(0.5f);
+    const ColliderId b = world.createCircle(0.5f);
+    const ColliderId tool = world.createCircle(0.2f);
+    world.setPose(tool, {3, 0}, 0, kOne);
+    EXPECT_TRUE(world.setListening(a, false));
+    EXPECT_TRUE(world.setListening(b, false));
+    EXPECT_FALSE(world.listening(a));
+    EXPECT_TRUE(world.listening(tool));
+    EXPECT_EQ(countPair(world.step(), a, b), 0) << "created overlapping";
+    EXPECT_FALSE(world.touching(a, b));
+    EXPECT_EQ(moveAndStep(b, {0.3f, 0}, a), 0) << "moved within";
+    EXPECT_EQ(moveAndStep(b, {5, 0}, a), 0);
+    EXPECT_EQ(moveAndStep(b, {-5, 0}, a), 0) << "swept across";
+
+    // A passive collider that moves onto a resting listening one begins a contact.
+    for (int i = 0; i < 5; ++i)
+        world.step();
+    EXPECT_EQ(moveAndStep(b, {3.2f, 0}, tool), 1);
+    EXPECT_TRUE(world.touching(b, tool));
+    EXPECT_EQ(moveAndStep(tool, {0.2f, 0}, a), 1);
+    EXPECT_EQ(moveAndStep(tool, {-3, 0}, a), 0);
+    EXPECT_EQ(moveAndStep(tool, {3, 0}, a), 1) << "swept across";
+
+    // Listening again makes the resting overlap a contact at the next step.
+    world.setPose(b, {0.3f, 0}, 0, kOne);
+    world.step();
+    EXPECT_TRUE(world.setListening(b, true));
+    EXPECT_EQ(countPair(world.step(), a, b), 1);
+    EXPECT_FALSE(world.setListening(ColliderId{}, true));
+}
+
 TEST_F(Physics, DisabledColliderIsNotSweptAcross) {
     const ColliderId target = world.createCircle(0.3f);
     const ColliderId mover = world.createCircle(0.1f);

@@ -98,7 +98,10 @@ TEST_F(RasterCacheTest, DamagedFilesAreRebuilt) {
         {"cut short", [](std::string& b) { b.resize(b.size() / 2); }},
         {"a pixel changed", [](std::string& b) { b[b.size() - 7] ^= 0x40; }},
         {"header changed", [](std::string& b) { b[0] = 'X'; }},
-        {"size in the header changed", [](std::string& b) { b[24] ^= 1; }},
+        {"whole size in the header changed", [](std::string& b) { b[24] ^= 1; }},
+        {"place in the header changed", [](std::string& b) { b[32] ^= 1; }},
+        {"kept size in the header changed", [](std::string& b) { b[40] ^= 1; }},
+        {"an older format", [](std::string& b) { b[7] = '1'; }},
         {"empty", [](std::string& b) { b.clear(); }},
     };
     EXPECT_EQ(centre().g, 255);
@@ -114,10 +117,67 @@ TEST_F(RasterCacheTest, DamagedFilesAreRebuilt) {
         const SDL_Color px = centre();
         EXPECT_EQ(px.g, 255);
         EXPECT_EQ(px.r, 0);
-        EXPECT_TRUE(cap.contains("damaged", LogLevel::Info));
+        EXPECT_TRUE(cap.contains(std::string(d.name) == "an older format" ? "older format" : "damaged",
+                                 LogLevel::Info));
         EXPECT_EQ(cap.count(LogLevel::Error), 0);
         EXPECT_EQ(readAll(file), good) << "the file is written again";
     }
+}
+
+// The opaque bounds of a raster, with one texel of margin inside the picture.
+TEST(OpaqueBounds, KeepTheTexelsThatShowAndOneOfMargin) {
+    struct Case {
+        const char* name;
+        std::vector<SDL_Rect> opaque; // rectangles of opaque texels in a 40 x 30 picture
+        RasterBounds expected;
+    } const cases[] = {
+        {"wholly opaque", {{0, 0, 40, 30}}, {{40, 30}, 0, 0, {40, 30}}},
+        {"one texel inside", {{10, 5, 1, 1}}, {{40, 30}, 9, 4, {3, 3}}},
+        {"at the corner: the margin stays inside", {{39, 29, 1, 1}}, {{40, 30}, 38, 28, {2, 2}}},
+        {"two far apart", {{2, 20, 3, 2}, {30, 3, 4, 4}}, {{40, 30}, 1, 2, {34, 21}}},
+        {"wholly transparent", {}, {{40, 30}, 0, 0, {1, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfacePtr s = filled(40, 30, {0, 0, 0, 0});
+        for (const SDL_Rect& r : c.opaque)
+            SDL_FillRect(s.get(), &r, SDL_MapRGBA(s->format, 10, 20, 30, 1)); // faint still counts
+        const RasterBounds b = opaqueBounds(*s);
+        EXPECT_EQ(b, c.expected);
+        SurfacePtr cut = cropToBounds(*s, b);
+        ASSERT_NE(cut, nullptr);
+        EXPECT_EQ((PixelSize{cut->w, cut->h}), b.kept);
+        for (const SDL_Rect& r : c.opaque)
+            EXPECT_EQ(rendertest::pixelAt(cut.get(), r.x - b.x, r.y - b.y).a, 1);
+    }
+    SurfacePtr noAlpha(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGB888));
+    SDL_FillRect(noAlpha.get(), nullptr, 0);
+    EXPECT_TRUE(opaqueBounds(*noAlpha).whole()) << "a picture without alpha shows every texel";
+}
+
+// The cache keeps only the opaque bounds and gives back the whole picture, margins included.
+TEST_F(RasterCacheTest, KeepsTheOpaqueBoundsAndTheirPlace) {
+    const std::string corner = "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'>"
+                               "<rect x='30' y='5' width='5' height='5' fill='#00ff00'/></svg>";
+    assets.write("img/corner.svg", corner);
+    for (bool cached : {false, true}) {
+        SCOPED_TRACE(cached ? "from the cache" : "rasterised");
+        store.clear();
+        auto tex = store.get("img/corner");
+        ASSERT_NE(tex, nullptr);
+        SurfacePtr whole = tex->rasterize(2.f);
+        ASSERT_NE(whole, nullptr);
+        EXPECT_EQ((PixelSize{whole->w, whole->h}), (PixelSize{80, 40}));
+        EXPECT_EQ(rendertest::pixelAt(whole.get(), 65, 15).g, 255);
+        EXPECT_EQ(rendertest::pixelAt(whole.get(), 10, 10).a, 0);
+        RasterBounds b;
+        SurfacePtr kept = tex->rasterizeKept(2.f, b);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(b, (RasterBounds{{80, 40}, 59, 9, {12, 12}}));
+        EXPECT_EQ(rendertest::pixelAt(kept.get(), 65 - 59, 15 - 9).g, 255);
+    }
+    EXPECT_EQ(fs::file_size(store.rasterCache()->fileFor(RasterCache::hash(corner), 80, 40)),
+              64u + 12u * 12u * 4u);
 }
 
 // Pictures go from the cache file to the texture in strips: every row must land where it was,

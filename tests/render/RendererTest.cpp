@@ -142,6 +142,71 @@ TEST_P(Drawing, PictureLargerThanTheScreenKeepsItsPlace) {
     EXPECT_EQ(hex(rendertest::pixelAt(frame.get(), 318, 100)), "(255,255,255)");
 }
 
+// A picture mostly transparent keeps only its opaque bounds on the GPU, and every quad is cut to
+// them: the opaque part still lands where it was, whole, cut by a region, or turned; a region
+// wholly outside them draws nothing.
+TEST_P(Drawing, TransparentMarginsAreCutAwayAndTheOpaquePartKeepsItsPlace) {
+    // 100 x 60, transparent but for a red square from (60, 20) to (80, 40).
+    assets.write("img/corner.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='60'>"
+                                   "<rect x='60' y='20' width='20' height='20' fill='#ff0000'/></svg>");
+    auto tex = store.get("img/corner");
+    ASSERT_NE(tex, nullptr);
+    PixelSize copy;
+    SDL_QueryTexture(tex->acquire(renderer->device()), nullptr, nullptr, &copy.width, &copy.height);
+    EXPECT_EQ(copy, (PixelSize{22, 22})) << "the square and one texel of margin";
+    EXPECT_EQ(tex->rasterBounds(), (RasterBounds{{100, 60}, 59, 19, {22, 22}}));
+
+    const struct Case {
+        const char* name;
+        Sprite sprite;
+        std::array<Vec2, 4> corners;
+        std::vector<std::pair<Vec2, bool>> probes; // screen point, red there
+    } cases[] = {
+        {"whole",
+         Sprite::full(tex),
+         guiCorners({100, 50, 100, 60}),
+         {{{170, 80}, true},
+          {{161, 71}, true},
+          {{178, 88}, true},
+          {{157, 80}, false},
+          {{182, 80}, false},
+          {{170, 67}, false},
+          {{130, 80}, false}}},
+        {"turned half a turn",
+         Sprite::full(tex),
+         turned({160, 100}, 100, 60, 180),
+         {{{140, 100}, true}, {{180, 100}, false}}},
+        // Picture x 65..100 drawn over screen x 0..35: the square's part 65..80 at 0..15.
+        {"a region across the bounds",
+         Sprite::cut(tex, {65, 0, 35, 60}),
+         guiCorners({0, 0, 35, 60}),
+         {{{5, 30}, true}, {{13, 30}, true}, {{18, 30}, false}, {{5, 15}, false}}},
+        {"a region outside them", Sprite::cut(tex, {0, 0, 50, 60}), guiCorners({0, 0, 320, 200}), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer->begin(Color::white());
+        renderer->drawQuad(c.sprite, c.corners, Color::white());
+        SurfacePtr frame = renderer->readPixels();
+        ASSERT_NE(frame, nullptr);
+        int red = 0;
+        for (int y = 0; y < frame->h; ++y)
+            for (int x = 0; x < frame->w; ++x)
+                red += rendertest::pixelAt(frame.get(), x, y).g < 128 ? 1 : 0;
+        if (c.probes.empty()) {
+            EXPECT_EQ(red, 0);
+        }
+        for (const auto& [at, isRed] : c.probes) {
+            const SDL_Color got =
+                rendertest::pixelAt(frame.get(), static_cast<int>(at.x), static_cast<int>(at.y));
+            EXPECT_EQ(got.r > 200 && got.g < 60, isRed) << at.x << "," << at.y << ": " << hex(got);
+            if (!isRed) {
+                EXPECT_EQ(hex(got), "(255,255,255)") << at.x << "," << at.y;
+            }
+        }
+    }
+}
+
 TEST_P(Drawing, VectorPicturesFollowTheRasterScaleOnNextUse) {
     auto svg = store.get("img/white");
     auto png = store.get("img/greenpng");

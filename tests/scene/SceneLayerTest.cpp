@@ -15,6 +15,7 @@ namespace {
 
 struct ContactCounter : Component {
     void OnTriggerEnter2D(Collider2D& other) override { hits.push_back(other.name()); }
+    bool listensForContacts() const override { return true; }
     std::vector<std::string> hits;
 };
 

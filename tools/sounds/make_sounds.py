@@ -260,37 +260,65 @@ def snd_finish(rng):
     return out
 
 
-def snd_scream(rng):
-    # a child's surprised "oh!": breathy onset, pitch jumps up and falls back
-    seconds = 0.5
+# ---------------------------------------------------------------- answers to the child
+
+def snd_ahh(rng):
+    # a relieved "ahh": a soft breathy sigh, pitch sinking, the vowel closing a little
+    seconds = 0.6
     n = int(seconds * RATE)
-    env = env_adsr(n, 0.03, 0.25, 0.5, 0.16)
-    pitch = contour([(0.0, 420), (0.22, 560), (0.7, 470), (1.0, 380)])
-    return voice(pitch, [(0.0, "o"), (0.6, "o"), (1.0, "u")], seconds, env, rng, breath=0.12)
+    env = env_adsr(n, 0.06, 0.3, 0.55, 0.22)
+    pitch = contour([(0.0, 430), (0.25, 410), (1.0, 300)])
+    return voice(pitch, [(0.0, "a"), (0.6, "a"), (1.0, "o")], seconds, env, rng, breath=0.16)
 
 
-OUCHES = [
-    # (start Hz, peak Hz, end Hz, seconds, ends with "ch")
-    (330, 380, 260, 0.55, False),
-    (400, 450, 320, 0.5, True),
-    (470, 520, 380, 0.55, False),
-    (540, 600, 440, 0.48, True),
-]
-
-
-def snd_ouch(rng, k):
-    f0, f1, f2, seconds, ch = OUCHES[k]
-    voiced = seconds - (0.1 if ch else 0.0)
-    n = int(voiced * RATE)
-    env = env_adsr(n, 0.025, voiced * 0.5, 0.45, 0.12 if not ch else 0.04)
-    pitch = contour([(0.0, f0), (0.18, f1), (1.0, f2)])
-    out = voice(pitch, [(0.0, "a"), (0.35, "a"), (0.9, "u"), (1.0, "u")], voiced, env, rng, breath=0.07)
-    if ch:
-        # "ch": a soft hiss after a short closure
-        out += silence(0.02)
-        m = int(0.08 * RATE)
-        out += [v * 0.7 for v in noise_burst(rng, 0.08, "bp", 3800, 1.5, env_adsr(m, 0.01, 0.03, 0.2, 0.03))]
+def snd_giggle(rng):
+    # a little giggle: four short bright "he" pulses, each a step higher, then one falling
+    out = silence(0.62)
+    steps = [(520, 0.0), (560, 0.12), (600, 0.24), (640, 0.36), (600, 0.48)]
+    for j, (f, at) in enumerate(steps):
+        d = 0.1
+        e = env_adsr(int(d * RATE), 0.008, 0.04, 0.3, 0.03)
+        p = contour([(0.0, f), (1.0, f * (0.92 if j == len(steps) - 1 else 1.04))])
+        mix_into(out, voice(p, [(0.0, "e"), (1.0, "a")], d, e, rng, breath=0.2), int(at * RATE), 0.9)
     return out
+
+
+def snd_hum(rng):
+    # a happy closed-mouth hum: up a third and back down, on "u" with little breath
+    seconds = 0.7
+    n = int(seconds * RATE)
+    env = env_adsr(n, 0.05, 0.3, 0.6, 0.2)
+    pitch = contour([(0.0, 392), (0.4, 494), (0.7, 494), (1.0, 440)])
+    return voice(pitch, [(0.0, "u"), (1.0, "u")], seconds, env, rng, breath=0.05)
+
+
+def snd_hmhm(rng):
+    # a gentle "hm-hm" (not quite): two short hums, the second a step lower
+    out = silence(0.5)
+    for f0, f1, at in ((330, 350, 0.0), (300, 270, 0.24)):
+        d = 0.2
+        e = env_adsr(int(d * RATE), 0.02, 0.08, 0.5, 0.06)
+        mix_into(out, voice(contour([(0.0, f0), (1.0, f1)]), [(0.0, "u"), (1.0, "u")], d, e, rng, breath=0.04),
+                 int(at * RATE), 1.0)
+    return out
+
+
+def snd_pop(rng):
+    # the soft pop of a heal done: a round low bubble rising in pitch, no click
+    n = int(0.12 * RATE)
+    env = env_adsr(n, 0.003, 0.05, 0.0, 0.02)
+    return tone(300, 0.12, ((1, 1.0), (2, 0.1)), env, glide_to=720)
+
+
+# The notes that rise as a level nears its end: C major pentatonic from G4 up (one per step).
+PENTATONIC_STEPS = [67, 69, 72, 74, 76, 79, 81, 84]
+
+
+def snd_note(rng, m):
+    # a small bell, short and round, so that quick heals do not smear into each other
+    d = 0.4
+    e = env_adsr(int(d * RATE), 0.002, 0.12, 0.0, 0.1)
+    return tone(midi_hz(m), d, ((1, 1.0), (2, 0.25), (3.0, 0.08)), e)
 
 
 # ---------------------------------------------------------------- music
@@ -674,10 +702,16 @@ def build(out_dir):
         ("down", snd_down, 102, "fx", -5.0),
         ("cream", snd_cream, 103, "fx", -2.0),
         ("finish", snd_finish, 104, "fx", 0.0),
-        ("scream", snd_scream, 105, "fx", -1.0),
     ]
-    for k in range(4):
-        items.append((f"ouch{k + 1}", (lambda kk: lambda rng: snd_ouch(rng, kk))(k), 111 + k, "fx", -1.0))
+    items += [
+        ("ahh", snd_ahh, 121, "fx", -1.0),
+        ("giggle", snd_giggle, 122, "fx", -1.0),
+        ("hum", snd_hum, 123, "fx", -2.0),
+        ("hmhm", snd_hmhm, 124, "fx", -4.0),
+        ("pop", snd_pop, 125, "fx", -4.0),
+    ]
+    for k, m in enumerate(PENTATONIC_STEPS):
+        items.append((f"note{k}", (lambda mm: lambda rng: snd_note(rng, mm))(m), 131 + k, "fx", -3.0))
     items += [
         ("music/menu", music_menu, 201, "music", 0.0),
         ("music/game", music_game, 202, "music", -1.0),

@@ -139,7 +139,7 @@ std::shared_ptr<AudioClip> AudioClip::load(std::string_view path, bool decode) {
 }
 
 Mix_Chunk* AudioClip::chunk() const {
-    if (chunk_ || failed_ || !decode_) return chunk_;
+    if (chunk_ || failed_ || !decode_ || streams()) return chunk_;
     int freq = 0, channels = 0;
     Uint16 format = 0;
     if (!Mix_QuerySpec(&freq, &format, &channels)) {

@@ -38,7 +38,8 @@ class AudioClip {
     /// Length in seconds.
     float length() const { return length_; }
     /// Decoded samples for SDL_mixer, decoded on the first call; null for a clip loaded in
-    /// headless mode, or when decoding fails (logged once).
+    /// headless mode, for one that streams (never decoded whole), or when decoding fails
+    /// (logged once).
     Mix_Chunk* chunk() const;
     /// Whether the samples are decoded now.
     bool decoded() const { return chunk_ != nullptr; }

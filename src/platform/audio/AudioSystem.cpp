@@ -77,7 +77,11 @@ void AudioSystem::shutdown() {
     // Cached chunks go before the mixer closes; those still held by sources are freed later,
     // which SDL_mixer allows once its channels are gone.
     clips_.reset(false);
-    if (mode_ == AudioMode::Mixer) {
+    if (mode_ == AudioMode::Mixer && leaveOpen_) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        SDL_PauseAudio(1); // silent until the process ends; the mixer stays held
+    } else if (mode_ == AudioMode::Mixer) {
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -167,7 +171,11 @@ void AudioSource::play() {
     case AudioMode::Mixer:
         break;
     }
-    if (clip_->streams() && !system_->musicOwner_) {
+    if (clip_->streams()) {
+        // Music is never decoded whole (a 90 s tune is 16 MB of samples): while another source
+        // holds the one music channel, this one stays silent. A scene's copy of the kept music
+        // plays on waking and is removed in the same frame, so nothing is lost.
+        if (system_->musicOwner_) return;
         music_ = clip_->openStream();
         if (!music_) return;
         Mix_VolumeMusic(mixVolume(volume_));

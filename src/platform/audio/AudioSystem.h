@@ -2,10 +2,10 @@
 // The audio output and the sources that play on it.
 //
 // With an output open, SDL_mixer plays each source on a channel of its own while it plays or is
-// paused; a clip that streams plays on the mixer's one music channel instead (should another
-// source hold that, it is decoded and plays on a channel like the rest). Without one (headless mode) nothing
-// is heard and playback is a clock that update(dt) advances, so game logic that waits for a sound to end
-// behaves the same in tests and servers.
+// paused; a clip that streams plays on the mixer's one music channel instead and is never
+// decoded whole (should another source hold that channel, it stays silent). Without one (headless mode)
+// nothing is heard and playback is a clock that update(dt) advances, so game logic that waits for a sound to
+// end behaves the same in tests and servers.
 #include "platform/audio/AudioClip.h"
 
 #include <memory>
@@ -36,6 +36,11 @@ class AudioSystem {
     void initHeadless();
     /// Stops every source and closes the output; clips in the store are forgotten.
     void shutdown();
+    /// Makes the next shutdown leave the output open for the process's end to close: closing it
+    /// waits for SDL's audio thread to play out two buffers (46 ms here), which a game that is
+    /// quitting need not wait for. Sources still stop and samples are still freed; another
+    /// system can no longer open the mixer.
+    void leaveOutputToTheProcessEnd() { leaveOpen_ = true; }
 
     /// The mode reached by the last init.
     AudioMode mode() const { return mode_; }
@@ -63,6 +68,7 @@ class AudioSystem {
     void releaseChannel(int channel);
 
     AudioMode mode_ = AudioMode::Closed;
+    bool leaveOpen_ = false;
     std::string driver_;
     ClipStore clips_;
     std::vector<AudioSource*> sources_;       // every live source bound to this system

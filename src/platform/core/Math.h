@@ -43,6 +43,8 @@ struct Color {
     float r = 0, g = 0, b = 0, a = 0;
     static constexpr Color white() { return {1, 1, 1, 1}; }
     constexpr bool operator==(const Color&) const = default;
+    /// Component-wise product: a tint over a material colour.
+    constexpr Color operator*(Color o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
 };
 
 constexpr float kPi = 3.14159265358979323846f;

@@ -219,8 +219,13 @@ class Component {
     virtual void OnMouseUp() {}
     /// Released over the same collider that was pressed.
     virtual void OnMouseUpAsButton() {}
-    /// Another collider started touching one of this object's colliders.
+    /// Another collider started touching one of this object's colliders. Only pairs where at least
+    /// one object has a component that says listensForContacts() touch at all.
     virtual void OnTriggerEnter2D(Collider2D&) {}
+    /// True for a component whose OnTriggerEnter2D acts: its object's colliders then touch every
+    /// collider, where those of other objects touch only such listening ones (resting colliders that
+    /// overlap each other cost nothing).
+    virtual bool listensForContacts() const { return false; }
 
     /// Calls the method registered under `method` after `delay` seconds of game time.
     void Invoke(const std::string& method, float delay);

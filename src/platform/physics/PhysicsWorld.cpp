@@ -11,12 +11,14 @@
 #include <unordered_set>
 #include <utility>
 
-// How contacts are found. Every collider is a sensor fixture on a dynamic body of its own (a contact needs a
-// dynamic body), gravity scale 0. step() runs Box2D with a zero time step: the broad phase and the sensor
-// overlap tests run, nothing is integrated, so poses stay exactly as written. Only bodies that were created,
-// placed, reshaped or re-enabled since the last step are awake during it; the others are put to sleep after
-// each step, so that Box2D does not test again the overlap of two colliders of which neither changed (a
-// pair of sleeping bodies keeps its touching state).
+// How contacts are found. Every collider is a sensor fixture on a body of its own, gravity scale 0: a
+// listening collider's body is dynamic, a passive one's kinematic. Box2D makes contacts only where one of the
+// two bodies is dynamic, so two passive colliders never have one: many resting colliders that overlap each
+// other (the damages on a character) cost nothing per pair. step() runs Box2D with a zero time step: the
+// broad phase and the sensor overlap tests run, nothing is integrated, so poses stay exactly as written. Only
+// bodies that were created, placed, reshaped or re-enabled since the last step are awake during it; the
+// others are put to sleep after each step, so that Box2D does not test again the overlap of two colliders of
+// which neither changed (a pair of sleeping bodies keeps its touching state).
 //
 // A discrete overlap test misses a collider that jumps across another in one frame. So before the Box2D step,
 // every collider whose shape moved more than kSweepFraction of its smallest extent since the last step is
@@ -107,6 +109,7 @@ struct PhysicsWorld::Impl {
         Vec2 offset;
         Vec2 scale{1, 1};
         bool enabled = true;
+        bool listening = true;
         std::uint64_t userData = 0;
         std::uint64_t serial = 0;     // creation order, for stable result order
         std::uint64_t appearedAt = 0; // frame of creation or of the last re-enable
@@ -348,6 +351,7 @@ struct PhysicsWorld::Impl {
                 if (j == id.index) continue;
                 const Slot& o = slots[j];
                 if (!o.body || !presentAtStart(o)) continue;
+                if (!s->listening && !o.listening) continue;
                 if (!sweptKeys.insert(pairKey(id.index, j)).second) continue;
                 if (bodiesTouching(s->body, o.body)) continue; // already touching: no new begin
                 const sweep::Shape other = sweepShape(o);
@@ -458,6 +462,25 @@ bool PhysicsWorld::destroy(ColliderId id) {
     impl_->freeSlots.push_back(id.index);
     --impl_->live;
     return true;
+}
+
+bool PhysicsWorld::setListening(ColliderId id, bool listening) {
+    Impl::Slot* s = impl_->get(id);
+    if (!s) return false;
+    if (s->listening == listening) return true;
+    s->listening = listening;
+    // A new body type ends the body's contacts; those still overlapping begin again at the next step
+    // (with a listening partner only).
+    s->body->SetType(listening ? b2_dynamicBody : b2_kinematicBody);
+    s->body->SetAwake(false);
+    // Placing it where it is makes the world look for its new contacts at the next step.
+    impl_->place(*s, s->body->GetPosition(), s->body->GetAngle());
+    return true;
+}
+
+bool PhysicsWorld::listening(ColliderId id) const {
+    const Impl::Slot* s = impl_->get(id);
+    return s && s->listening;
 }
 
 bool PhysicsWorld::alive(ColliderId id) const {

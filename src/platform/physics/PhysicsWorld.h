@@ -87,6 +87,12 @@ class PhysicsWorld {
     bool setOffset(ColliderId id, Vec2 offset);
     /// A disabled collider has no contacts and is never returned by queries.
     bool setEnabled(ColliderId id, bool enabled);
+    /// A passive collider (not listening) touches only listening ones: two passive colliders never report a
+    /// contact, however they overlap. New colliders listen. Changing it ends the collider's contacts; those
+    /// that still overlap begin again at the next step. False for a dead handle.
+    bool setListening(ColliderId id, bool listening);
+    /// Whether the collider listens (false for a dead handle).
+    bool listening(ColliderId id) const;
     /// Replaces the value reported with this collider in events and query results.
     bool setUserData(ColliderId id, std::uint64_t userData);
 

@@ -184,14 +184,80 @@ bool Renderer::copyRectangle(SDL_Texture* tex, const std::array<Vec2, 4>& c, con
     return true;
 }
 
+namespace {
+// Cuts a quad of the whole picture to the part its GPU copy keeps (the opaque bounds): the corners
+// move in along the quad's edges and the texture coordinates become the copy's. False when the
+// quad shows nothing of it.
+bool cutToBounds(const RasterBounds& b, std::array<Vec2, 4>& c, std::array<Vec2, 4>& uv) {
+    if (b.whole() || b.full.width <= 0 || b.full.height <= 0) return true;
+    const float fw = static_cast<float>(b.full.width), fh = static_cast<float>(b.full.height);
+    const float ku0 = static_cast<float>(b.x) / fw, ku1 = static_cast<float>(b.x + b.kept.width) / fw;
+    const float kvTop = static_cast<float>(b.y) / fh, kvBottom = static_cast<float>(b.y + b.kept.height) / fh;
+    // Corners run bottom-left, bottom-right, top-right, top-left; v grows downwards.
+    const float u0 = uv[0].x, u1 = uv[1].x, vTop = uv[3].y, vBottom = uv[0].y;
+    if (!(u1 > u0) || !(vBottom > vTop)) return true; // not an upright region: left as it is
+    const float a0 = std::max(u0, ku0), a1 = std::min(u1, ku1);
+    const float top = std::max(vTop, kvTop), bottom = std::min(vBottom, kvBottom);
+    if (!(a1 > a0) || !(bottom > top)) return false;
+    const Vec2 origin = c[0], across = c[1] - c[0], up = c[3] - c[0];
+    auto at = [&](float u, float v) {
+        return origin + across * ((u - u0) / (u1 - u0)) + up * ((vBottom - v) / (vBottom - vTop));
+    };
+    c = {at(a0, bottom), at(a1, bottom), at(a1, top), at(a0, top)};
+    auto local = [&](float u, float v) {
+        return Vec2{(u - ku0) / (ku1 - ku0), (v - kvTop) / (kvBottom - kvTop)};
+    };
+    uv = {local(a0, bottom), local(a1, bottom), local(a1, top), local(a0, top)};
+    return true;
+}
+} // namespace
+
 void Renderer::drawQuad(const Sprite& sprite, const std::array<Vec2, 4>& screenCorners, Color tint) {
     if (!sprite.texture() || sprite.rect().width <= 0 || sprite.rect().height <= 0) return;
-    if (SDL_Texture* t = sprite.texture()->acquire(device_))
-        drawTextured(t, screenCorners, sprite.uvCorners(), tint);
+    SDL_Texture* t = sprite.texture()->acquire(device_);
+    if (!t) return;
+    std::array<Vec2, 4> corners = screenCorners, uv = sprite.uvCorners();
+    if (cutToBounds(sprite.texture()->rasterBounds(), corners, uv)) drawTextured(t, corners, uv, tint);
+}
+
+void Renderer::drawQuads(const Sprite& sprite, const std::vector<std::array<Vec2, 4>>& corners,
+                         const std::vector<Color>& tints) {
+    if (corners.empty() || corners.size() != tints.size()) return;
+    if (!sprite.texture() || sprite.rect().width <= 0 || sprite.rect().height <= 0) return;
+    SDL_Texture* t = sprite.texture()->acquire(device_);
+    if (!t) return;
+    const std::array<Vec2, 4>& uv = sprite.uvCorners();
+    if (software_) { // its copy path is faster than its geometry, one quad at a time
+        for (size_t q = 0; q < corners.size(); ++q)
+            drawTextured(t, corners[q], uv, tints[q]);
+        return;
+    }
+    std::vector<SDL_Vertex> v;
+    std::vector<int> idx;
+    v.reserve(corners.size() * 4);
+    idx.reserve(corners.size() * 6);
+    for (size_t q = 0; q < corners.size(); ++q) {
+        const SDL_Color col = toSdl(tints[q]);
+        if (col.a == 0) continue;
+        const int base = static_cast<int>(v.size());
+        for (int i = 0; i < 4; ++i)
+            v.push_back(
+                SDL_Vertex{{corners[q][static_cast<size_t>(i)].x, corners[q][static_cast<size_t>(i)].y},
+                           col,
+                           {uv[static_cast<size_t>(i)].x, uv[static_cast<size_t>(i)].y}});
+        for (int i : kQuadIndices)
+            idx.push_back(base + i);
+    }
+    if (!v.empty())
+        SDL_RenderGeometry(device_->sdl, t, v.data(), static_cast<int>(v.size()), idx.data(),
+                           static_cast<int>(idx.size()));
 }
 
 void Renderer::drawGuiTexture(const Texture& texture, Rect guiRect, Color tint) {
-    if (SDL_Texture* t = texture.acquire(device_)) drawTextured(t, guiCorners(guiRect), kFullUv, tint);
+    SDL_Texture* t = texture.acquire(device_);
+    if (!t) return;
+    std::array<Vec2, 4> corners = guiCorners(guiRect), uv = kFullUv;
+    if (cutToBounds(texture.rasterBounds(), corners, uv)) drawTextured(t, corners, uv, tint);
 }
 
 void Renderer::drawText(const TextImage& text, const std::array<Vec2, 4>& screenCorners, Color tint) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -48,6 +49,9 @@ class Renderer {
     /// Draws the sprite's region stretched over the corners; `tint` multiplies, alpha blends.
     void drawQuad(const Sprite& sprite, const std::array<Vec2, 4>& screenCorners,
                   Color tint = Color::white());
+    /// Draws the sprite's region over each quad with its tint, in one geometry call (particles).
+    void drawQuads(const Sprite& sprite, const std::vector<std::array<Vec2, 4>>& screenCorners,
+                   const std::vector<Color>& tints);
     /// Draws the whole texture stretched over an axis-aligned GUI rectangle.
     void drawGuiTexture(const Texture& texture, Rect guiRect, Color tint = Color::white());
     /// Draws rendered text stretched over the corners (corner order as for sprites).

@@ -183,18 +183,29 @@ std::optional<PixelSize> pngHeaderSize(const std::string& head) {
     return PixelSize{static_cast<int>(w), static_cast<int>(h)};
 }
 
-// Raster cache file: a fixed header, then the rows of pixels, 4 bytes each, no padding.
-constexpr char kRasterMagic[8] = {'D', 'R', 'A', 'S', 'T', 'E', 'R', '1'};
+// Raster cache file: a fixed header, then the rows of the kept pixels (the opaque bounds), 4 bytes
+// each, no padding. The last character of the magic is the format's version: a file of another
+// one is made again, never read.
+constexpr char kRasterMagic[8] = {'D', 'R', 'A', 'S', 'T', 'E', 'R', '2'};
 struct RasterHeader {
     char magic[8];
     std::uint64_t content;
-    std::uint32_t keyW, keyH; // the size asked for
-    std::uint32_t w, h;       // the size the rasteriser made
-    std::uint32_t format;     // SDL pixel format
+    std::uint32_t keyW, keyH;   // the size asked for
+    std::uint32_t fullW, fullH; // the size the rasteriser made
+    std::uint32_t x, y;         // where the kept pixels start in it
+    std::uint32_t w, h;         // the kept pixels
+    std::uint32_t format;       // SDL pixel format
     std::uint32_t reserved;
     std::uint64_t checksum; // of the pixel bytes
 };
-static_assert(sizeof(RasterHeader) == 48);
+static_assert(sizeof(RasterHeader) == 64);
+
+RasterBounds boundsOf(const RasterHeader& hd) {
+    return {{static_cast<int>(hd.fullW), static_cast<int>(hd.fullH)},
+            static_cast<int>(hd.x),
+            static_cast<int>(hd.y),
+            {static_cast<int>(hd.w), static_cast<int>(hd.h)}};
+}
 
 // A word-wise multiply-xor hash, chained row by row: fast enough to check megabytes on every
 // start, and computed while writing without a copy of the pixels.
@@ -214,8 +225,16 @@ std::uint64_t checksumRow(std::uint64_t h, const unsigned char* p, std::size_t n
 
 constexpr std::uint64_t kChecksumSeed = 0x9E3779B97F4A7C15ull;
 
-std::uint64_t checksumRows(const unsigned char* p, std::size_t pitch, std::size_t row, std::size_t rows) {
+// The checksum starts from where the pixels lie, so that a changed place or whole size is damage.
+std::uint64_t checksumSeed(const RasterHeader& hd) {
     std::uint64_t h = kChecksumSeed;
+    for (std::uint32_t v : {hd.fullW, hd.fullH, hd.x, hd.y})
+        h = (h ^ v) * 0x100000001B3ull;
+    return h;
+}
+
+std::uint64_t checksumRows(std::uint64_t h, const unsigned char* p, std::size_t pitch, std::size_t row,
+                           std::size_t rows) {
     for (std::size_t y = 0; y < rows; ++y)
         h = checksumRow(h, p + pitch * y, row);
     return h;
@@ -242,6 +261,55 @@ void waitForGpu(const detail::RenderDevice& device) {
 
 } // namespace
 
+RasterBounds opaqueBounds(SDL_Surface& pixels) {
+    RasterBounds b{{pixels.w, pixels.h}, 0, 0, {pixels.w, pixels.h}};
+    const Uint32 alpha = pixels.format->Amask;
+    if (SDL_BYTESPERPIXEL(pixels.format->format) != 4 || alpha == 0 || pixels.w <= 0 || pixels.h <= 0)
+        return b;
+    if (SDL_MUSTLOCK(&pixels)) SDL_LockSurface(&pixels);
+    int x0 = pixels.w, x1 = -1, y0 = pixels.h, y1 = -1;
+    for (int y = 0; y < pixels.h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(pixels.pixels) +
+                                                          static_cast<std::ptrdiff_t>(pixels.pitch) * y);
+        int first = 0;
+        while (first < pixels.w && !(row[first] & alpha))
+            ++first;
+        if (first == pixels.w) continue;
+        int last = pixels.w - 1;
+        while (last > x1 && !(row[last] & alpha))
+            --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y;
+    }
+    if (SDL_MUSTLOCK(&pixels)) SDL_UnlockSurface(&pixels);
+    if (x1 < 0) return {{pixels.w, pixels.h}, 0, 0, {1, 1}};
+    // One texel of margin: linear filtering at the cut edge then blends towards transparency
+    // as it did in the whole picture.
+    x0 = std::max(0, x0 - 1);
+    y0 = std::max(0, y0 - 1);
+    x1 = std::min(pixels.w - 1, x1 + 1);
+    y1 = std::min(pixels.h - 1, y1 + 1);
+    return {{pixels.w, pixels.h}, x0, y0, {x1 - x0 + 1, y1 - y0 + 1}};
+}
+
+SurfacePtr cropToBounds(SDL_Surface& pixels, const RasterBounds& b) {
+    if (SDL_BYTESPERPIXEL(pixels.format->format) != 4 || b.x < 0 || b.y < 0 || b.kept.width <= 0 ||
+        b.kept.height <= 0 || b.x + b.kept.width > pixels.w || b.y + b.kept.height > pixels.h)
+        return nullptr;
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, b.kept.width, b.kept.height, 32, pixels.format->format));
+    if (!out) return nullptr;
+    if (SDL_MUSTLOCK(&pixels)) SDL_LockSurface(&pixels);
+    for (int y = 0; y < b.kept.height; ++y)
+        std::memcpy(static_cast<unsigned char*>(out->pixels) + static_cast<std::ptrdiff_t>(out->pitch) * y,
+                    static_cast<const unsigned char*>(pixels.pixels) +
+                        static_cast<std::ptrdiff_t>(pixels.pitch) * (b.y + y) + std::ptrdiff_t{4} * b.x,
+                    std::size_t{4} * static_cast<std::size_t>(b.kept.width));
+    if (SDL_MUSTLOCK(&pixels)) SDL_UnlockSurface(&pixels);
+    return out;
+}
+
 std::uint64_t RasterCache::hash(std::string_view bytes) {
     std::uint64_t h = 0xcbf29ce484222325ull; // FNV-1a
     for (unsigned char c : bytes)
@@ -264,21 +332,24 @@ bool openRaster(const fs::path& file, std::uint64_t content, int w, int h, std::
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(file, ec);
     in.read(reinterpret_cast<char*>(&hd), sizeof hd);
+    constexpr std::uint32_t kMax = 1u << 14;
     return !ec && in.gcount() == sizeof hd && std::memcmp(hd.magic, kRasterMagic, sizeof kRasterMagic) == 0 &&
            hd.content == content && hd.keyW == static_cast<std::uint32_t>(w) &&
-           hd.keyH == static_cast<std::uint32_t>(h) && hd.w > 0 && hd.h > 0 && hd.w <= 1u << 14 &&
-           hd.h <= 1u << 14 && SDL_BYTESPERPIXEL(hd.format) == 4 &&
+           hd.keyH == static_cast<std::uint32_t>(h) && hd.fullW > 0 && hd.fullH > 0 && hd.fullW <= kMax &&
+           hd.fullH <= kMax && hd.w > 0 && hd.h > 0 && hd.x < hd.fullW && hd.y < hd.fullH &&
+           hd.w <= hd.fullW - hd.x && hd.h <= hd.fullH - hd.y && SDL_BYTESPERPIXEL(hd.format) == 4 &&
            size == sizeof hd + std::uintmax_t{4} * hd.w * hd.h;
 }
 } // namespace
 
-void RasterCache::dropDamaged(const fs::path& file) const {
-    log::info("Picture cache: " + file.filename().string() + " is damaged; it is made again");
+void RasterCache::dropDamaged(const fs::path& file, bool older) const {
+    log::info("Picture cache: " + file.filename().string() +
+              (older ? " is of an older format" : " is damaged") + "; it is made again");
     std::error_code ec;
     fs::remove(file, ec);
 }
 
-SurfacePtr RasterCache::load(std::uint64_t content, int w, int h) const {
+SurfacePtr RasterCache::load(std::uint64_t content, int w, int h, RasterBounds* bounds) const {
     const fs::path file = fileFor(content, w, h);
     std::ifstream in;
     RasterHeader hd{};
@@ -295,16 +366,20 @@ SurfacePtr RasterCache::load(std::uint64_t content, int w, int h) const {
         if (static_cast<std::size_t>(s->pitch) == row) {
             in.read(reinterpret_cast<char*>(px), static_cast<std::streamsize>(row * hd.h));
             ok = static_cast<std::size_t>(in.gcount()) == row * hd.h &&
-                 checksumRows(px, row, row, hd.h) == hd.checksum;
+                 checksumRows(checksumSeed(hd), px, row, row, hd.h) == hd.checksum;
         }
     }
-    if (ok) return s;
+    if (ok) {
+        if (bounds) *bounds = boundsOf(hd);
+        return s;
+    }
     in.close();
-    dropDamaged(file);
+    dropDamaged(file, std::memcmp(hd.magic, kRasterMagic, 7) == 0 && hd.magic[7] != kRasterMagic[7]);
     return nullptr;
 }
 
-SDL_Texture* RasterCache::upload(SDL_Renderer* renderer, std::uint64_t content, int w, int h) const {
+SDL_Texture* RasterCache::upload(SDL_Renderer* renderer, std::uint64_t content, int w, int h,
+                                 RasterBounds* bounds) const {
     const fs::path file = fileFor(content, w, h);
     std::ifstream in;
     RasterHeader hd{};
@@ -319,7 +394,7 @@ SDL_Texture* RasterCache::upload(SDL_Renderer* renderer, std::uint64_t content, 
         const std::size_t row = std::size_t{4} * hd.w;
         const std::size_t strip = std::max<std::size_t>(1, (256 * 1024) / row); // rows at a time
         std::vector<unsigned char> buffer(row * std::min<std::size_t>(strip, hd.h));
-        std::uint64_t sum = kChecksumSeed;
+        std::uint64_t sum = checksumSeed(hd);
         for (std::size_t y = 0; ok && y < hd.h; y += strip) {
             const std::size_t rows = std::min<std::size_t>(strip, hd.h - y);
             in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(row * rows));
@@ -331,29 +406,38 @@ SDL_Texture* RasterCache::upload(SDL_Renderer* renderer, std::uint64_t content, 
         }
         ok = ok && sum == hd.checksum;
     }
-    if (ok) return t;
+    if (ok) {
+        if (bounds) *bounds = boundsOf(hd);
+        return t;
+    }
     if (t) SDL_DestroyTexture(t);
     in.close();
-    dropDamaged(file);
+    dropDamaged(file, std::memcmp(hd.magic, kRasterMagic, 7) == 0 && hd.magic[7] != kRasterMagic[7]);
     return nullptr;
 }
 
 bool RasterCache::store(std::uint64_t content, int w, int h, SDL_Surface& pixels) const {
     if (SDL_BYTESPERPIXEL(pixels.format->format) != 4 || pixels.w <= 0 || pixels.h <= 0) return false;
-    const std::size_t row = std::size_t{4} * static_cast<std::size_t>(pixels.w);
-    const auto rows = static_cast<std::size_t>(pixels.h);
+    const RasterBounds b = opaqueBounds(pixels);
+    const std::size_t row = std::size_t{4} * static_cast<std::size_t>(b.kept.width);
+    const auto rows = static_cast<std::size_t>(b.kept.height);
     if (SDL_MUSTLOCK(&pixels)) SDL_LockSurface(&pixels);
-    const auto* px = static_cast<const unsigned char*>(pixels.pixels);
     const auto pitch = static_cast<std::size_t>(pixels.pitch);
+    const auto* px = static_cast<const unsigned char*>(pixels.pixels) +
+                     pitch * static_cast<std::size_t>(b.y) + std::size_t{4} * static_cast<std::size_t>(b.x);
     RasterHeader hd{};
     std::memcpy(hd.magic, kRasterMagic, sizeof kRasterMagic);
     hd.content = content;
     hd.keyW = static_cast<std::uint32_t>(w);
     hd.keyH = static_cast<std::uint32_t>(h);
-    hd.w = static_cast<std::uint32_t>(pixels.w);
-    hd.h = static_cast<std::uint32_t>(pixels.h);
+    hd.fullW = static_cast<std::uint32_t>(pixels.w);
+    hd.fullH = static_cast<std::uint32_t>(pixels.h);
+    hd.x = static_cast<std::uint32_t>(b.x);
+    hd.y = static_cast<std::uint32_t>(b.y);
+    hd.w = static_cast<std::uint32_t>(b.kept.width);
+    hd.h = static_cast<std::uint32_t>(b.kept.height);
     hd.format = pixels.format->format;
-    hd.checksum = checksumRows(px, pitch, row, rows);
+    hd.checksum = checksumRows(checksumSeed(hd), px, pitch, row, rows);
 
     const fs::path file = fileFor(content, w, h);
     fs::path temp = file;
@@ -460,6 +544,25 @@ PixelSize Texture::rasterSize(float scale) const {
 }
 
 SurfacePtr Texture::rasterize(float scale) const {
+    RasterBounds b;
+    SurfacePtr kept = rasterizeKept(scale, b);
+    if (!kept || b.whole()) return kept;
+    // Back into the whole picture, transparent around the kept pixels.
+    SurfacePtr whole(
+        SDL_CreateRGBSurfaceWithFormat(0, b.full.width, b.full.height, 32, kept->format->format));
+    if (!whole) return nullptr;
+    SDL_FillRect(whole.get(), nullptr, 0);
+    for (int y = 0; y < b.kept.height; ++y)
+        std::memcpy(static_cast<unsigned char*>(whole->pixels) +
+                        static_cast<std::ptrdiff_t>(whole->pitch) * (b.y + y) + std::ptrdiff_t{4} * b.x,
+                    static_cast<const unsigned char*>(kept->pixels) +
+                        static_cast<std::ptrdiff_t>(kept->pitch) * y,
+                    std::size_t{4} * static_cast<std::size_t>(b.kept.width));
+    return whole;
+}
+
+SurfacePtr Texture::rasterizeKept(float scale, RasterBounds& bounds) const {
+    RasterBounds* const out = &bounds;
     SurfacePtr s;
     if (vector_) {
         std::string text = readFile(file_, 0);
@@ -467,7 +570,7 @@ SurfacePtr Texture::rasterize(float scale) const {
         std::uint64_t key = 0;
         if (rasterCache_) {
             key = RasterCache::hash(text);
-            if ((s = rasterCache_->load(key, w, h))) return s;
+            if ((s = rasterCache_->load(key, w, h, out))) return s;
         }
         SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
         if (rw) {
@@ -478,7 +581,17 @@ SurfacePtr Texture::rasterize(float scale) const {
     } else {
         s.reset(IMG_Load(file_.string().c_str()));
     }
-    if (!s) log::error("Picture \"" + path_ + "\" cannot be decoded: " + IMG_GetError());
+    if (!s) {
+        log::error("Picture \"" + path_ + "\" cannot be decoded: " + IMG_GetError());
+        return s;
+    }
+    const RasterBounds b = opaqueBounds(*s);
+    if (!b.whole())
+        if (SurfacePtr cut = cropToBounds(*s, b)) {
+            bounds = b;
+            return cut;
+        }
+    bounds = {{s->w, s->h}, 0, 0, {s->w, s->h}};
     return s;
 }
 
@@ -498,14 +611,15 @@ SDL_Texture* Texture::acquire(const detail::DevicePtr& device) const {
     }
     waitForGpu(*device);
     SDL_Texture* t = nullptr;
+    RasterBounds bounds;
     if (vector_ && rasterCache_) {
         // Straight from the cache file into the texture: a whole surface beside the texture would
         // add the largest picture's size to the peak each time a scale change remakes them all.
         const auto [w, h] = rasterSize(scale);
-        t = rasterCache_->upload(device->sdl, RasterCache::hash(readFile(file_, 0)), w, h);
+        t = rasterCache_->upload(device->sdl, RasterCache::hash(readFile(file_, 0)), w, h, &bounds);
     }
     if (!t) {
-        SurfacePtr s = rasterize(scale);
+        SurfacePtr s = rasterizeKept(scale, bounds);
         if (!s) {
             failed_ = true;
             return nullptr;
@@ -520,6 +634,7 @@ SDL_Texture* Texture::acquire(const detail::DevicePtr& device) const {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     gpu_.set(device, t);
+    bounds_ = bounds;
     return t;
 }
 

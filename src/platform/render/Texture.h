@@ -2,7 +2,10 @@
 // Pictures by resource path. A texture always knows its logical size (an SVG's document size,
 // a PNG's pixel size) without decoding the pixels, so layout works with no renderer at all.
 // The GPU copy is made on first draw; an SVG is rasterised at logical size times the raster
-// scale, so it is sharp on big screens and cheap on small ones.
+// scale, so it is sharp on big screens and cheap on small ones. A raster keeps only its opaque
+// bounds (plus one transparent texel of margin) and where they lie in the whole picture: the
+// drawing cuts each quad to them, so that a frame blends only what can show (a character layer
+// drawn on a full-body canvas is a small picture at its place).
 #include "platform/core/Math.h"
 #include "platform/render/RenderTypes.h"
 
@@ -15,6 +18,24 @@
 #include <unordered_map>
 
 namespace eng {
+
+/// Where the kept pixels of a raster lie in the whole picture as rasterised: the bounds of its
+/// texels that are not fully transparent, one texel of margin around them (so that filtering at
+/// the edge is as without the cut), within the whole raster of full.width x full.height.
+struct RasterBounds {
+    PixelSize full;
+    int x = 0, y = 0;
+    PixelSize kept;
+    /// Nothing is cut away.
+    bool whole() const { return x == 0 && y == 0 && kept == full; }
+    constexpr bool operator==(const RasterBounds&) const = default;
+};
+
+/// The opaque bounds of `pixels` as above; the whole picture for one without alpha, one
+/// transparent texel at the top-left for one that is wholly transparent.
+RasterBounds opaqueBounds(SDL_Surface& pixels);
+/// A new surface with the pixels of `pixels` within `bounds` (null when it cannot be made).
+SurfacePtr cropToBounds(SDL_Surface& pixels, const RasterBounds& bounds);
 
 /// Pictures rasterised in earlier runs, one file per picture content and raster size in one
 /// folder, so that a start does not rasterise again what an earlier one did. A file that does
@@ -31,19 +52,22 @@ class RasterCache {
 
     /// The file for a picture whose source has hash `content`, rasterised to fit `w` x `h`.
     std::filesystem::path fileFor(std::uint64_t content, int w, int h) const;
-    /// The stored pixels, or null when absent or damaged (a damaged file is logged and removed).
-    SurfacePtr load(std::uint64_t content, int w, int h) const;
+    /// The stored pixels (the opaque bounds only; `bounds` gets where they lie), or null when
+    /// absent or damaged (a damaged file, or one of an older format, is logged and removed).
+    SurfacePtr load(std::uint64_t content, int w, int h, RasterBounds* bounds = nullptr) const;
     /// The stored pixels as a texture of `renderer`, read and uploaded a strip at a time (no
     /// whole copy beside the texture); null as for load().
-    SDL_Texture* upload(SDL_Renderer* renderer, std::uint64_t content, int w, int h) const;
-    /// Stores the pixels; false (logged once per cache) when the folder cannot be written.
+    SDL_Texture* upload(SDL_Renderer* renderer, std::uint64_t content, int w, int h,
+                        RasterBounds* bounds = nullptr) const;
+    /// Stores the opaque bounds of the whole raster `pixels`; false (logged once per cache)
+    /// when the folder cannot be written.
     bool store(std::uint64_t content, int w, int h, SDL_Surface& pixels) const;
 
     /// Hash of a picture's source bytes, the cache's key with the raster size.
     static std::uint64_t hash(std::string_view bytes);
 
   private:
-    void dropDamaged(const std::filesystem::path& file) const;
+    void dropDamaged(const std::filesystem::path& file, bool older) const;
 
     std::filesystem::path folder_;
     bool logs_ = true;
@@ -79,16 +103,21 @@ class Texture {
     /// Current raster scale (1 by default).
     float rasterScale() const { return scale_; }
 
-    /// New surface with the pixels: an SVG at logical size times `scale` (from the raster
-    /// cache when one is set and holds it), a PNG as stored (scale ignored). Null, with an
-    /// error line, when decoding fails.
+    /// New surface with the whole picture: an SVG at logical size times `scale` (from the
+    /// raster cache when one is set and holds it), a PNG as stored (scale ignored). Null, with
+    /// an error line, when decoding fails.
     SurfacePtr rasterize(float scale = 1.f) const;
+    /// The same pixels within their opaque bounds, as the GPU copy holds them; `bounds` gets
+    /// where they lie in the whole picture.
+    SurfacePtr rasterizeKept(float scale, RasterBounds& bounds) const;
     /// Where rasterised SVG pixels are kept across runs; null for none.
     void setRasterCache(std::shared_ptr<const RasterCache> cache) { rasterCache_ = std::move(cache); }
 
     /// The GPU copy for `device`, made now if missing (used by Renderer). Null when the
     /// picture cannot be decoded; the error is logged once.
     SDL_Texture* acquire(const detail::DevicePtr& device) const;
+    /// Where the GPU copy's pixels lie in the whole raster (valid once acquire gave a copy).
+    const RasterBounds& rasterBounds() const { return bounds_; }
 
   private:
     Texture(std::string path, std::filesystem::path file, PixelSize size, bool vector);
@@ -101,6 +130,7 @@ class Texture {
     float scale_ = 1.f;
     std::shared_ptr<const RasterCache> rasterCache_;
     mutable detail::GpuCopy gpu_;
+    mutable RasterBounds bounds_;
     mutable bool failed_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/core/SceneFile.h"
 #include "platform/scene/AudioSourceComponent.h"
 #include "platform/scene/Overlay.h"
+#include "platform/scene/Particles.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/Renderers.h"
 
@@ -17,5 +18,6 @@ void registerBuiltinComponents() {
     ComponentRegistry::add<CircleCollider2D>("CircleCollider2D");
     ComponentRegistry::add<AudioSourceComponent>("AudioSource");
     ComponentRegistry::add<Overlay>("Overlay");
+    ComponentRegistry::add<ParticleEmitter>("ParticleEmitter");
 }
 } // namespace eng

@@ -101,6 +101,22 @@ void sprite(const Sprite& s, const Transform& t, Color tint) {
     r->drawQuad(s, toGui(t, s.localCorners(), *cam), tint);
 }
 
+void sprites(const Sprite& s, const std::vector<std::array<Vec2, 4>>& worldQuads,
+             const std::vector<Color>& tints) {
+    Renderer* r = target();
+    if (!r || worldQuads.empty()) return;
+    Camera* cam = passCamera();
+    if (!cam) return;
+    const float h = static_cast<float>(Engine::instance().screenHeight());
+    std::vector<std::array<Vec2, 4>> screen(worldQuads.size());
+    for (size_t q = 0; q < worldQuads.size(); ++q)
+        for (size_t i = 0; i < 4; ++i) {
+            const Vec3 p = cam->worldToScreenPoint({worldQuads[q][i].x, worldQuads[q][i].y, 0});
+            screen[q][i] = {p.x, h - p.y};
+        }
+    r->drawQuads(s, screen, tints);
+}
+
 void text(const std::string& str, FontFace face, float characterSize, const Transform& t,
           const std::array<Vec2, 4>& localQuad, Color tint) {
     Renderer* r = target();

@@ -34,6 +34,9 @@ std::shared_ptr<const Sprite> loadSprite(const std::string& path);
 
 // Called by renderers from draw(); no-ops when no window is open.
 void sprite(const Sprite& s, const Transform& t, Color tint);
+/// Many copies of one sprite, each over its world-space quad with its tint, in one call.
+void sprites(const Sprite& s, const std::vector<std::array<Vec2, 4>>& worldQuads,
+             const std::vector<Color>& tints);
 void text(const std::string& text, FontFace face, float characterSize, const Transform& t,
           const std::array<Vec2, 4>& localQuad, Color tint);
 

@@ -25,6 +25,12 @@ std::uint64_t toUserData(Collider2D* c) {
 bool participates(const Collider2D& c) {
     return c.enabled() && c.gameObject().activeInHierarchy() && !c.gameObject().isDestroyed();
 }
+
+bool listens(const GameObject& o) {
+    for (const auto& comp : o.components())
+        if (comp->listensForContacts()) return true;
+    return false;
+}
 } // namespace
 
 Collider2D::~Collider2D() {
@@ -75,6 +81,7 @@ void BoxCollider2D::sync(PhysicsWorld& w) {
     }
     if (w.size(handle_) != size) w.setSize(handle_, size);
     if (w.offset(handle_) != offset) w.setOffset(handle_, offset);
+    if (const bool l = listens(gameObject()); w.listening(handle_) != l) w.setListening(handle_, l);
     bool on = participates(*this);
     if (w.enabled(handle_) != on) w.setEnabled(handle_, on);
     pose(w, handle_, transform(), fresh);
@@ -89,6 +96,7 @@ void CircleCollider2D::sync(PhysicsWorld& w) {
     }
     if (w.radius(handle_) != std::abs(radius)) w.setRadius(handle_, radius);
     if (w.offset(handle_) != offset) w.setOffset(handle_, offset);
+    if (const bool l = listens(gameObject()); w.listening(handle_) != l) w.setListening(handle_, l);
     bool on = participates(*this);
     if (w.enabled(handle_) != on) w.setEnabled(handle_, on);
     pose(w, handle_, transform(), fresh);

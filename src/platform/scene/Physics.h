@@ -3,7 +3,9 @@
 //
 // Colliders follow their object's world transform every frame (after Update, before the
 // physics step); a collider whose component is disabled or whose object is inactive takes part
-// in nothing. Contact-begin events go to OnTriggerEnter2D of every component on both objects.
+// in nothing. Contact-begin events go to OnTriggerEnter2D of every component on both objects,
+// for pairs where at least one object has a component that listensForContacts(); colliders of
+// other objects are passive and never touch each other.
 //
 // Pointer events: when the primary pointer goes down, the collider under it that is topmost
 // receives the press. Topmost means: the collider whose object (or nearest parent with a

@@ -56,9 +56,6 @@ Bounds boundsOfQuad(const Transform& t, const std::array<Vec2, 4>& local) {
     b.min.z = b.max.z = t.position().z;
     return b;
 }
-Color mul(Color a, Color b) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
-}
 } // namespace
 
 void SpriteRenderer::reflect(Reflector& r) {
@@ -77,7 +74,7 @@ Bounds SpriteRenderer::bounds() const {
 
 void SpriteRenderer::draw() {
     if (!sprite_.sprite || !sprite_.sprite->texture()) return;
-    drawing::sprite(*sprite_.sprite, transform(), mul(color, materialColor));
+    drawing::sprite(*sprite_.sprite, transform(), color * materialColor);
 }
 
 // ---------------------------------------------------------------- text
@@ -135,7 +132,7 @@ void TextMesh::draw() {
     const float x0 = -ax * s.x, y0 = -ay * s.y;
     drawing::text(text, drawnFace(), characterSize, transform(),
                   {Vec2{x0, y0}, Vec2{x0 + s.x, y0}, Vec2{x0 + s.x, y0 + s.y}, Vec2{x0, y0 + s.y}},
-                  mul(color, materialColor));
+                  color * materialColor);
 }
 
 void UIText::reflect(Reflector& r) {

@@ -76,6 +76,8 @@ Runtime::Runtime(const RuntimeOptions& o) : options_(o) {
 Runtime::~Runtime() {
     // Whatever the game changed last must be on disk before the store goes with the engine.
     Engine::instance().prefs().flushChanges(true);
+    if (options_.endsProcess)
+        if (auto* audio = Engine::instance().system<AudioHost>()) audio->audio().leaveOutputToTheProcessEnd();
     Engine::reset();
 }
 

@@ -31,6 +31,9 @@ struct RuntimeOptions {
     /// picture cache in the background (none when prewarmScene is empty).
     std::vector<std::string> prewarmWhile;
     std::string prewarmScene;
+    /// The runtime's end is the process's end: the audio output is left for it to close, so
+    /// that quitting does not wait on the audio thread.
+    bool endsProcess = false;
 };
 
 class Runtime {
