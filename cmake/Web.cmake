@@ -69,6 +69,24 @@ function(game_web_app target)
     list(APPEND music_options "${ogg}@/assets/snd/music/${name}.ogg")
   endforeach()
   add_custom_target(${target}_music DEPENDS ${music_files})
+  # The sound effects too: they are part of the menu's first download.
+  file(GLOB effects CONFIGURE_DEPENDS "${GAME_ASSETS_SOURCE}/snd/*.wav")
+  set(effect_options)
+  set(effect_files)
+  foreach(wav ${effects})
+    get_filename_component(name "${wav}" NAME_WE)
+    set(ogg "${CMAKE_BINARY_DIR}/effects/${name}.ogg")
+    add_custom_command(OUTPUT "${ogg}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/effects"
+      COMMAND "${GAME_OGGENC}" -Q -q 4 --serial 1 -o "${ogg}" "${wav}"
+      DEPENDS "${wav}"
+      COMMENT "Encoding the sound ${name} for the web")
+    list(APPEND effect_files "${ogg}")
+    list(APPEND effect_options "--preload-file=${ogg}@/assets/snd/${name}.ogg")
+  endforeach()
+  add_custom_target(${target}_effects DEPENDS ${effect_files})
+  add_dependencies(${target} ${target}_effects)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${effect_files})
   # The page loads in parts: the program's own data file holds what the menu's first frame needs;
   # the music (fetched after the first frame) and the CJK font (fetched before the start only for
   # Japanese, Chinese and Korean) are data packages of their own, each with its loader script.
@@ -98,7 +116,9 @@ function(game_web_app target)
     "--pre-js=${CMAKE_SOURCE_DIR}/src/platform/web/storage.js"
     "--preload-file=${GAME_ASSETS_SOURCE}@/assets"
     "--preload-file=${latin}@/assets/fonts/Andika-Regular.ttf"
+    ${effect_options}
     "--exclude-file=*.md"
+    "--exclude-file=*/snd/*.wav"
     "--exclude-file=*/snd/music/*.wav")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${rsp}" "${latin}"
                                                           "${CMAKE_SOURCE_DIR}/src/platform/web/storage.js")

@@ -39,7 +39,7 @@ async function install() {
 self.addEventListener('install', (event) => event.waitUntil(install()));
 
 self.addEventListener('message', (event) => {
-  if (event.data === 'take-over') self.skipWaiting();
+  if (event.data === 'take-over') event.waitUntil(self.skipWaiting());
 });
 
 self.addEventListener('activate', (event) => {
