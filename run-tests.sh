@@ -20,7 +20,8 @@ configure() {
 
 # The tree follows .clang-format: a file that does not fails the run before anything is built.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
-# Every include follows the layers that ARCHITECTURE.md draws.
+# Every include follows the layers that ARCHITECTURE.md draws (the build checks again before it
+# compiles the modules; this fails sooner).
 python3 tools/check-layers.py
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 

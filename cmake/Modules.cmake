@@ -1,11 +1,20 @@
-# Engine layer: one library per folder of src/platform.
-game_module(eng_core src/platform/core nlohmann_json::nlohmann_json SDL2::SDL2)
-game_module(eng_render src/platform/render eng_core SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf SDL2::SDL2)
-game_module(eng_audio src/platform/audio eng_core SDL2_mixer::SDL2_mixer SDL2::SDL2)
-game_module(eng_physics src/platform/physics eng_core box2d::box2d)
-game_module(eng_xml src/platform/xml eng_core pugixml::pugixml)
+# Engine layer: one library per folder of src/platform. The libraries SDL, Box2D, pugixml and
+# nlohmann-json are private to the engine libraries that use them: no header of src/platform
+# includes one (RenderTypes.h and Xml.h name their types by declaration only), so the game's
+# modules get neither their headers nor their include folders.
+game_module(eng_core src/platform/core)
+target_link_libraries(eng_core PRIVATE nlohmann_json::nlohmann_json SDL2::SDL2)
+game_module(eng_render src/platform/render eng_core)
+target_link_libraries(eng_render PRIVATE SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf SDL2::SDL2)
+game_module(eng_audio src/platform/audio eng_core)
+target_link_libraries(eng_audio PRIVATE SDL2_mixer::SDL2_mixer SDL2::SDL2)
+game_module(eng_physics src/platform/physics eng_core)
+target_link_libraries(eng_physics PRIVATE box2d::box2d)
+game_module(eng_xml src/platform/xml eng_core)
+target_link_libraries(eng_xml PRIVATE pugixml::pugixml)
 game_module(eng_tween src/platform/tween eng_core)
 game_module(eng_scene src/platform/scene eng_core eng_render eng_audio eng_physics eng_tween)
+target_link_libraries(eng_scene PRIVATE nlohmann_json::nlohmann_json SDL2::SDL2)
 game_module(eng_ads src/platform/ads eng_core)
 
 # Game code.
@@ -28,9 +37,18 @@ game_module(game_play "src/game;src/input" game_ads game_scenes eng_ads)
 # A player made of injected touches: the --autoplay demo and the tests' play-throughs.
 game_module(game_bot src/bot game_play)
 
-add_executable(doctor src/app/main.cpp)
-target_link_libraries(doctor PRIVATE game_bot game_play game_warnings)
+game_module_tree(doctor src/app doctor_srcs doctor_root)
+add_executable(doctor ${doctor_srcs})
+target_include_directories(doctor PRIVATE "${doctor_root}")
+target_link_libraries(doctor PRIVATE game_bot game_play nlohmann_json::nlohmann_json game_warnings)
+add_dependencies(doctor check_layers)
 set_target_properties(doctor PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/src/app")
 if(EMSCRIPTEN)
   game_web_app(doctor)
 endif()
+
+# The game's modules and the entry point find the engine's libraries nowhere, not even in the
+# system's include folder.
+foreach(module game_data game_audio game_core game_ui game_scenes game_ads game_play game_bot doctor)
+  target_include_directories(${module} BEFORE PRIVATE "${GAME_ENGINE_ONLY}")
+endforeach()

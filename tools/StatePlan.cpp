@@ -164,8 +164,11 @@ class Reader {
                     if (!step(s, base)) return;
             } else if (key == "name") {
                 base.label = value;
+            } else if (key == "motion") {
+                if (value != "less") return void(error("bad motion \"" + value + "\" (less)"));
+                base.lessMotion = true;
             } else {
-                return void(error("unknown key \"" + key + "\" (level, size, lang, steps, name)"));
+                return void(error("unknown key \"" + key + "\" (level, size, lang, steps, name, motion)"));
             }
         }
         if (hasLevel && scene != "Game") return void(error("level= is for the Game scene only"));
@@ -222,7 +225,7 @@ class Reader {
 
 const std::vector<std::string>& planScenes() {
     static const std::vector<std::string> scenes{"Menu",    "Levels",  "Settings", "Game",
-                                                 "Parents", "Players", "Rest"};
+                                                 "Parents", "Players", "Rest",     "Stickers"};
     return scenes;
 }
 

@@ -8,12 +8,14 @@
 //   Game level=5 steps=tray,tool=2
 //   Game level=5 size=1024x768 lang=ru steps=heal-half name=half-healed
 //
-// A state line is a scene (Menu, Levels, Settings, Game, Parents, Players, Rest) and keys:
+// A state line is a scene (Menu, Levels, Settings, Game, Parents, Players, Rest, Stickers) and
+// keys:
 //   level=N      level index to play (Game only; default 0)
 //   size=WxH,..  screen sizes (replaces the sizes line for this state)
 //   lang=CODE,.. language codes (replaces the langs line)
 //   steps=S,..   what is done, in order, before the picture is taken
 //   name=TEXT    the label under the picture (default: the scene and the steps)
+//   motion=less  the game starts with less motion (the parents' corner's switch on)
 // Steps (in the game scene unless noted):
 //   tray         the tray switch is tapped open
 //   tool=N       instrument N (1..4) is taken from its tray button and put down aside
@@ -71,6 +73,8 @@ struct State {
     std::string lang;
     std::vector<Step> steps;
     std::string label;
+    /// Less motion, as a parent sets it in the corner.
+    bool lessMotion = false;
     int line = 0; // of the plan, for messages
 };
 

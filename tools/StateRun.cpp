@@ -226,6 +226,8 @@ bool renderState(const State& state, const std::filesystem::path& png, const Run
             e.prefs().setInt("CurLvl", state.level);
             e.prefs().setInt("firstLevelPlayed", 1);
         }
+        // Stored as a parent's choice, so that the game applies it as it starts.
+        if (state.lessMotion) e.prefs().setInt("lessMotion", 1);
         if (!runtime.renderer()) {
             why = "no renderer (SDL_VIDEODRIVER=offscreen is needed)";
         } else if (e.screenWidth() != state.size.width || e.screenHeight() != state.size.height) {
@@ -252,7 +254,17 @@ bool renderState(const State& state, const std::filesystem::path& png, const Run
             Stepper stepper(runtime, why);
             for (const Step& s : state.steps)
                 if (ok && !stepper.run(s)) ok = false;
-            if (ok) {
+            if (ok && options.stripFrames > 0) {
+                const std::vector<std::filesystem::path> strip = stripPictures(png, options.stripFrames);
+                for (const std::filesystem::path& f : strip) {
+                    frames(runtime, &f == &strip.front() ? 1 : options.stripStep);
+                    if (!runtime.screenshot(f)) {
+                        why = "the picture could not be written to " + f.string();
+                        ok = false;
+                        break;
+                    }
+                }
+            } else if (ok) {
                 frames(runtime, 10);
                 ok = runtime.screenshot(png);
                 if (!ok) why = "the picture could not be written to " + png.string();
@@ -261,6 +273,18 @@ bool renderState(const State& state, const std::filesystem::path& png, const Run
     }
     game::resetClassState();
     return ok;
+}
+
+std::vector<std::filesystem::path> stripPictures(const std::filesystem::path& png, int count) {
+    std::vector<std::filesystem::path> out;
+    for (int i = 0; i < count; ++i) {
+        char n[16];
+        std::snprintf(n, sizeof n, "-%02d", i);
+        std::filesystem::path f = png;
+        f.replace_filename(png.stem().string() + n + png.extension().string());
+        out.push_back(f);
+    }
+    return out;
 }
 
 } // namespace shot

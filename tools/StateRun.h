@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace shot {
 
@@ -15,7 +16,14 @@ struct RunOptions {
     std::filesystem::path pictureCache;
     /// Frames after the scene is loaded, before the first step (its entrance animations).
     int settleFrames = 45;
+    /// A strip instead of one picture: this many pictures, `stripStep` frames apart, from the
+    /// frame after the last step, written as PNG-00.png, PNG-01.png, .. beside `png`.
+    int stripFrames = 0;
+    int stripStep = 6;
 };
+
+/// The pictures of a strip of `state` at `png` (see RunOptions::stripFrames), in order.
+std::vector<std::filesystem::path> stripPictures(const std::filesystem::path& png, int count);
 
 /// Renders `state` to `png`. False with `why` set when the scene does not load or a step cannot
 /// be done; the class-wide state of the game is reset either way.

@@ -3,9 +3,11 @@
 // contact sheet per screen size. The plan's format is described in StatePlan.h; docs/STATES.md
 // has the command that renders the sheets in docs/.
 //   state_shot PLAN SHOTDIR [--sheets DIR] [--prefix NAME] [--sizes WxH,..] [--langs CODE,..]
-//              [--thumb W] [--columns N]
+//              [--thumb W] [--columns N] [--strip COUNT] [--strip-step FRAMES]
 // Writes SHOTDIR/WxH/LANG/NN-LABEL.png for every state and DIR/NAME-WxH.png (DIR defaults to
 // SHOTDIR, NAME to "states") for every size. --sizes and --langs replace those of every state.
+// With --strip each state is a strip instead: COUNT pictures FRAMES apart (6: a tenth of a second)
+// from the frame after its last step, and DIR/NAME-LABEL.png puts them side by side.
 // Exit status: 0 all rendered, 1 some state failed (named on stderr), 2 a bad command or plan.
 #include "ShotKit.h"
 #include "StatePlan.h"
@@ -24,7 +26,7 @@ namespace {
 
 void usage() {
     std::fputs("usage: state_shot PLAN SHOTDIR [--sheets DIR] [--prefix NAME] [--sizes WxH,..] "
-               "[--langs CODE,..] [--thumb W] [--columns N]\n",
+               "[--langs CODE,..] [--thumb W] [--columns N] [--strip COUNT] [--strip-step FRAMES]\n",
                stderr);
 }
 
@@ -51,6 +53,45 @@ std::string slug(const std::string& label) {
     return out;
 }
 
+// Every state of the plan as a strip of pictures in time, one sheet each.
+int writeStrips(const shot::Plan& plan, const std::filesystem::path& shotDir,
+                const std::filesystem::path& sheetDir, const std::string& prefix, const shot::RunOptions& run,
+                int columns, int thumb) {
+    int failed = 0;
+    for (const shot::State& s : plan.states) {
+        const std::string name = slug(s.label) + "-" + shot::sizeText(s.size) + "-" + s.lang;
+        const std::filesystem::path dir = shotDir / "strips";
+        std::filesystem::create_directories(dir);
+        const std::filesystem::path png = dir / (name + ".png");
+        std::string why;
+        const bool ok = shot::renderState(s, png, run, why);
+        if (!ok) {
+            ++failed;
+            std::fprintf(stderr, "%s: %s\n", s.label.c_str(), why.c_str());
+        }
+        std::vector<shot::Cell> cells;
+        int i = 0;
+        for (const std::filesystem::path& f : shot::stripPictures(png, run.stripFrames)) {
+            char t[32];
+            std::snprintf(t, sizeof t, "%.1f s", static_cast<double>(i++ * run.stripStep) / 60.0);
+            cells.push_back({ok ? f : std::filesystem::path(), t});
+        }
+        shot::SheetLayout layout;
+        layout.columns = columns > 0 ? columns : 6;
+        layout.thumbWidth = thumb;
+        layout.title = s.label + " at " + shot::sizeText(s.size) + " (" + s.lang + "), a picture every " +
+                       std::to_string(run.stripStep) + " frames";
+        const std::filesystem::path sheet = sheetDir / (prefix + "-" + slug(s.label) + ".png");
+        if (!shot::writeSheet(cells, layout, sheet)) {
+            ++failed;
+            std::fprintf(stderr, "state_shot: the strip %s could not be written\n", sheet.string().c_str());
+        } else {
+            std::printf("%s: %d pictures\n", sheet.string().c_str(), run.stripFrames);
+        }
+    }
+    return failed ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -63,7 +104,7 @@ int main(int argc, char** argv) {
     std::string prefix = "states";
     shot::Overrides over;
     shot::SheetLayout layout;
-    int columns = 0;
+    int columns = 0, strip = 0, stripStep = 6;
     for (int i = 3; i < argc; i += 2) { // each option takes a value
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -85,6 +126,10 @@ int main(int argc, char** argv) {
             good = std::sscanf(v.c_str(), "%d", &layout.thumbWidth) == 1 && layout.thumbWidth > 15;
         else if (a == "--columns" && hasValue)
             good = std::sscanf(v.c_str(), "%d", &columns) == 1 && columns > 0;
+        else if (a == "--strip" && hasValue)
+            good = std::sscanf(v.c_str(), "%d", &strip) == 1 && strip > 0 && strip <= 60;
+        else if (a == "--strip-step" && hasValue)
+            good = std::sscanf(v.c_str(), "%d", &stripStep) == 1 && stripStep > 0;
         else
             good = false;
         if (!good) {
@@ -109,9 +154,12 @@ int main(int argc, char** argv) {
 
     shot::RunOptions run;
     run.prefsFolder = shotDir / ".prefs";
+    run.stripFrames = strip;
+    run.stripStep = stripStep;
     std::filesystem::create_directories(sheetDir);
     eng::log::setEcho(false); // the game's own chatter; failures are printed below
     int failed = 0;
+    if (strip > 0) return writeStrips(plan, shotDir, sheetDir, prefix, run, columns, layout.thumbWidth);
     for (const shot::Size size : plan.sizes()) {
         std::vector<shot::Cell> cells;
         std::map<std::string, int> index; // per language, so that each folder counts from 1

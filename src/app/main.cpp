@@ -14,6 +14,7 @@
 #include "data/Localization.h"
 #include "game/Registration.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Renderers.h"
 #include "platform/scene/Runtime.h"
@@ -133,6 +134,9 @@ int main(int argc, char** argv) {
         options.offscreen = true; // screenshots need no display
     }
     eng::Runtime runtime(options);
+    // A screenshot is the same picture on every run (the blinks and the level's draw included),
+    // so that it can be compared with another build's.
+    if (!screenshot.empty()) eng::random::seed(1);
     registerGameComponents();
     if (!eng::Engine::instance().loadSceneNow(scene)) return 1;
     MApplication::instance();

@@ -83,7 +83,7 @@ bool PlayBot::play(int levels, int firstLevel) {
         if (s == "Menu") {
             if (!tapNamed("PlayBtn")) return false;
             waitScene("Levels");
-        } else if (s == "Settings") {
+        } else if (s == "Settings" || s == "Stickers") {
             if (!tapNamed("BackBtn")) return false;
             waitScene("Menu");
         } else if (s == "Parents" || s == "Players") {
@@ -360,7 +360,8 @@ PlayBot::Gesture PlayBot::nextGesture() {
         return tapAt(p->resumeBtn ? &p->resumeBtn->gameObject() : nullptr, "resume");
     const std::string s = scene();
     if (s == "Menu") return tapAt(e.find("PlayBtn"), "play");
-    if (s == "Settings" || s == "Parents" || s == "Players") return tapAt(e.find("BackBtn"), "back");
+    if (s == "Settings" || s == "Parents" || s == "Players" || s == "Stickers")
+        return tapAt(e.find("BackBtn"), "back");
     if (s == "Levels") {
         auto* levels = e.findObjectOfType<Levels>();
         return levels && !levels->btns.empty() ? tapAt(levels->btns.front(), "level 1") : Gesture{};

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ReducedMotion.h"
 
 #include <algorithm>
 
@@ -104,6 +105,32 @@ void BaseProfile::setLanguage(const std::string& code) {
     p.flush();
 }
 
+bool BaseProfile::lessMotion() const {
+    auto& p = Engine::instance().prefs();
+    return p.hasKey("lessMotion") ? p.getInt("lessMotion") == 1 : eng::systemPrefersReducedMotion();
+}
+void BaseProfile::setLessMotion(bool on) {
+    writeInt("lessMotion", on ? 1 : 0);
+}
+
+int BaseProfile::stickerOfLevel(int level) {
+    return clampLevelIndex(level) % kStickers;
+}
+int BaseProfile::stickers() const {
+    return Engine::instance().prefs().getInt(key("stickers"), 0) & ((1 << kStickers) - 1);
+}
+bool BaseProfile::hasSticker(int sticker) const {
+    return sticker >= 0 && sticker < kStickers && (stickers() & (1 << sticker)) != 0;
+}
+bool BaseProfile::addSticker(int sticker) {
+    if (sticker < 0 || sticker >= kStickers || hasSticker(sticker)) return false;
+    writeInt(key("stickers"), stickers() | (1 << sticker));
+    return true;
+}
+std::string BaseProfile::stickerPicture(int sticker) {
+    return "img/stickers/sticker_" + std::to_string(std::clamp(sticker, 0, kStickers - 1));
+}
+
 bool BaseProfile::firstLevelPlayed() const {
     return readInt(key("firstLevelPlayed"), 0) == 1;
 }
@@ -122,7 +149,8 @@ namespace {
 constexpr const char* kPlayersKey = "players";
 constexpr const char* kPlayerKey = "player";
 // Every progress key but the stars, which are one per level.
-constexpr const char* kProgressKeys[] = {"maxLevel", "CurLvl", "Hair", "Hair2", "Eyes2", "score", "gold"};
+constexpr const char* kProgressKeys[] = {"maxLevel", "CurLvl", "Hair", "Hair2",
+                                         "Eyes2",    "score",  "gold", "stickers"};
 
 // The bits of the slots in use; a missing key is slot 0 alone, and an unusable value (an edited
 // file, a bad value that reads as 0) is too, without rewriting the key.

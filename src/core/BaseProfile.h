@@ -4,7 +4,7 @@
 // on every change.
 //
 // Up to kMaxPlayers players share a device, each in a slot 0 .. 3 shown by its own picture. The
-// progress keys (stars, open levels, current level, restyling, score, gold) are the current
+// progress keys (stars, open levels, current level, restyling, score, gold, stickers) are the current
 // player's: slot 0 keeps them under their plain names, as a game without players wrote them, so
 // such a file is the first player with all its progress; slot n under "p<n>.<name>". The slots in
 // use are the bits of "players" (missing: slot 0 alone), the current one is "player". Sounds,
@@ -50,6 +50,26 @@ class BaseProfile {
     /// default. Read as stored: the application checks it when it applies it.
     std::string language() const;
     void setLanguage(const std::string& code);
+    /// Less motion (the device's, like the sound): the stored choice of a parent, else what the
+    /// system prefers (the browser's reduced-motion setting). Not stored until chosen.
+    bool lessMotion() const;
+    void setLessMotion(bool on);
+
+    // ---- Stickers ----
+    /// The sticker book holds kStickers stickers; each finished level gives one.
+    static constexpr int kStickers = 24;
+    /// The sticker a level gives: its index round the book, so a replay gives the same one (and
+    /// nothing new), and the book is full after the first kStickers levels.
+    static int stickerOfLevel(int level);
+    /// The current player's stickers as bits (bit i: sticker i); a file from before the book
+    /// has none. Bits past the book are ignored.
+    int stickers() const;
+    bool hasSticker(int sticker) const;
+    /// Puts a sticker in the current player's book; true when it was not there before. A sticker
+    /// is never taken out but with the player's whole progress.
+    bool addSticker(int sticker);
+    /// The picture of a sticker.
+    static std::string stickerPicture(int sticker);
     void save();
 
     // ---- Players ----
@@ -68,7 +88,8 @@ class BaseProfile {
     /// Frees a slot in use and forgets its progress; the last player is never removed. When the
     /// current one goes, the first remaining becomes current.
     bool removePlayer(int slot);
-    /// Forgets a slot's progress: stars, open levels, current level, restyling, score, gold.
+    /// Forgets a slot's progress: stars, open levels, current level, restyling, score, gold,
+    /// stickers.
     void clearProgress(int slot);
     /// The preference key of a progress value for `slot`, and for the current player.
     static std::string keyOf(int slot, const std::string& name);

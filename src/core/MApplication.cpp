@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
+#include "platform/scene/Motion.h"
 
 #include <algorithm>
 #include <cctype>
@@ -44,6 +45,7 @@ MApplication::MApplication()
     MMusic::setVolume(profile.musicVolume());
     data::Localization::setDictionary("xml/localisation");
     applyLanguage();
+    eng::motion::setDecorative(!profile.lessMotion());
     Engine::instance().setSleepTimeout(-1); // never dim the screen while the game runs
 }
 

@@ -9,6 +9,7 @@
 #include "game/LevelSchedule.h"
 #include "game/OrientationLayout.h"
 #include "game/Responses.h"
+#include "game/StickerReward.h"
 #include "input/MoveCam.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -96,6 +97,7 @@ void Game::reflect(eng::Reflector& r) {
     r.field("Girl2Eyes", Girl2Eyes);
     r.field("btns", btns);
     r.field("stars", stars);
+    r.field("stickerWon", stickerWon);
     r.field("GuiRoot", GuiRoot);
 }
 
@@ -616,6 +618,12 @@ void Game::CheckDamage() {
     BaseProfile& profile = MApplication::instance().profile;
     profile.setStars(currentLevel, 3);
     profile.setLevels(currentLevel + 1);
+    // The level's sticker goes into the player's book (a replay shows it again, nothing new).
+    const int sticker = BaseProfile::stickerOfLevel(currentLevel);
+    const bool fresh = profile.addSticker(sticker);
+    if (stickerWon)
+        if (auto* w = engine().instantiate(*stickerWon)->getComponent<StickerReward>())
+            w->show(sticker, fresh);
     levelDone_ = true;
     doneLevel_ = currentLevel;
 }

@@ -65,6 +65,8 @@ class Game : public MScene {
     eng::GameObject* Girl2Eyes = nullptr;
     std::vector<eng::GameObject*> btns;
     eng::GameObject* stars = nullptr;
+    /// The won sticker's flight into the book ("templates/sticker_won"), shown as a level is healed.
+    eng::GameObject* stickerWon = nullptr;
     int IndexHair = 0;
     int IndexHair2 = 0;
     int IndexEyes2 = 0;

@@ -1,5 +1,6 @@
 #include "game/PlayRegistration.h"
 
+#include "game/Celebration.h"
 #include "game/DamageController.h"
 #include "game/DamageGenerate.h"
 #include "game/DamageScript.h"
@@ -9,6 +10,7 @@
 #include "game/Instruments.h"
 #include "game/OrientationLayout.h"
 #include "game/Responses.h"
+#include "game/StickerReward.h"
 #include "input/MoveCam.h"
 #include "platform/core/SceneFile.h"
 
@@ -17,6 +19,8 @@ void registerPlayComponents() {
     ComponentRegistry::add<Game>("Game");
     ComponentRegistry::add<DamageGenerate>("DamageGenerate");
     ComponentRegistry::add<DestroyDelay>("DestroyDelay");
+    ComponentRegistry::add<Celebration>("Celebration");
+    ComponentRegistry::add<StickerReward>("StickerReward");
     ComponentRegistry::add<HintCue>("HintCue");
     ComponentRegistry::add<DamageController>("DamageController");
     ComponentRegistry::add<DamageScript>("DamageScript");

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/Renderers.h"
+#include "platform/scene/Tweens.h"
 #include "scenes/MFinish.h"
 #include "scenes/MFinishLvl.h"
 #include "scenes/MPause.h"
@@ -62,6 +63,44 @@ void MPopup::Awake() {
     overlay_->cover = gameObject().getComponent<eng::BoxCollider2D>();
     overlay_->onFit = [this](const eng::Rect& v) { fitToView(v); };
     overlay_->refit(true);
+    // A bounce in: BackOut overshoots a little and settles. The overlay refits with each step, so
+    // the dim keeps covering the view while the panel grows.
+    entrance_ = kEntranceFrom;
+    overlay_->refit(true);
+    eng::tween::Options in;
+    in.ease = eng::Ease::BackOut;
+    in.frameClock = true;
+    eng::tween::value(gameObject(), kEntranceSeconds, in, [this](float t) {
+        entrance_ = kEntranceFrom + (1 - kEntranceFrom) * t;
+        fitted_ = false; // the label is measured at the popup's size of the moment
+        if (overlay_) overlay_->refit(true);
+    });
+}
+
+void MPopup::close() {
+    // What the popup shows, copied into a plain picture without a collider or a button, so that
+    // the popup itself (its overlay, its hold on the game) is gone at once.
+    eng::GameObject& ghost = *engine().createObject("PopupOut");
+    ghost.transform().setPosition(transform().position());
+    const eng::Vec3 gs = transform().lossyScale();
+    ghost.transform().setLocalScale(gs);
+    for (eng::SpriteRenderer* sr : gameObject().getComponentsInChildren<eng::SpriteRenderer>(false)) {
+        if (!sr->enabled()) continue;
+        eng::GameObject* o = engine().createObject("PopupOutPart", &ghost.transform());
+        const eng::Vec3 ls = sr->transform().lossyScale();
+        o->transform().setLocalScale({gs.x != 0 ? ls.x / gs.x : 1, gs.y != 0 ? ls.y / gs.y : 1, 1});
+        o->transform().setPosition(sr->transform().position());
+        o->transform().setRotation(sr->transform().rotation());
+        auto* copy = o->addComponent<eng::SpriteRenderer>();
+        copy->setSprite(sr->sprite());
+        copy->setSortingLayerID(sr->sortingLayerID());
+        copy->sortingOrder = sr->sortingOrder;
+        copy->materialColor = sr->materialColor;
+    }
+    eng::tween::scale(ghost, {gs.x * kEntranceFrom, gs.y * kEntranceFrom, 1}, kExitSeconds,
+                      {0, eng::Ease::BackIn, {}});
+    eng::tween::alpha(ghost, 0, kExitSeconds, {0, eng::Ease::QuadIn, [&ghost] { engine().destroy(ghost); }});
+    engine().destroy(gameObject());
 }
 
 // The panel sits on the middle of what the camera shows (also when the game's camera has been
@@ -80,7 +119,7 @@ void MPopup::fitToView(const eng::Rect& v) {
         if (size.x > 0) k = std::min(k, v.width * kViewShare / size.x);
         if (size.y > 0) k = std::min(k, v.height * kViewShare / size.y);
     }
-    transform().setLocalScale({k, k, 1});
+    transform().setLocalScale({k * entrance_, k * entrance_, 1});
     if (k != fitScale_) fitted_ = false; // the label's room shrank or grew with the panel
     fitScale_ = k;
     if (MSprite* s = back ? back->getComponent<MSprite>() : nullptr) coverWith(*s, v);
@@ -95,7 +134,7 @@ void MPopup::OnResize() {
 void MPopup::OnUpdate() {
     eng::TextMesh* t = label ? label->textMesh() : nullptr;
     if (!t || (fitted_ && t->text == fittedText_)) return;
-    scenes::fitWidth(*t, labelSize_, labelWidth * fitScale_);
+    scenes::fitWidth(*t, labelSize_, labelWidth * fitScale_ * entrance_);
     fittedText_ = t->text;
     fitted_ = true;
 }
@@ -111,13 +150,12 @@ void MPopup::OnDestroy() {
 
 void MPause::InitGui() {
     MPopup::InitGui();
-    eng::GameObject& self = gameObject();
-    scenes::wireButton(resumeBtn, "resumeBtn", [&self] { engine().destroy(self); });
+    scenes::wireButton(resumeBtn, "resumeBtn", [this] { close(); });
     if (label) label->setText(data::Localization::getText("pause"));
 }
 
 void MPause::OnBackClick() {
-    engine().destroy(gameObject());
+    close();
 }
 
 // ---------------------------------------------------------------- finish

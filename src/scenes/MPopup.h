@@ -40,8 +40,18 @@ class MPopup : public MScene {
     /// and puts it up as an overlay: it covers the view with the background, its collider takes
     /// every touch and the scene's screen-space texts are hidden while it is up.
     void InitGui() override;
-    /// Puts the popup up as an overlay at once.
+    /// Puts the popup up as an overlay at once, and it comes in: from kEntranceFrom of its size to
+    /// a little over and back, in kEntranceSeconds on the frame clock (the popup holds the game).
     void Awake() override;
+    /// Goes: the popup is destroyed at once (the game runs again in this frame), and a picture of
+    /// it shrinks away and fades in kExitSeconds of game time.
+    void close();
+
+    static constexpr float kEntranceFrom = 0.6f;
+    static constexpr float kEntranceSeconds = 0.32f;
+    static constexpr float kExitSeconds = 0.2f;
+    /// The share of its size the popup has now (1 once it has come in).
+    float entrance() const { return entrance_; }
     /// Resumes the game (also when a scene load destroys the popup).
     void OnDestroy() override;
     /// Fits the label into labelWidth whenever its text changed (the game sets the finish text).
@@ -57,6 +67,7 @@ class MPopup : public MScene {
     eng::Overlay* overlay_ = nullptr;
     float labelSize_ = 0;
     float fitScale_ = 1;
+    float entrance_ = 1;
     std::string fittedText_;
     bool fitted_ = false;
     bool ready_ = false;

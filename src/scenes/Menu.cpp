@@ -26,6 +26,7 @@ void Menu::reflect(eng::Reflector& r) {
 void Menu::InitGui() {
     scenes::wireButton(getButton("SettingsBtn"), "SettingsBtn", [] { engine().loadScene("Settings"); });
     scenes::wireButton(getButton("PlayBtn"), "PlayBtn", [] { engine().loadScene("Levels"); });
+    scenes::wireButton(getButton("StickersBtn"), "StickersBtn", [] { engine().loadScene("Stickers"); });
     // A store page is no place for a young child: only an adult who passes the gate gets there.
     scenes::wireButton(getButton("QuillaberryBtn"), "QuillaberryBtn",
                        [] { ParentalGate::open([] { engine().openURL(kStoreUrl); }); });

@@ -4,6 +4,7 @@
 #include "data/Localization.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Motion.h"
 #include "platform/scene/Renderers.h"
 #include "scenes/Grid.h"
 #include "scenes/SceneButtons.h"
@@ -121,6 +122,8 @@ void Parents::InitGui() {
     }
     for (int m : PlayTime::kChoices)
         if (MButton* b = makeTile(restTileName(m), minutesText(m), false, 0)) restTiles_.push_back(b);
+    motionTile_ = makeTile(kMotionTile, data::Localization::getText("less_motion"), false, 0);
+    if (motionTile_) scenes::wireButton(motionTile_, kMotionTile, [this] { toggleMotion(); });
     for (size_t i = 0; i < langTiles_.size(); ++i) {
         const std::string code = langCodes_[i];
         scenes::wireButton(langTiles_[i], langTiles_[i]->name(), [this, code] { chooseLanguage(code); });
@@ -152,7 +155,20 @@ void Parents::chooseRest(int minutes) {
     showChoices();
 }
 
-// The chosen tile of each group is lit.
+void Parents::toggleMotion() {
+    BaseProfile& profile = MApplication::instance().profile;
+    profile.setLessMotion(!profile.lessMotion());
+    eng::motion::setDecorative(!profile.lessMotion());
+    showChoices();
+}
+
+MButton& Parents::tileAt(size_t i) const {
+    if (i < langTiles_.size()) return *langTiles_[i];
+    i -= langTiles_.size();
+    return i < restTiles_.size() ? *restTiles_[i] : *motionTile_;
+}
+
+// The chosen tile of each group is lit, and the motion switch while less motion is on.
 void Parents::showChoices() {
     const std::string chosen = MApplication::instance().profile.language();
     const bool known = chosen.empty() || data::languageByCode(chosen);
@@ -165,6 +181,7 @@ void Parents::showChoices() {
     const int minutes = PlayTime::limitMinutes();
     for (size_t i = 0; i < restTiles_.size(); ++i)
         show(*restTiles_[i], langTiles_.size() + i, PlayTime::kChoices[i] == minutes);
+    if (motionTile_) show(*motionTile_, langTiles_.size() + restTiles_.size(), !eng::motion::decorative());
 }
 
 namespace {
@@ -175,7 +192,8 @@ struct Arrangement {
     int cols = 3;
     float tileW = kTileW, sy = 1;
     std::vector<bool> wide;
-    float smallest = 0; // the smallest text of a tile in it (world units)
+    float smallest = 0;     // the smallest text of a tile in it (world units)
+    float smallestName = 0; // the smallest of a language's name, and which tile has it
     int smallestAt = -1;
 };
 
@@ -197,7 +215,13 @@ void Parents::layout() {
     // Landscape: the grid and the reminder's column side by side; portrait: the reminder's two
     // by two under the grid. Of the arrangements over two to five columns, the one whose
     // smallest text is largest, the tiles as tall as the height allows.
-    const int restCols = landscape ? 1 : 2, restRows = landscape ? 4 : 2;
+    // The motion switch is one more row under the reminder's: in landscape a little apart, in
+    // portrait as wide as both columns, where the groups come nearer to make room for it.
+    const int restCols = landscape ? 1 : 2;
+    const int restRows = (landscape ? 4 : 2) + (motionTile_ ? 1 : 0);
+    const float motionGap = motionTile_ && landscape ? 0.2f : 0.f;
+    const float groupGap = landscape || !motionTile_ ? 0.2f : 0.f;
+    auto restWidth = [](float tileW) { return tileW; };
     const float gap = landscape ? 0.7f : 0.f, margin = 0.3f;
     const float room = v.width - 2 * margin;
     const int n = static_cast<int>(langTiles_.size());
@@ -230,7 +254,7 @@ void Parents::layout() {
         const int headings = landscape ? 1 : 2;
         const int r = landscape ? std::max(rows, restRows) : rows + restRows;
         const float fixed = static_cast<float>(r - 1) * kSpace + static_cast<float>(headings) * 0.12f +
-                            (landscape ? 0.f : 0.2f);
+                            (landscape ? 0.f : groupGap) + motionGap;
         return std::min(maxSy, (avail - fixed) /
                                    (static_cast<float>(r) * kTileH + static_cast<float>(headings) * 0.45f));
     };
@@ -240,16 +264,20 @@ void Parents::layout() {
         a.sy = syFor((cellsOf(a.cols, a.wide, nullptr) + a.cols - 1) / a.cols);
         a.smallest = -1;
         if (a.sy < 0.7f) return;
-        a.smallest = textSize * a.sy;
+        a.smallest = a.smallestName = textSize * a.sy;
         a.smallestAt = -1;
         for (size_t i = 0; i < tileTexts_.size(); ++i) {
-            MButton& b = i < langTiles_.size() ? *langTiles_[i] : *restTiles_[i - langTiles_.size()];
-            const bool wide = i < a.wide.size() && a.wide[i];
-            if (eng::TextMesh* t = textIn(b, wide ? 2 * a.tileW + kSpace : a.tileW, a.sy, tileTexts_[i]))
-                if (t->characterSize < a.smallest) {
-                    a.smallest = t->characterSize;
-                    a.smallestAt = i < langTiles_.size() ? static_cast<int>(i) : -1;
+            MButton& b = tileAt(i);
+            float w = i < langTiles_.size() ? a.tileW : restWidth(a.tileW);
+            if (i < a.wide.size() && a.wide[i]) w = 2 * a.tileW + kSpace;
+            if (&b == motionTile_ && !landscape) w = 2 * restWidth(a.tileW) + kSpace;
+            if (eng::TextMesh* t = textIn(b, w, a.sy, tileTexts_[i])) {
+                a.smallest = std::min(a.smallest, t->characterSize);
+                if (i < langTiles_.size() && t->characterSize < a.smallestName) {
+                    a.smallestName = t->characterSize;
+                    a.smallestAt = static_cast<int>(i);
                 }
+            }
         }
     };
     Arrangement best;
@@ -272,7 +300,7 @@ void Parents::layout() {
             Arrangement wider = a;
             wider.wide[static_cast<size_t>(a.smallestAt)] = true;
             evaluate(wider);
-            if (wider.smallest <= a.smallest * 1.02f) break;
+            if (wider.smallest < a.smallest || wider.smallestName <= a.smallestName * 1.02f) break;
             a = wider;
         }
         if (a.smallest > best.smallest * 1.02f) best = a;
@@ -285,14 +313,15 @@ void Parents::layout() {
     const int cells = cellsOf(langCols, best.wide, &at);
     const int gridRows = (cells + langCols - 1) / langCols;
     const float gridW = static_cast<float>(langCols - 1) * stepX + tileW;
-    const float restW = static_cast<float>(restCols - 1) * stepX + tileW;
+    const float restTileW = restWidth(tileW), restStep = restTileW + kSpace;
+    const float restW = static_cast<float>(restCols - 1) * restStep + restTileW;
     float gridX = cx - gridW / 2, restX = cx - restW / 2;
     const float hh = headingH(sy);
     // What is left of the height stays above and below in equal parts, at most half a tile's
     // height above.
     const int rows = landscape ? std::max(gridRows, restRows) : gridRows + restRows;
-    const float used =
-        static_cast<float>(rows) * stepY - kSpace + hh * (landscape ? 1.f : 2.f) + (landscape ? 0.f : 0.2f);
+    const float used = static_cast<float>(rows) * stepY - kSpace + hh * (landscape ? 1.f : 2.f) +
+                       (landscape ? 0.f : groupGap) + (gridRows >= restRows ? 0.f : motionGap);
     const float gridTop = top - hh - std::clamp((top - bottom - used) / 2, 0.f, tileH / 2);
     if (landscape) {
         gridX = cx - (gridW + gap + restW) / 2;
@@ -323,13 +352,22 @@ void Parents::layout() {
             scenes::gridCell(cell, langCols, {gridX + w / 2, gridTop - tileH / 2}, {stepX, stepY});
         place(b.gameObject(), p.x, p.y);
     }
-    const float restTop = landscape ? gridTop : gridTop - static_cast<float>(gridRows) * stepY - 0.2f - hh;
+    const float restTop =
+        landscape ? gridTop : gridTop - static_cast<float>(gridRows) * stepY - groupGap - hh;
     for (int i = 0; i < static_cast<int>(restTiles_.size()); ++i) {
         MButton& b = *restTiles_[static_cast<size_t>(i)];
-        size(b, tileW, text++);
+        size(b, restTileW, text++);
         const eng::Vec2 p =
-            scenes::gridCell(i, restCols, {restX + tileW / 2, restTop - tileH / 2}, {stepX, stepY});
+            scenes::gridCell(i, restCols, {restX + restTileW / 2, restTop - tileH / 2}, {restStep, stepY});
         place(b.gameObject(), p.x, p.y);
+    }
+    if (motionTile_) {
+        // Landscape: the last row of the column; portrait: the two cells after the reminder's.
+        const float w = landscape ? restTileW : restTileW + restStep;
+        size(*motionTile_, w, text++);
+        const eng::Vec2 p = scenes::gridCell(restCols * (restRows - 1), restCols,
+                                             {restX + w / 2, restTop - tileH / 2}, {restStep, stepY});
+        place(motionTile_->gameObject(), p.x, p.y - motionGap);
     }
     if (storageNote_) {
         place(*storageNote_, cx, v.y + palm + noteH / 2);

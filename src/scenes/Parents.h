@@ -40,10 +40,14 @@ class Parents : public MScene {
     void chooseLanguage(const std::string& code);
     /// Keeps the reminder's minutes (0 is off).
     void chooseRest(int minutes);
+    /// Switches less motion on or off (kept in the profile, applied at once).
+    void toggleMotion();
 
     /// Object names of the choices: "Lang_device", "Lang_<code>", "Rest_<minutes>".
     static std::string languageTileName(const std::string& code);
     static std::string restTileName(int minutes);
+    /// Object name of the less-motion switch, a tile under the reminder's.
+    static constexpr const char* kMotionTile = "Motion_less";
 
   private:
     MButton* makeTile(const std::string& name, const std::string& text, bool ownFace, int face);
@@ -51,12 +55,17 @@ class Parents : public MScene {
     void layout();
     void layoutFooter(float y, float h);
 
+    /// The tile `i` in the order of tileTexts_.
+    MButton& tileAt(size_t i) const;
+
     std::vector<MButton*> langTiles_, restTiles_;
+    MButton* motionTile_ = nullptr;
     /// A copy of the reminder's heading along the bottom, only while the progress cannot be kept
     /// (a browser that refuses its storage): says so to the parents.
     eng::GameObject* storageNote_ = nullptr;
     std::vector<std::string> langCodes_;
-    /// Each tile's text as made, in the order of langTiles_ then restTiles_ (the layout breaks it).
+    /// Each tile's text as made, in the order of langTiles_, restTiles_, then the motion tile (the
+    /// layout breaks it).
     std::vector<std::string> tileTexts_;
     /// Which tiles (in the order of tileTexts_) are drawn from the wide picture.
     std::vector<bool> widePicture_;

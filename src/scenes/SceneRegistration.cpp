@@ -13,6 +13,7 @@
 #include "scenes/Players.h"
 #include "scenes/Rest.h"
 #include "scenes/Settings.h"
+#include "scenes/Stickers.h"
 #include "scenes/Test.h"
 
 void registerSceneComponents() {
@@ -30,4 +31,5 @@ void registerSceneComponents() {
     ComponentRegistry::add<Parents>("Parents");
     ComponentRegistry::add<Players>("Players");
     ComponentRegistry::add<Rest>("Rest");
+    ComponentRegistry::add<Stickers>("Stickers");
 }

@@ -282,8 +282,12 @@ TEST(MixerOpen, AQuittingGameLeavesTheOutputOpenButSilent) {
         if (open && (Mix_Playing(-1) != 0 || Mix_PlayingMusic() != 0)) std::exit(7);
         std::exit(open == leave ? 0 : 6);
     };
+#if GTEST_HAS_DEATH_TEST
     EXPECT_EXIT(quit(true), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(quit(false), ::testing::ExitedWithCode(0), "");
+#else
+    (void)quit; // no processes to end in the browser build (its tests skip the mixer)
+#endif
 }
 
 } // namespace

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The frames a popup takes to come in (its bounce), at 60 a second.
+constexpr int kPopupInFrames = static_cast<int>(MPopup::kEntranceSeconds * 60.f) + 1;
+
 namespace lay = testsupport::layout;
 
 bool within(const eng::GameObject& o, const eng::GameObject& root) {
@@ -181,15 +184,15 @@ TEST_F(GameLayoutTest, EveryStateAndOverlayAtEveryShapeInEveryLanguage) {
             seconds(1.f);
             check(shape, lang, "healed", 9);
             game()->showPause();
-            frames(2);
+            frames(2 + kPopupInFrames); // measured once it has come in
             check(shape, lang, "pause", 3);
             closeTop();
             game()->showFinishLvl();
-            frames(2);
+            frames(2 + kPopupInFrames); // measured once it has come in
             check(shape, lang, "level finished", 3);
             closeTop();
             game()->showFinish(data::Localization::getText("win"));
-            frames(2);
+            frames(2 + kPopupInFrames); // measured once it has come in
             check(shape, lang, "finish", 3);
             closeTop();
             // The house advertisement as the service shows it, its close button out.

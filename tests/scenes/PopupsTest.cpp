@@ -45,7 +45,10 @@ class PopupsTest : public ScreenFixture {
         eng::Engine& e = driver->engine();
         eng::GameObject* o = e.instantiate(*e.loadTemplate("templates/" + templateName));
         driver->frames(1);
-        return o ? o->getComponent<MPopup>() : nullptr;
+        MPopup* p = o ? o->getComponent<MPopup>() : nullptr;
+        // Measured once it has come in (its bounce is tested on its own).
+        if (p) driver->until([p] { return p->entrance() == 1.f; }, 60);
+        return p;
     }
     bool textShown() const {
         auto* t = on<eng::UIText>("DayText");
@@ -196,6 +199,42 @@ TEST_F(PopupsTest, ThePanelSitsOnTheViewsMiddleAndTheBackgroundCoversItAfterAPan
             TearDown();
             SetUp();
         }
+}
+
+// A popup comes in with a bounce while it holds the game: from a share of its size, a little over
+// its size and back, on the frame clock; resumed, it is gone at once (the game runs in that frame)
+// and a picture of it shrinks and fades in game time.
+TEST_F(PopupsTest, APopupBouncesInWhileItHoldsTheGameAndShrinksAway) {
+    startHost();
+    eng::Engine& e = driver->engine();
+    eng::GameObject* o = e.instantiate(*e.loadTemplate("templates/popup_pause"));
+    MPopup* popup = o->getComponent<MPopup>();
+    ASSERT_TRUE(popup);
+    driver->frames(1);
+    EXPECT_EQ(e.timeScale(), 0.f);
+    const float settled = [&] {
+        // The size it settles at: its fit's, the entrance's share taken out.
+        return o->transform().localScale().x / popup->entrance();
+    }();
+    EXPECT_LT(popup->entrance(), 0.9f);
+    float most = 0;
+    for (int f = 0; f < 30; ++f) {
+        driver->frames(1);
+        most = std::max(most, popup->entrance());
+    }
+    EXPECT_GT(most, 1.02f) << "a slight overshoot";
+    EXPECT_LT(most, 1.2f);
+    EXPECT_EQ(popup->entrance(), 1.f);
+    EXPECT_FLOAT_EQ(o->transform().localScale().x, settled);
+    popup->close();
+    driver->frames(1);
+    EXPECT_FALSE(MPopup::shown());
+    EXPECT_EQ(e.timeScale(), 1.f);
+    eng::GameObject* ghost = e.find("PopupOut");
+    ASSERT_TRUE(ghost);
+    EXPECT_TRUE(ghost->getComponentsInChildren<eng::Collider2D>().empty()) << "nothing of it takes a touch";
+    driver->frames(static_cast<int>(MPopup::kExitSeconds * 60) + 3);
+    EXPECT_EQ(e.find("PopupOut"), nullptr);
 }
 
 // A long text shrinks to the room the panel has; a short one keeps the size it was drawn with.

@@ -59,8 +59,10 @@ TEST_F(TeddyTest, OnTheRestScreenItBreathesAndZRise) {
 }
 
 TEST_F(TeddyTest, LessMotionHoldsItStillAndAPauseHoldsItWhereItIs) {
-    eng::motion::setDecorative(false);
     start();
+    // As the parents' corner does: kept, so that the game's start applies it too, and applied.
+    appFirst().profile.setLessMotion(true);
+    eng::motion::setDecorative(false);
     ASSERT_TRUE(driver->load("Rest"));
     eng::GameObject* bear = find("TeddyBear");
     const eng::Vec3 scale = bear->transform().localScale();

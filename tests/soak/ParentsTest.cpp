@@ -8,6 +8,7 @@
 #include "data/Localization.h"
 #include "game/Game.h"
 #include "platform/render/Text.h"
+#include "platform/scene/Motion.h"
 #include "platform/scene/Renderers.h"
 #include "scenes/Parents.h"
 #include "scenes/Players.h"
@@ -84,6 +85,36 @@ TEST_F(ParentsTest, TheChosenLanguageAppliesAtOnceAndAfterARestart) {
         data::Localization::languageForSystemName(data::Localization::systemLanguage());
     EXPECT_EQ(data::Localization::language(), &device);
     EXPECT_EQ(eng::textFace(), device.face);
+}
+
+// Less motion: off by default (no key stored, so the system's preference stays the default);
+// the corner's switch turns the one motion switch off and on, is lit while on, and is kept for
+// the next start.
+TEST_F(ParentsTest, TheLessMotionSwitchIsKeptAndAppliedAtOnce) {
+    openCorner();
+    EXPECT_TRUE(eng::motion::decorative());
+    EXPECT_FALSE(driver->engine().prefs().hasKey("lessMotion"));
+    auto picture = [this] {
+        return driver->engine()
+            .find(Parents::kMotionTile)
+            ->getComponent<eng::SpriteRenderer>()
+            ->sprite()
+            .path;
+    };
+    const std::string off = picture();
+    tap(Parents::kMotionTile);
+    EXPECT_FALSE(eng::motion::decorative());
+    EXPECT_EQ(driver->engine().prefs().getInt("lessMotion"), 1);
+    EXPECT_NE(picture(), off) << "lit while on";
+    MApplication::resetForTests();
+    eng::motion::setDecorative(true);
+    MApplication::instance();
+    EXPECT_FALSE(eng::motion::decorative()) << "kept for the next start";
+    ASSERT_TRUE(driver->load("Parents"));
+    driver->frames(2);
+    tap(Parents::kMotionTile);
+    EXPECT_TRUE(eng::motion::decorative());
+    EXPECT_EQ(picture(), off);
 }
 
 // The corner lights the one tile of each group that is in force: the stored language (the

@@ -25,8 +25,8 @@ TEST(StatePlan, ABadLineIsNamedWithItsNumberAndTheOtherLinesStay) {
         const char* line;
         const char* message;
     } cases[] = {
-        {"Kitchen",
-         "unknown scene \"Kitchen\" (one of: Menu, Levels, Settings, Game, Parents, Players, Rest)"},
+        {"Kitchen", "unknown scene \"Kitchen\" (one of: Menu, Levels, Settings, Game, Parents, Players, "
+                    "Rest, Stickers)"},
         {"game", "unknown scene \"game\""},
         {"Game level=x", "bad level \"x\""},
         {"Game level=-1", "bad level \"-1\""},
@@ -111,13 +111,19 @@ TEST(StatePlan, StateLinesExpandOverTheSizesAndLanguagesInForce) {
     }
 }
 
-// Small, so that the test stays short: the game scene with its tray opened by a tap.
-TEST(StateRun, AStateIsDrawnAtItsSizeAndAFailedOneSaysWhy) {
-    testsupport::TempDir dir;
+// A run in a fresh folder, without the picture cache, settling only briefly: quick to test.
+shot::RunOptions quickRun(const testsupport::TempDir& dir) {
     shot::RunOptions run;
     run.prefsFolder = dir.path() / "prefs";
     run.pictureCache = "-";
     run.settleFrames = 5;
+    return run;
+}
+
+// Small, so that the test stays short: the game scene with its tray opened by a tap.
+TEST(StateRun, AStateIsDrawnAtItsSizeAndAFailedOneSaysWhy) {
+    testsupport::TempDir dir;
+    shot::RunOptions run = quickRun(dir);
     const shot::Plan p =
         parse("Game level=0 size=320x200 steps=tray\nGame level=1 size=320x200 steps=next\n");
     ASSERT_TRUE(p.errors.empty());
@@ -142,6 +148,63 @@ TEST(StateRun, AStateIsDrawnAtItsSizeAndAFailedOneSaysWhy) {
     EXPECT_FALSE(shot::renderState(p.states[1], dir.path() / "none.png", run, why));
     EXPECT_NE(why.find("next: the level is not healed (heal-all first)"), std::string::npos) << why;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.png"));
+}
+
+} // namespace
+
+namespace {
+
+// The pixels of a picture file, or none when it cannot be read.
+std::vector<Uint32> pixelsOf(const std::filesystem::path& png) {
+    std::vector<Uint32> out;
+    SDL_Surface* s = IMG_Load(png.string().c_str());
+    if (!s) return out;
+    if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0)) {
+        for (int y = 0; y < rgba->h; ++y)
+            for (int x = 0; x < rgba->w; ++x)
+                out.push_back(static_cast<const Uint32*>(rgba->pixels)[y * rgba->pitch / 4 + x]);
+        SDL_FreeSurface(rgba);
+    }
+    SDL_FreeSurface(s);
+    return out;
+}
+
+// Untouched, the menu, the rest screen and a level in play change their pixels within 6 seconds
+// (the characters breathe, blink, wave); with less motion nothing of that moves: the pictures stay
+// the same (in the level, until the idle cue is due after its six seconds).
+TEST(StateRun, UntouchedScreensMoveWithinSixSecondsAndStayStillWithLessMotion) {
+    testsupport::TempDir dir;
+    shot::RunOptions run = quickRun(dir);
+    run.stripFrames = 7; // 0 .. 6 s
+    run.stripStep = 60;
+    const shot::Plan p = parse("sizes 384x216\nMenu\nRest\nGame level=3\n"
+                               "Menu motion=less\nRest motion=less\nGame level=3 motion=less\n");
+    ASSERT_TRUE(p.errors.empty()) << p.errors.front();
+    for (const shot::State& s : p.states) {
+        SCOPED_TRACE(s.label + (s.lessMotion ? " with less motion" : ""));
+        const auto png = dir.path() / (s.scene + (s.lessMotion ? "-less" : "") + ".png");
+        std::string why;
+        ASSERT_TRUE(shot::renderState(s, png, run, why)) << why;
+        const auto files = shot::stripPictures(png, run.stripFrames);
+        const std::vector<Uint32> first = pixelsOf(files.front());
+        ASSERT_EQ(first.size(), 384u * 216u);
+        int changed = 0;
+        // In the level the idle cue comes after six seconds without a touch: the last picture
+        // may show it.
+        const size_t upTo = s.scene == "Game" ? files.size() - 1 : files.size();
+        for (size_t i = 1; i < upTo; ++i) {
+            const std::vector<Uint32> later = pixelsOf(files[i]);
+            ASSERT_EQ(later.size(), first.size());
+            int n = 0;
+            for (size_t k = 0; k < first.size(); ++k)
+                n += first[k] != later[k];
+            changed = std::max(changed, n);
+        }
+        if (s.lessMotion)
+            EXPECT_EQ(changed, 0) << "pixels moved with less motion on";
+        else
+            EXPECT_GT(changed, 20) << "nothing moved in six seconds";
+    }
 }
 
 } // namespace

@@ -260,6 +260,15 @@ def snd_finish(rng):
     return out
 
 
+def snd_star(rng, k):
+    # one bell of the stars' rising run: a pentatonic step up per star, a sparkle on top
+    m = (84, 86, 88, 91, 93)[k]
+    out = silence(0.6)
+    mix_into(out, bell(m, 0.55), 0, 0.8)
+    mix_into(out, bell(m + 12, 0.3), int(0.03 * RATE), 0.25)
+    return out
+
+
 # ---------------------------------------------------------------- answers to the child
 
 def snd_ahh(rng):
@@ -703,6 +712,8 @@ def build(out_dir):
         ("cream", snd_cream, 103, "fx", -2.0),
         ("finish", snd_finish, 104, "fx", 0.0),
     ]
+    for k in range(5):
+        items.append((f"star{k + 1}", (lambda kk: lambda rng: snd_star(rng, kk))(k), 141 + k, "fx", -3.0))
     items += [
         ("ahh", snd_ahh, 121, "fx", -1.0),
         ("giggle", snd_giggle, 122, "fx", -1.0),

@@ -49,7 +49,7 @@ TweenId add(GameObject& o, float duration, const tween::Options& opt, std::funct
     spec.ease = opt.ease;
     spec.apply = std::move(apply);
     spec.onComplete = opt.onComplete;
-    return h->tweener().add(std::move(spec));
+    return (opt.frameClock ? h->frameTweener() : h->tweener()).add(std::move(spec));
 }
 // A tween of one vector of the object's transform, from its value when the tween first runs.
 template <class Get, class Set>
@@ -71,9 +71,11 @@ TweenHost::TweenHost() = default;
 TweenHost::~TweenHost() = default;
 void TweenHost::afterUpdate() {
     tweener_.update(Engine::instance().deltaTime());
+    frameTweener_.update(Engine::instance().unscaledDeltaTime());
 }
 void TweenHost::onObjectDestroyed(GameObject& o) {
     tweener_.cancelOwner(o.id());
+    frameTweener_.cancelOwner(o.id());
 }
 
 namespace tween {
@@ -96,13 +98,20 @@ TweenId scale(GameObject& o, Vec3 to, float duration, Options opt) {
     return transformTween(o, to, duration, opt, &Transform::localScale, &Transform::setLocalScale);
 }
 
+TweenId value(GameObject& o, float duration, Options opt, std::function<void(float)> apply) {
+    return add(o, duration, opt, std::move(apply));
+}
+
 void cancel(GameObject& o) {
-    if (TweenHost* h = host()) h->tweener().cancelOwner(o.id());
+    if (TweenHost* h = host()) {
+        h->tweener().cancelOwner(o.id());
+        h->frameTweener().cancelOwner(o.id());
+    }
 }
 
 bool isTweening(const GameObject& o) {
     TweenHost* h = host();
-    return h && h->tweener().hasOwner(o.id());
+    return h && (h->tweener().hasOwner(o.id()) || h->frameTweener().hasOwner(o.id()));
 }
 
 void setColorNow(GameObject& o, Color c) {

@@ -1,6 +1,8 @@
 #pragma once
 // Value tweens on scene objects, in game time (time scale 0 holds them). A tween belongs to its
-// object: destroying the object ends its tweens without calling their completions.
+// object: destroying the object ends its tweens without calling their completions. A tween on the
+// frame clock (`Options::frameClock`) runs in the frame's own time instead, which no time scale
+// holds: for what comes and goes while the game is held (a popup that pauses it as it comes in).
 #include "platform/core/Engine.h"
 #include "platform/tween/Tweener.h"
 
@@ -15,9 +17,11 @@ class TweenHost : public System {
     void afterUpdate() override;
     void onObjectDestroyed(GameObject& o) override;
     Tweener& tweener() { return tweener_; }
+    Tweener& frameTweener() { return frameTweener_; }
 
   private:
     Tweener tweener_;
+    Tweener frameTweener_;
 };
 
 namespace tween {
@@ -25,7 +29,11 @@ struct Options {
     float delay = 0;
     Ease ease = Ease::Linear;
     std::function<void()> onComplete;
+    /// In the frame's own time (unscaled) rather than game time.
+    bool frameClock = false;
 };
+/// A tween of any value: `apply` gets the eased progress 0..1 (exactly 1 at the end).
+TweenId value(GameObject& o, float duration, Options opt, std::function<void(float)> apply);
 /// Fades the material alpha of every renderer of `o` and its descendants to `alpha`.
 TweenId alpha(GameObject& o, float alpha, float duration, Options opt = {});
 /// Fades the material colour of every renderer of `o` and its descendants to `color`.
