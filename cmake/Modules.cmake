@@ -38,6 +38,8 @@ game_module(game_play "src/game;src/input" game_ads game_scenes eng_ads)
 game_module(game_bot src/bot game_play)
 
 game_module_tree(doctor src/app doctor_srcs doctor_root)
+# The browser's raster worker is a program of its own (cmake/Web.cmake).
+list(FILTER doctor_srcs EXCLUDE REGEX "/raster_worker\\.cpp$")
 add_executable(doctor ${doctor_srcs})
 target_include_directories(doctor PRIVATE "${doctor_root}")
 target_link_libraries(doctor PRIVATE game_bot game_play nlohmann_json::nlohmann_json game_warnings)

@@ -114,6 +114,8 @@ function(game_web_app target)
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
     "-sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString,FS]"
     "--pre-js=${CMAKE_SOURCE_DIR}/src/platform/web/storage.js"
+    "--pre-js=${CMAKE_SOURCE_DIR}/src/platform/web/rasters.js"
+    "--pre-js=${CMAKE_SOURCE_DIR}/src/platform/web/audio.js"
     "--preload-file=${GAME_ASSETS_SOURCE}@/assets"
     "--preload-file=${latin}@/assets/fonts/Andika-Regular.ttf"
     ${effect_options}
@@ -121,7 +123,18 @@ function(game_web_app target)
     "--exclude-file=*/snd/*.wav"
     "--exclude-file=*/snd/music/*.wav")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${rsp}" "${latin}"
-                                                          "${CMAKE_SOURCE_DIR}/src/platform/web/storage.js")
+                                                          "${CMAKE_SOURCE_DIR}/src/platform/web/storage.js"
+                                                          "${CMAKE_SOURCE_DIR}/src/platform/web/rasters.js"
+                                                          "${CMAKE_SOURCE_DIR}/src/platform/web/audio.js")
+  # The page's raster workers (src/platform/web/rasters.js): beside the program, built with it.
+  add_executable(raster_worker "${CMAKE_SOURCE_DIR}/src/app/raster_worker.cpp")
+  target_link_libraries(raster_worker PRIVATE eng_render game_warnings)
+  set_target_properties(raster_worker PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/src/app")
+  target_link_options(raster_worker PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=worker -sFORCE_FILESYSTEM=1
+    "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_raster_svg]"
+    "--pre-js=${CMAKE_SOURCE_DIR}/src/platform/web/raster-worker.js")
+  set_property(TARGET raster_worker APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/src/platform/web/raster-worker.js")
+  add_dependencies(${target} raster_worker)
 endfunction()
 
 # The unit tests under node (GAME_WEB_TESTS): the same test programs, run by CTest through node,

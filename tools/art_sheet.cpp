@@ -354,7 +354,9 @@ int checkAnchors(const Kit& kit, const Character& ch) {
     for (size_t i = 0; i < ch.anchors.size(); ++i)
         for (size_t j = i + 1; j < ch.anchors.size(); ++j) {
             double d = std::hypot(ch.anchors[i].x - ch.anchors[j].x, ch.anchors[i].y - ch.anchors[j].y);
-            if (d < 0.15) {
+            // Anchors lie along the middle of the limbs, some close together: the game keeps
+            // the injuries on them apart. Two on one spot are a slip.
+            if (d < 0.02) {
                 std::printf("%s: anchors %s and %s are only %.2f apart\n", ch.name.c_str(),
                             ch.anchors[i].name.c_str(), ch.anchors[j].name.c_str(), d);
                 ++problems;

@@ -4,6 +4,7 @@
 #include "audio/MSound.h"
 #include "core/MApplication.h"
 #include "data/Localization.h"
+#include "game/DamagePlan.h"
 #include "game/Healing.h"
 #include "game/HintCue.h"
 #include "game/LevelSchedule.h"
@@ -24,7 +25,6 @@
 #include "scenes/MPopup.h"
 #include "scenes/SceneButtons.h"
 #include "ui/MButton.h"
-#include "ui/MLabel.h"
 #include "ui/MUIComponent.h"
 
 #include <algorithm>
@@ -178,13 +178,7 @@ void Game::Start() {
 void Game::Update() {
     MScene::Update();
     followPointer();
-    // The badge goes with its number: an overlay hides the screen texts, and an empty pill
-    // showing through the popup's shade looks like something broken.
-    if (LevelTxt && LevelTxt->enabled() != badgeShown_) {
-        badgeShown_ = LevelTxt->enabled();
-        if (GameObject* badge = engine().findById(dayBadge_))
-            if (auto* r = badge->getComponent<eng::RenderComponent>()) r->setEnabled(badgeShown_);
-    }
+    followBadge();
     // A popup lays the view out at its own size while the game stands still: the controls'
     // holder follows the camera then too, or they would show at the zoom they had before.
     if (eng::Camera* c = eng::Camera::main(); c && c->orthographicSize != scaledFor_) {
@@ -193,7 +187,22 @@ void Game::Update() {
     }
 }
 
+// The badge goes with its number: an overlay hides the screen texts, and an empty pill showing
+// through the popup's shade looks like something broken. Also in the GUI pass, just before the
+// drawing: an overlay opened late in a frame hid the number after this frame's Update.
+void Game::followBadge() {
+    if (!LevelTxt || LevelTxt->enabled() == badgeShown_) return;
+    badgeShown_ = LevelTxt->enabled();
+    if (GameObject* badge = engine().findById(dayBadge_))
+        if (auto* r = badge->getComponent<eng::RenderComponent>()) r->setEnabled(badgeShown_);
+    // The next button goes with them: under a popup its arrow showed through the shade beside
+    // the popup's own.
+    if (NextBtn)
+        if (auto* r = NextBtn->gameObject().getComponent<eng::RenderComponent>()) r->setEnabled(badgeShown_);
+}
+
 void Game::OnGUI() {
+    followBadge();
     const eng::Vec2 live{static_cast<float>(engine().screenWidth()),
                          static_cast<float>(engine().screenHeight())};
     // At the player's zoom, which the camera controller has just widened for the new shape: it
@@ -227,6 +236,13 @@ void Game::layout(float ort) {
     const float columnScale = app.scaleFactor > 0 ? std::min(1.f, byHeight / app.scaleFactor) : 1.f;
     for (OrientationLayout* o : engine().findObjectsOfType<OrientationLayout>(true))
         o->apply(landscape, columnScale);
+    OrientationLayout::centreOffered(btns, std::min(currentLevel + 1, healing::kInstrumentCount), landscape);
+    // In landscape the side columns and the tray leave the zoom buttons no place off the play
+    // field, where they lay between the children's feet and injuries: pinch and the wheel zoom
+    // there. In portrait they sit in the top row.
+    const bool zoomButtons = !landscape || zoomButtonsInLandscape;
+    for (const char* n : {"CamRem", "CamAdd"})
+        if (GameObject* o = findAny(n); o && o->activeSelf() != zoomButtons) o->setActive(zoomButtons);
     resizeGUI();
     clearDayBadge();
     placeDayText();
@@ -471,7 +487,7 @@ void Game::showPause() {
 void Game::showFinish(const std::string& text) {
     if (MPopup::shown() || !finish) return;
     GameObject* p = engine().instantiate(*finish);
-    if (auto* f = p->getComponent<MFinish>(); f && f->label) f->label->setText(text);
+    if (auto* f = p->getComponent<MFinish>()) f->setLabel(text);
 }
 
 void Game::showFinishLvl() {
@@ -514,37 +530,125 @@ void Game::initDamage() {
         if (picture) setSpriteOf(objectName, picture);
     if (level.secondCharacter && Girl2) Girl2->setActive(true);
     countDots = level.secondCharacter ? static_cast<int>(AllDots.size()) : schedule::kFirstCharacterAnchors;
-    auto place = [this](int kind, int points) {
-        const bool ok = kind >= 0 && kind < static_cast<int>(TypeDamage.size());
-        CreateDamage(ok ? TypeDamage[static_cast<size_t>(kind)] : nullptr, points);
-    };
+    std::vector<damageplan::Injury> plan;
+    auto place = [&plan](int kind, int points) { plan.push_back({kind, points}); };
     if (level.drawn.groupCount == 0) {
         const schedule::FixedDamages& f = level.fixed;
         for (int r = 0; r < f.rounds; ++r)
             for (int k = 0; k < f.kindCount; ++k)
                 place(f.kinds[static_cast<size_t>(k)], 1);
-        return;
-    }
-    const schedule::DrawnDamages& d = level.drawn;
-    int counts[2] = {0, 0};
-    std::array<std::array<int, schedule::kMaxDrawnKinds>, schedule::kMaxDrawnGroups> kinds{};
-    do {
-        for (int& c : counts)
-            c = eng::random::range(0, d.maxRounds);
+    } else {
+        const schedule::DrawnDamages& d = level.drawn;
+        int counts[2] = {0, 0};
+        std::array<std::array<int, schedule::kMaxDrawnKinds>, schedule::kMaxDrawnGroups> kinds{};
+        do {
+            for (int& c : counts)
+                c = eng::random::range(0, d.maxRounds);
+            for (int g = 0; g < d.groupCount; ++g) {
+                const schedule::DrawnGroup& group = d.groups[static_cast<size_t>(g)];
+                for (int k = 0; k < group.kindCount; ++k) {
+                    const schedule::KindRange& r = group.kinds[static_cast<size_t>(k)];
+                    kinds[static_cast<size_t>(g)][static_cast<size_t>(k)] = eng::random::range(r.from, r.to);
+                }
+            }
+        } while (counts[0] == 0 && counts[1] == 0);
         for (int g = 0; g < d.groupCount; ++g) {
             const schedule::DrawnGroup& group = d.groups[static_cast<size_t>(g)];
-            for (int k = 0; k < group.kindCount; ++k) {
-                const schedule::KindRange& r = group.kinds[static_cast<size_t>(k)];
-                kinds[static_cast<size_t>(g)][static_cast<size_t>(k)] = eng::random::range(r.from, r.to);
-            }
+            for (int r = 0; r < counts[group.secondCount ? 1 : 0]; ++r)
+                for (int k = 0; k < group.kindCount; ++k)
+                    place(kinds[static_cast<size_t>(g)][static_cast<size_t>(k)], group.points);
         }
-    } while (counts[0] == 0 && counts[1] == 0);
-    for (int g = 0; g < d.groupCount; ++g) {
-        const schedule::DrawnGroup& group = d.groups[static_cast<size_t>(g)];
-        for (int r = 0; r < counts[group.secondCount ? 1 : 0]; ++r)
-            for (int k = 0; k < group.kindCount; ++k)
-                place(kinds[static_cast<size_t>(g)][static_cast<size_t>(k)], group.points);
     }
+    placeInjuries(plan);
+}
+
+// The schedule's injuries on spots of the children present, no two nearer than the gap at which
+// their pictures would touch. Where the spots run out, the points go into the later stages of
+// fewer injuries; what still finds no spot is left out (an information line: the schedule asks
+// for more than fits from level 4 on).
+void Game::placeInjuries(std::vector<damageplan::Injury> plan) {
+    placement = {};
+    placement.askedInjuries = static_cast<int>(plan.size());
+    for (const damageplan::Injury& i : plan)
+        placement.askedPoints += i.points;
+    std::vector<std::string> letters;
+    for (size_t k = 0; k < TypeDamage.size(); ++k)
+        letters.push_back(k < healing::kInstruments.size() ? std::string(1, healing::kInstruments[k].letter)
+                          : TypeDamage[k]                  ? TypeDamage[k]->name()
+                                                           : std::string());
+    std::vector<int> spots;
+    pickSpots(spots, plan.size());
+    if (spots.size() < plan.size()) placement.merges += damageplan::mergeInto(plan, spots.size(), letters);
+    if (spots.size() < plan.size()) {
+        eng::log::info("Game: no room for " + std::to_string(plan.size() - spots.size()) +
+                       " injuries; they are left out");
+        plan.resize(spots.size());
+    }
+    for (size_t i = 0; i < plan.size(); ++i) {
+        const int kind = plan[i].kind;
+        GameObject* t = kind >= 0 && kind < static_cast<int>(TypeDamage.size())
+                            ? TypeDamage[static_cast<size_t>(kind)]
+                            : nullptr;
+        if (!t) {
+            eng::log::error("Game: a damage template is missing");
+            continue;
+        }
+        engine().instantiate(*t, &AllDots[static_cast<size_t>(spots[i])]->transform());
+        TotalCountHeal += plan[i].points;
+        placement.placedPoints += plan[i].points;
+        ++placement.placedInjuries;
+    }
+}
+
+// Adds free anchors among the first countDots, each at least kDamageGap from every chosen one,
+// until `want` are chosen or none is left. Each pick goes to the child with the fewest so far and
+// leaves the most anchors clear for the next (a random one among the best), so that the children
+// share the injuries and each holds as many as fit on her.
+void Game::pickSpots(std::vector<int>& spots, size_t want) const {
+    const int n = std::min(countDots, static_cast<int>(AllDots.size()));
+    auto at = [this](int i) { return AllDots[static_cast<size_t>(i)]->transform().position(); };
+    std::vector<int> clear;
+    for (int i = 0; i < n; ++i) {
+        const GameObject* dot = AllDots[static_cast<size_t>(i)];
+        if (!dot || dot->transform().childCount() > 0) continue;
+        bool ok = true;
+        for (int s : spots)
+            ok = ok && (at(s) - at(i)).length() >= kDamageGap;
+        if (ok) clear.push_back(i);
+    }
+    auto child = [this](int i) { return AllDots[static_cast<size_t>(i)]->transform().parent(); };
+    auto spotsOn = [&](const eng::Transform* c) {
+        return static_cast<size_t>(
+            std::count_if(spots.begin(), spots.end(), [&](int s) { return child(s) == c; }));
+    };
+    while (spots.size() < want && !clear.empty()) {
+        // The child with fewer injuries first, so that both share them; then the most room.
+        std::vector<int> best;
+        size_t fewest = 0, most = 0;
+        for (int c : clear) {
+            const size_t on = spotsOn(child(c));
+            size_t left = 0;
+            for (int o : clear)
+                left += o != c && (at(o) - at(c)).length() >= kDamageGap ? 1 : 0;
+            if (best.empty() || on < fewest || (on == fewest && left > most)) {
+                best.clear();
+                fewest = on;
+                most = left;
+            }
+            if (on == fewest && left == most) best.push_back(c);
+        }
+        const int chosen = best[static_cast<size_t>(eng::random::range(0, static_cast<int>(best.size())))];
+        spots.push_back(chosen);
+        std::erase_if(clear, [&](int o) { return (at(o) - at(chosen)).length() < kDamageGap; });
+    }
+}
+
+std::string Game::Placement::describe() const {
+    std::string s = std::to_string(askedInjuries) + " injuries of " + std::to_string(askedPoints) +
+                    " points asked, " + std::to_string(placedInjuries) + " of " +
+                    std::to_string(placedPoints) + " placed";
+    if (merges > 0) s += ", " + std::to_string(merges) + " merged into staged ones";
+    return s;
 }
 
 void Game::CreateDamage(GameObject* G, int points) {

@@ -5,6 +5,7 @@
 // three popups.
 #include "scenes/MScene.h"
 
+#include "game/DamagePlan.h"
 #include "platform/core/Reflect.h"
 
 #include <string>
@@ -76,6 +77,8 @@ class Game : public MScene {
     bool ShowBtns = false;
     bool LevelFinished = false;
     int countDots = 48;
+    /// The zoom buttons show in landscape too (they lie on the play field there).
+    bool zoomButtonsInLandscape = false;
     /// Holder of the screen-aligned controls, a child of the camera: it is scaled with the
     /// camera's size so that the controls keep their size on the screen while the view zooms.
     eng::GameObject* GuiRoot = nullptr;
@@ -138,9 +141,22 @@ class Game : public MScene {
 
     /// Scale of the room's picture in the world: 100 of its pixels make 1.6 units.
     static constexpr float kRoomScale = 1.6f;
-    /// Distance between two placed damages at which their pictures do not overlap (world
-    /// units: the size of a single damage's picture, about 63 px).
-    static constexpr float kDamageGap = 0.66f;
+    /// Distance between the anchors of two placed damages at which their pictures do not
+    /// overlap (world units: a damage's drawn blob, halo included, with the room its stages and
+    /// its picture's variants take around the anchor).
+    static constexpr float kDamageGap = 1.2f;
+    /// How far a damage's drawn blob reaches from its anchor (world units).
+    static constexpr float kDamageReach = 0.45f;
+
+    /// What the placement of this level did with the schedule's injuries.
+    struct Placement {
+        int askedInjuries = 0, askedPoints = 0;
+        int placedInjuries = 0, placedPoints = 0;
+        int merges = 0; // two injuries made one staged injury
+        bool changed() const { return merges > 0 || placedPoints != askedPoints; }
+        std::string describe() const;
+    };
+    Placement placement;
     /// The day counter's text: `pattern` with its "{n}" replaced by `day`.
     static std::string dayText(const std::string& pattern, int day);
     /// The orthographic size (in the units resize takes) at which the controls have scale 1.
@@ -154,6 +170,9 @@ class Game : public MScene {
     void scaleGui();
     void placeRoom();
     void placeDayText();
+    void placeInjuries(std::vector<damageplan::Injury> plan);
+    void pickSpots(std::vector<int>& spots, size_t want) const;
+    void followBadge();
     void clearDayBadge();
     void wireButtons();
     void trayToggle();

@@ -17,4 +17,7 @@ class MFinishLvl : public MPopup {
 
     void InitGui() override;
     void OnBackClick() override;
+
+  protected:
+    void prepareLabel() override;
 };

@@ -7,4 +7,7 @@ class MPause : public MPopup {
     const char* typeName() const override { return "MPause"; }
     void InitGui() override;
     void OnBackClick() override;
+
+  protected:
+    void prepareLabel() override;
 };

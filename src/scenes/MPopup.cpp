@@ -2,6 +2,7 @@
 
 #include "core/MApplication.h"
 #include "data/Localization.h"
+#include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Physics.h"
@@ -51,22 +52,25 @@ void MPopup::InitGui() {
     if (!gameObject().getComponent<eng::BoxCollider2D>())
         eng::log::error("MPopup " + name() + ": no box collider on the popup");
     overlay_->refit(true);
-    if (label) labelSize_ = label->textSize();
     ready_ = true;
 }
 
 // Up from the frame the popup is made, not from its InitGui in the next: two openers in one frame
 // (the pause button and the level's end) must see the first, and the scene under it must not take
 // that frame's touches.
+// Its look is finished here too: a delayed opener makes the popup after the frame's Start pass,
+// so the first frame shows it before its InitGui, and a template's text or size must not flash.
 void MPopup::Awake() {
     overlay_ = &eng::Overlay::on(gameObject(), kOverlayKind, kOverlayRank);
     overlay_->cover = gameObject().getComponent<eng::BoxCollider2D>();
     overlay_->onFit = [this](const eng::Rect& v) { fitToView(v); };
-    overlay_->refit(true);
     // A bounce in: BackOut overshoots a little and settles. The overlay refits with each step, so
     // the dim keeps covering the view while the panel grows.
     entrance_ = kEntranceFrom;
     overlay_->refit(true);
+    if (label) labelSize_ = label->textSize();
+    prepareLabel();
+    fitLabel();
     eng::tween::Options in;
     in.ease = eng::Ease::BackOut;
     in.frameClock = true;
@@ -103,6 +107,28 @@ void MPopup::close() {
     engine().destroy(gameObject());
 }
 
+float MPopup::layoutSize() const {
+    const eng::Camera* cam = eng::Camera::main();
+    const float appHeight = MApplication::instance().appHeight;
+    if (!cam || cam->orthographicSize <= 0 || appHeight <= 0) return MScene::layoutSize();
+    return cam->orthographicSize * 720.f / appHeight;
+}
+
+void MPopup::setLabel(const std::string& text) {
+    if (!label) return;
+    label->setText(text);
+    fitLabel();
+}
+
+void MPopup::fitLabel() {
+    eng::TextMesh* t = label ? label->textMesh() : nullptr;
+    if (!t) return;
+    // Measured at the popup's size of the moment (it grows as it comes in).
+    scenes::fitWidth(*t, labelSize_, labelWidth * fitScale_ * entrance_);
+    fittedText_ = t->text;
+    fitted_ = true;
+}
+
 // The panel sits on the middle of what the camera shows (also when the game's camera has been
 // panned away from the origin) and the background covers all of it. The overlay redoes it
 // whenever the view changes while the popup is up: a resize lays the game out again and may move
@@ -111,9 +137,13 @@ void MPopup::fitToView(const eng::Rect& v) {
     const eng::Vec3 centre{v.x + v.width * 0.5f, v.y + v.height * 0.5f, transform().position().z};
     transform().setPosition(centre);
     // On a narrow phone the panel (with the trophy on top) would run past the screen's sides:
-    // the whole popup shrinks to fit, never grows. The dim is covered below, after the scale.
+    // the whole popup shrinks to fit. The dim is covered below, after the scale.
     transform().setLocalScale({1, 1, 1});
-    float k = 1;
+    // The popup is drawn for the view of the default zoom; at the player's zoom it keeps its size
+    // on the screen (the camera is the game's and stays where the player left it).
+    const float appHeight = MApplication::instance().appHeight;
+    const float designHeight = 2 * kDesignSize / 720.f * (appHeight > 0 ? appHeight : 720.f);
+    float k = v.height > 0 ? v.height / designHeight : 1.f;
     if (const auto* panel = gameObject().getComponent<eng::RenderComponent>()) {
         const eng::Vec3 size = panel->bounds().size();
         if (size.x > 0) k = std::min(k, v.width * kViewShare / size.x);
@@ -134,9 +164,7 @@ void MPopup::OnResize() {
 void MPopup::OnUpdate() {
     eng::TextMesh* t = label ? label->textMesh() : nullptr;
     if (!t || (fitted_ && t->text == fittedText_)) return;
-    scenes::fitWidth(*t, labelSize_, labelWidth * fitScale_ * entrance_);
-    fittedText_ = t->text;
-    fitted_ = true;
+    fitLabel();
 }
 
 void MPopup::OnDestroy() {
@@ -151,6 +179,9 @@ void MPopup::OnDestroy() {
 void MPause::InitGui() {
     MPopup::InitGui();
     scenes::wireButton(resumeBtn, "resumeBtn", [this] { close(); });
+}
+
+void MPause::prepareLabel() {
     if (label) label->setText(data::Localization::getText("pause"));
 }
 
@@ -183,6 +214,9 @@ void MFinishLvl::reflect(eng::Reflector& r) {
 void MFinishLvl::InitGui() {
     MPopup::InitGui();
     scenes::wireButton(resumeBtn, "resumeBtn", [] { engine().loadScene("Game"); });
+}
+
+void MFinishLvl::prepareLabel() {
     if (label && !labelKey.empty()) label->setText(data::Localization::getText(labelKey));
 }
 

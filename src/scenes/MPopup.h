@@ -40,12 +40,18 @@ class MPopup : public MScene {
     /// and puts it up as an overlay: it covers the view with the background, its collider takes
     /// every touch and the scene's screen-space texts are hidden while it is up.
     void InitGui() override;
-    /// Puts the popup up as an overlay at once, and it comes in: from kEntranceFrom of its size to
-    /// a little over and back, in kEntranceSeconds on the frame clock (the popup holds the game).
+    /// Puts the popup up as an overlay at once, in its finished look (a popup made late in a
+    /// frame, by a delayed opener, is drawn in that frame, before its InitGui), and it comes in:
+    /// from kEntranceFrom of its size to a little over and back, in kEntranceSeconds on the frame
+    /// clock (the popup holds the game).
     void Awake() override;
     /// Goes: the popup is destroyed at once (the game runs again in this frame), and a picture of
     /// it shrinks away and fades in kExitSeconds of game time.
     void close();
+    /// Shows `text` on the label, fitted to its room at once (an opener's text).
+    void setLabel(const std::string& text);
+    /// The popup lays itself out at the zoom the game's view has: it never moves the camera.
+    float layoutSize() const override;
 
     static constexpr float kEntranceFrom = 0.6f;
     static constexpr float kEntranceSeconds = 0.32f;
@@ -59,7 +65,13 @@ class MPopup : public MScene {
     /// After the scene base's re-layout on a change of screen size: the popup refits.
     void OnResize() override;
 
+  protected:
+    /// The label's own text, set from Awake on (the base sets none).
+    virtual void prepareLabel() {}
+
   private:
+    /// Fits the label into labelWidth at the popup's present scale.
+    void fitLabel();
     /// Centres the panel on the camera's view, shrinks the popup to fit it and covers the view
     /// with the background.
     void fitToView(const eng::Rect& view);

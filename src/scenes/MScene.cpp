@@ -44,7 +44,7 @@ void MScene::reflect(eng::Reflector& r) {
 // Geometry first, so that InitGui may read the application's areas; then the layout of what
 // InitGui configured.
 void MScene::Start() {
-    resizeBase(3.6f);
+    resizeBase(layoutSize());
     InitGui();
     resizeGUI();
 }
@@ -72,11 +72,11 @@ void MScene::checkPlayTime() {
 }
 
 void MScene::OnGUI() {
-    // A change of screen size (a device rotation, a window resize) is noticed here. The default
-    // orthographic size is used even if the scene had set another one.
+    // A change of screen size (a device rotation, a window resize) is noticed here. The scene's
+    // layout size is used even if the scene had set another one.
     const eng::Vec2 live = liveScreenSize();
     if (screenSize.x != live.x || screenSize.y != live.y) {
-        resizeBase(3.6f);
+        resizeBase(layoutSize());
         resizeGUI();
         OnResize();
     }

@@ -51,7 +51,12 @@ class MScene : public eng::Component {
     /// Real seconds the rest screen waits once it may come in (a finished level's cheer shows).
     static constexpr float kRestDelay = 2.5f;
 
-    /// resizeBase(3.6), InitGui(), resizeGUI().
+    /// The orthographic size (in the units resizeBase takes) a screen is laid out at.
+    static constexpr float kDesignSize = 3.6f;
+    /// What Start and a change of screen size lay the screen out at: kDesignSize.
+    virtual float layoutSize() const { return kDesignSize; }
+
+    /// resizeBase(layoutSize()), InitGui(), resizeGUI().
     void Start() override;
     /// OnUpdate(), then OnBackClick() if the back key went down.
     void Update() override;

@@ -218,7 +218,8 @@ TEST_F(ControlsTest, ControlsStayOnScreenWithoutOverlapping) {
                     << o->name() << " overlaps " << n;
             rects.push_back({o->name(), r});
         }
-        EXPECT_GE(rects.size(), 12u);
+        // In landscape the zoom buttons are away.
+        EXPECT_GE(rects.size(), W > H ? 10u : 12u);
         // No control covers an anchor: an injury under a button could not be reached.
         for (eng::GameObject* dot : game()->AllDots) {
             if (!dot->activeInHierarchy()) continue;
@@ -274,6 +275,6 @@ TEST_F(ControlsTest, NothingTappableNearTheBottomEdge) {
                 << "," << hi.y;
             ++checked;
         }
-        EXPECT_GE(checked, 12) << "the tray's four tools and the scene's buttons";
+        EXPECT_GE(checked, s.w > s.h ? 10 : 12) << "the tray's four tools and the scene's buttons";
     }
 }

@@ -18,6 +18,12 @@ class MoveCamTest : public GameFixture {
         moveCam()->ortografic = 3;
         frames(2);
     }
+    /// The game hides the zoom buttons in landscape; their stepping is the camera's and is tested
+    /// here with them switched on where the scene places them.
+    void showZoomButtons() {
+        game()->zoomButtonsInLandscape = true;
+        frames(1);
+    }
     eng::Camera* cam() { return eng::Camera::main(); }
     eng::Vec3 camPos() { return cam()->transform().position(); }
     /// Two fingers `world` units apart (measured now) around the screen centre.
@@ -70,7 +76,22 @@ TEST_F(MoveCamTest, GlidesToTheCentreUntilTheFirstPan) {
     EXPECT_EQ(camPos().z, -10);
 }
 
+// In landscape the game keeps the zoom buttons off the play field (pinch and the wheel zoom
+// there); in portrait they are in the top row.
+TEST_F(MoveCamTest, ZoomButtonsOnlyInPortrait) {
+    EXPECT_EQ(find("CamAdd"), nullptr);
+    EXPECT_EQ(find("CamRem"), nullptr);
+    driver->resize(720, 1280);
+    frames(2);
+    ASSERT_NE(find("CamAdd"), nullptr);
+    ASSERT_NE(find("CamRem"), nullptr);
+    driver->resize(1280, 720);
+    frames(2);
+    EXPECT_EQ(find("CamAdd"), nullptr);
+}
+
 TEST_F(MoveCamTest, ZoomButtonsStepUntilJustPastTheirBounds) {
+    showZoomButtons();
     driver->press(screenOf("CamAdd"));
     frames(20);
     EXPECT_NEAR(moveCam()->ortografic, 1.8f, 0.02f);
@@ -344,6 +365,7 @@ TEST_F(MoveCamTest, ShowAllZoomsOutJustPastSix) {
 }
 
 TEST_F(MoveCamTest, NothingMovesWhilePausedHoldingAnInstrumentOrUnderAnAdvertisement) {
+    showZoomButtons();
     eng::Input& in = engine().input();
     auto tryEverything = [&] {
         const float size = moveCam()->ortografic;

@@ -1,8 +1,10 @@
 // Placement of a level's damages: the fixed schedule of levels 0 to 16, the drawn levels from 17
-// on, the clothes, distinct anchors, and the two guards (a level that drew no damage is drawn
-// again; a placement with no free anchor is skipped).
+// on, fitted to the room on the children (points merged into staged damages, the rest left
+// out), the clothes, distinct anchors, and the two guards (a level that
+// drew no damage is drawn again; a placement with no free anchor is skipped).
 #include "GameFixture.h"
 
+#include "game/Healing.h"
 #include "platform/render/Texture.h"
 
 #include <SDL.h>
@@ -24,6 +26,33 @@ int kindOf(const std::string& name) {
     for (int k = 0; k < 10; ++k)
         if (name == std::string(kStaged[k]) + "(Clone)") return 4 + k;
     return -1;
+}
+
+// The instruments' letters of a template: one for a single damage, its name for a staged one.
+std::string lettersOf(int kind) {
+    if (kind < 0) return {};
+    if (kind < 4) return std::string(1, healing::kInstruments[static_cast<size_t>(kind)].letter);
+    return kStaged[kind - 4];
+}
+// Heal points per instrument of a set of templates with their counts.
+std::map<char, int> lettersIn(const std::map<int, int>& count) {
+    std::map<char, int> out;
+    for (const auto& [k, n] : count)
+        for (char c : lettersOf(k))
+            out[c] += n;
+    return out;
+}
+// Whether every instrument's points in `placed` are at most those `asked`.
+bool within(const std::map<char, int>& placed, const std::map<char, int>& asked) {
+    for (const auto& [c, n] : placed)
+        if (auto it = asked.find(c); it == asked.end() || n > it->second) return false;
+    return true;
+}
+int total(const std::map<char, int>& letters) {
+    int n = 0;
+    for (const auto& [c, k] : letters)
+        n += k;
+    return n;
 }
 
 struct Placed {
@@ -99,25 +128,42 @@ TEST_F(PlacementTest, FixedScheduleOfLevels0To16) {
         {15, 8, {2, 1, 0}, p1, b1},
         {16, 10, {0, 1, 2, 3}, p1, b1},
     };
+    // Up to level 3 the four damages lie on the first child as the schedule has them; from level 4
+    // her four spots are too few: pairs of damages of different instruments become staged ones
+    // (from level 8), and what four spots cannot hold is left out.
     for (const Row& r : rows) {
         SCOPED_TRACE("level " + std::to_string(r.level));
         load(r.level, 7u + static_cast<unsigned>(r.level));
-        std::vector<int> expected;
+        std::map<int, int> asked;
         for (int i = 0; i < r.passes; ++i)
-            expected.insert(expected.end(), r.kinds.begin(), r.kinds.end());
+            for (int k : r.kinds)
+                ++asked[k];
         const Placed p = placed();
-        EXPECT_EQ(p.kindsInOrder, expected);
-        EXPECT_EQ(game()->TotalCountHeal, static_cast<int>(expected.size()));
+        const std::map<char, int> want = lettersIn(asked), got = lettersIn(p.count);
+        EXPECT_TRUE(within(got, want));
+        if (r.level <= 3) {
+            std::vector<int> expected;
+            for (int i = 0; i < r.passes; ++i)
+                expected.insert(expected.end(), r.kinds.begin(), r.kinds.end());
+            EXPECT_EQ(p.kindsInOrder, expected);
+        } else {
+            EXPECT_EQ(p.copies, 4) << "four spots on one child";
+            if (r.kinds.size() > 1) {
+                EXPECT_GE(total(got), 8) << "pairs merged into staged damages";
+            }
+        }
+        EXPECT_EQ(game()->TotalCountHeal, total(got));
+        EXPECT_EQ(game()->placement.askedPoints, total(want));
         EXPECT_EQ(game()->CurrentCountHeal, 0);
         EXPECT_EQ(p.maxChildren, 1) << "two damages on one anchor";
         EXPECT_EQ(static_cast<int>(p.anchors.size()), p.copies);
         EXPECT_LT(*p.anchors.rbegin(), 48) << "only the first character's anchors before level 17";
         EXPECT_FALSE(game()->Girl2->activeSelf());
+        EXPECT_EQ(game()->countDots, 48);
         EXPECT_EQ(spriteOf("skirt"), r.skirt);
         EXPECT_EQ(spriteOf("bra"), r.bra);
         EXPECT_EQ(spriteOf("skirt2"), "img/art2/шорты");
         EXPECT_EQ(spriteOf("bra2"), "img/art2/кофта");
-        EXPECT_EQ(game()->countDots, 48);
     }
 }
 
@@ -163,13 +209,24 @@ TEST_F(PlacementTest, Levels17To23DrawTwoKindsOfSingleAndTwoStageDamages) {
             expected[d.c] += d.v;
             expected[d.d] += d.v;
             std::erase_if(expected, [](auto& kv) { return kv.second == 0; });
+            // What the ten spots of the two children hold of it, merged into staged damages
+            // where they are too few.
             const Placed p = placed();
-            EXPECT_EQ(p.count, expected);
-            EXPECT_EQ(game()->TotalCountHeal, 2 * d.u + 4 * d.v);
+            const std::map<char, int> got = lettersIn(p.count);
+            EXPECT_TRUE(within(got, lettersIn(expected)));
+            EXPECT_EQ(game()->placement.askedPoints, 2 * d.u + 4 * d.v);
+            EXPECT_EQ(game()->TotalCountHeal, total(got));
             EXPECT_GE(game()->TotalCountHeal, 1);
-            EXPECT_LE(game()->TotalCountHeal, 42);
-            for (auto& [k, n] : p.count)
-                EXPECT_TRUE(k < 10) << "no three-stage damage before level 24";
+            EXPECT_LE(p.copies, 10);
+            // The two children share them: each has half, or the four that fit on the first.
+            int onFirst = 0;
+            for (eng::GameObject* dmg : damages())
+                onFirst += dmg->transform().parent()->parent()->gameObject().name() == "Girl" ? 1 : 0;
+            EXPECT_GE(std::min(onFirst, p.copies - onFirst), std::min(4, p.copies / 2))
+                << onFirst << " of " << p.copies << " on the first";
+            if (2 * d.u + 2 * d.v <= 10) {
+                EXPECT_EQ(p.count, expected) << "what fits is placed as drawn";
+            }
             EXPECT_EQ(p.maxChildren, 1);
             EXPECT_TRUE(game()->Girl2->activeSelf());
             EXPECT_EQ(game()->countDots, static_cast<int>(game()->AllDots.size()));
@@ -195,11 +252,15 @@ TEST_F(PlacementTest, Levels24OnAddThreeStageDamages) {
             expected[d.g] += d.v;
             std::erase_if(expected, [](auto& kv) { return kv.second == 0; });
             const Placed p = placed();
-            EXPECT_EQ(p.count, expected);
-            EXPECT_EQ(game()->TotalCountHeal, 3 * d.u + 9 * d.v);
-            EXPECT_LE(game()->TotalCountHeal, 108);
+            const std::map<char, int> got = lettersIn(p.count);
+            EXPECT_TRUE(within(got, lettersIn(expected)));
+            EXPECT_EQ(game()->placement.askedPoints, 3 * d.u + 9 * d.v);
+            EXPECT_EQ(game()->TotalCountHeal, total(got));
             EXPECT_EQ(p.maxChildren, 1);
-            EXPECT_EQ(p.copies, 3 * d.u + 4 * d.v);
+            EXPECT_LE(p.copies, 10);
+            if (3 * d.u + 4 * d.v <= 10) {
+                EXPECT_EQ(p.count, expected) << "what fits is placed as drawn";
+            }
             EXPECT_EQ(spriteOf("skirt2"), level >= 44 ? "img/art2/стринги" : "img/art2/трусы");
             EXPECT_EQ(spriteOf("bra2"), "img/art2/топ");
             EXPECT_EQ(spriteOf("bra"), "img/art/underwear_bra1");
@@ -232,28 +293,34 @@ TEST_F(PlacementTest, ALevelThatDrewNoDamageIsDrawnAgain) {
         }
         load(level, seed);
         EXPECT_GT(game()->TotalCountHeal, 0);
-        EXPECT_EQ(game()->TotalCountHeal, expected);
+        EXPECT_EQ(game()->placement.askedPoints, expected);
         EXPECT_FALSE(damages().empty());
     }
 }
 
 TEST_F(PlacementTest, APlacementWithoutAFreeAnchorIsSkipped) {
-    load(16, 3); // 40 damages on the 48 anchors of the first character
-    ASSERT_EQ(damages().size(), 40u);
-    for (int i = 0; i < 8; ++i)
+    load(16, 3); // 40 damages asked, four spots on the first child's 48 anchors
+    ASSERT_EQ(damages().size(), 4u);
+    const int points = game()->TotalCountHeal;
+    const int freeAnchors = 48 - 4;
+    for (int i = 0; i < freeAnchors; ++i)
         game()->CreateDamage(game()->TypeDamage[0], 1);
     EXPECT_EQ(damages().size(), 48u) << "the last free anchors are found";
-    EXPECT_EQ(game()->TotalCountHeal, 48);
+    EXPECT_EQ(game()->TotalCountHeal, points + freeAnchors);
     eng::log::Capture log;
     game()->CreateDamage(game()->TypeDamage[5], 2);
     EXPECT_EQ(damages().size(), 48u);
-    EXPECT_EQ(game()->TotalCountHeal, 48) << "a skipped damage adds no points";
+    EXPECT_EQ(game()->TotalCountHeal, points + freeAnchors) << "a skipped damage adds no points";
     EXPECT_EQ(log.count(eng::LogLevel::Error), 1);
     EXPECT_TRUE(log.contains("no free anchor", eng::LogLevel::Error));
 }
 
 TEST_F(PlacementTest, DamagePicturesAreVariantsOfTheirKind) {
-    load(16, 11);
+    load(0, 11);
+    clearDamages();
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < 10; ++i)
+            place(k, k * 10 + i, 1);
     std::map<std::string, std::set<std::string>> seen;
     for (eng::GameObject* d : damages())
         seen[d->name()].insert(d->getComponent<eng::SpriteRenderer>()->sprite().path);
@@ -349,7 +416,7 @@ TEST_F(PlacementTest, AnchorsKeepTheirDamagesOffTheFace) {
          "mouth2",
          {"img/art2/губы1", "img/art2/губы2"}},
     };
-    const float clear = Game::kDamageGap / 2;
+    const float clear = Game::kDamageReach;
     int checked = 0;
     for (const Character& c : characters) {
         SCOPED_TRACE(c.root);

@@ -96,7 +96,7 @@ TEST_F(PlaythroughTest, Levels1To20ByTouchOnly) {
     const auto t0 = std::chrono::steady_clock::now();
     eng::random::seed(2024);
     startLevel(0);
-    int totalStrokes = 0, ads = 0;
+    int totalStrokes = 0, totalPoints = 0, ads = 0;
     for (int level = 0; level < 20; ++level) {
         SCOPED_TRACE("level index " + std::to_string(level));
         ASSERT_EQ(game()->currentLevel, level);
@@ -107,6 +107,7 @@ TEST_F(PlaythroughTest, Levels1To20ByTouchOnly) {
         EXPECT_EQ(ad, adLevel);
         ads += ad ? 1 : 0;
         totalStrokes += healLevel();
+        totalPoints += points;
         ASSERT_TRUE(game()->LevelFinished) << game()->CurrentCountHeal << " of " << points;
         EXPECT_EQ(game()->CurrentCountHeal, points);
         frames(1);
@@ -123,7 +124,9 @@ TEST_F(PlaythroughTest, Levels1To20ByTouchOnly) {
         EXPECT_EQ(engine().prefs().getInt("level" + std::to_string(level)), 3);
     }
     EXPECT_EQ(engine().prefs().getInt("maxLevel"), 21);
-    EXPECT_GT(totalStrokes, 200);
+    // Four or five spots a child: about a hundred and fifty heal points in twenty levels.
+    EXPECT_GT(totalPoints, 120);
+    EXPECT_GT(totalStrokes, 100);
     EXPECT_EQ(ads, 5) << "levels 7, 10, 13, 16 and 19";
 
     // The back key opens the pause popup over the new level and closes it again.

@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::uint32_t kSeed = 20240601;
 constexpr int kLevels = 20;
-constexpr std::uint64_t kExpectedHash = 0xe256339a1bed70f1ull;
+constexpr std::uint64_t kExpectedHash = 0xce571e509e6fd8f3ull;
 
 std::uint64_t fnv1a(const std::string& s) {
     std::uint64_t h = 0xcbf29ce484222325ull;

@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,15 +28,35 @@
 
 namespace testsupport::layout {
 
-/// The screen shapes the layout tests go through: landscape from 4:3 to 21:9, then portrait.
+/// The screen shapes the layout tests go through: landscape from 4:3 to 21:9, then portrait, then
+/// a large tablet and a small narrow one.
 struct Shape {
     int w, h;
 };
-inline constexpr Shape kShapes[] = {{1024, 768},  {1280, 800}, {1280, 720}, {2340, 1080},
-                                    {2520, 1080}, {768, 1024}, {720, 1280}, {1080, 2340}};
+inline constexpr Shape kShapes[] = {{1024, 768}, {1280, 800}, {1280, 720},  {2340, 1080}, {2520, 1080},
+                                    {768, 1024}, {720, 1280}, {1080, 2340}, {1366, 1024}, {600, 1024}};
 inline std::string nameOf(const Shape& s) {
     return std::to_string(s.w) + "x" + std::to_string(s.h);
 }
+
+/// Screen pixels per millimetre when the shape fills a phone of a 6.5" diagonal, the smallest
+/// screen a child's finger and eye must manage.
+inline float pxPerMmOnPhone(const Shape& s) {
+    return std::hypot(static_cast<float>(s.w), static_cast<float>(s.h)) / (6.5f * 25.4f);
+}
+
+/// The sanitizer build runs the layout tests many times slower: there they take a sample.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitized = true;
+#else
+inline constexpr bool kSanitized = false;
+#endif
+#else
+inline constexpr bool kSanitized = false;
+#endif
 
 /// Pixels of slack for rounding in the camera's transform.
 inline constexpr float kTol = 0.5f;
@@ -199,13 +221,63 @@ struct FramePixels {
     }
 };
 
+/// What a picture draws, in world units: the box of its pixels at least `minAlpha` opaque (its
+/// whole box when it cannot be rasterised). The rasters and boxes are kept between calls.
+struct DrawnPixels {
+    std::map<std::string, eng::SurfacePtr> pictures;
+    std::map<std::pair<std::string, int>, std::array<float, 4>> fractions; // x0 y0 x1 y1, from top left
+    std::optional<eng::Bounds> box(const eng::SpriteRenderer& sr, int minAlpha) {
+        if (!sr.sprite()) return std::nullopt;
+        const eng::Bounds b = sr.bounds();
+        auto [it, fresh] =
+            fractions.try_emplace({sr.sprite().path, minAlpha}, std::array<float, 4>{0, 0, 1, 1});
+        if (fresh) {
+            eng::SurfacePtr& px = pictures[sr.sprite().path];
+            if (!px) px = sr.sprite().sprite->texture()->rasterize(1.f);
+            if (px && px->w > 0 && px->h > 0) {
+                int c0 = px->w, c1 = -1, r0 = px->h, r1 = -1;
+                for (int y = 0; y < px->h; ++y)
+                    for (int x = 0; x < px->w; ++x)
+                        if (FramePixelsAlpha(px.get(), x, y) >= minAlpha)
+                            c0 = std::min(c0, x), c1 = std::max(c1, x), r0 = std::min(r0, y),
+                            r1 = std::max(r1, y);
+                const float w = static_cast<float>(px->w), h = static_cast<float>(px->h);
+                if (c1 >= 0)
+                    it->second = {static_cast<float>(c0) / w, static_cast<float>(r0) / h,
+                                  static_cast<float>(c1 + 1) / w, static_cast<float>(r1 + 1) / h};
+                else
+                    it->second = {0, 0, 0, 0};
+            }
+        }
+        const auto& f = it->second;
+        if (f[2] <= f[0]) return std::nullopt;
+        const eng::Vec3 size = b.size();
+        eng::Bounds out = b;
+        out.min = {b.min.x + f[0] * size.x, b.max.y - f[3] * size.y, 0};
+        out.max = {b.min.x + f[2] * size.x, b.max.y - f[1] * size.y, 0};
+        return out;
+    }
+    static Uint8 FramePixelsAlpha(const SDL_Surface* px, int x, int y) {
+        const auto* line = static_cast<const Uint8*>(px->pixels) + y * px->pitch;
+        Uint8 r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRGBA(reinterpret_cast<const Uint32*>(line)[x], px->format, &r, &g, &b, &a);
+        return a;
+    }
+};
+
 /// Whether any drawn pixel of the characters' layers (the children of "Girl" and "Girl2") lies
 /// inside a world rectangle. The rasterised pictures are kept between calls.
 struct CharacterPixels {
     std::map<std::string, eng::SurfacePtr> pictures;
     std::string hit; // the layer and pixel found, for the message
-    bool covers(eng::Vec3 lo, eng::Vec3 hi) {
-        for (const char* root : {"Girl", "Girl2"}) {
+    bool covers(eng::Vec3 lo, eng::Vec3 hi) { return coversOf({"Girl", "Girl2"}, lo, hi); }
+    /// Whether a world point lies on a drawn pixel of the character `root`.
+    bool on(const char* root, eng::Vec3 p) {
+        const eng::Vec3 e{0.005f, 0.005f, 0};
+        return coversOf({root}, p - e, p + e);
+    }
+    bool coversOf(std::initializer_list<const char*> roots, eng::Vec3 lo, eng::Vec3 hi) {
+        for (const char* root : roots) {
             eng::GameObject* g = eng::engine().find(root);
             if (!g) continue;
             for (eng::Transform* t : g->transform().children()) {

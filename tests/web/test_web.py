@@ -9,6 +9,7 @@ import functools
 import glob
 import http.server
 import json
+import importlib.util
 import os
 import re
 import shutil
@@ -28,6 +29,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", 
 from cdp import Browser  # noqa: E402
 import serve  # noqa: E402
 import stage  # noqa: E402
+
+_spec = importlib.util.spec_from_file_location(
+    "measure_web", os.path.join(os.path.dirname(__file__), "..", "..", "tools", "web", "measure-web.py"))
+measure_web = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(measure_web)
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 SITE = os.environ.get("GAME_WEB_SITE", os.path.join(ROOT, "build-web", "site"))
@@ -59,12 +65,16 @@ class Server:
         self.httpd.server_close()
 
 
-def image_difference(a_path, b_path):
-    """Mean channel difference (0-255) and the worst 32 x 32 tile's share of pixels off by > 48."""
+def image_difference(a_path, b_path, masked=None):
+    """Mean channel difference (0-255) and the worst 32 x 32 tile's share of pixels off by > 48;
+    `masked` (left, top, right, bottom) is left out of both."""
     a = Image.open(a_path).convert("RGB")
     b = Image.open(b_path).convert("RGB")
     if a.size != b.size:
         raise AssertionError(f"sizes differ: {a.size} and {b.size}")
+    if masked:
+        for im in (a, b):
+            im.paste((128, 128, 128), tuple(int(v) for v in masked))
     diff = ImageChops.difference(a, b)
     hist = diff.histogram()
     mean = sum(i * n for ch in range(3) for i, n in enumerate(hist[ch * 256:(ch + 1) * 256])) / (3 * a.size[0] * a.size[1])
@@ -94,6 +104,8 @@ class WebTest(unittest.TestCase):
         browser.navigate(self.server.url)
         browser.wait_game()
         browser.wait_scene("Menu")
+        # The menu is on the screen once its pictures are in (they come from the raster workers).
+        browser.wait_for("!!Module.firstFrameMs", 60, "the menu's first frame")
 
     def test_menu_looks_as_on_the_desktop(self):
         if not os.path.exists(DESKTOP):
@@ -115,7 +127,11 @@ class WebTest(unittest.TestCase):
             b.wait_for("JSON.parse(Module.ccall('game_probe','string',['string'],[''])).time >= 3", 30,
                        "3 s of game time")
             b.screenshot(web)
-        mean, worst = image_difference(desktop, web)
+            # The teddy waves at moments of its own (random on each start): its square is left out.
+            m = b.probe("Mascot")["objects"]["Mascot"]
+            half = 0.16 * 720
+            mascot = (m["x"] - half, m["y"] - half, m["x"] + half, m["y"] + half)
+        mean, worst = image_difference(desktop, web, mascot)
         print(f"menu: mean difference {mean:.2f}, worst tile {worst:.3f}", file=sys.stderr)
         self.assertLess(mean, 4.0)
         self.assertLess(worst, 0.25)
@@ -244,18 +260,67 @@ class WebTest(unittest.TestCase):
     def test_sound_runs_after_the_first_tap(self):
         with Browser(1280, 720) as b:
             self.open(b)
-            b.wait_for("!!(Module.SDL2 && Module.SDL2.audioContext)", 10, "the audio context")
+            b.wait_for("!!Module.webAudio.context()", 10, "the audio context")
             # Headless Chromium lets sound start at once; a phone's browser holds it until a
             # gesture. Suspending it here puts the page where a phone's browser starts.
-            b.eval("Module.SDL2.audioContext.suspend()", await_promise=True)
-            self.assertEqual(b.eval("Module.SDL2.audioContext.state"), "suspended")
+            b.eval("Module.webAudio.context().suspend()", await_promise=True)
+            self.assertEqual(b.eval("Module.webAudio.context().state"), "suspended")
             b.tap(20, 20)
-            b.wait_for("Module.SDL2.audioContext.state === 'running'", 5, "the audio context to run")
+            b.wait_for("Module.webAudio.context().state === 'running'", 5, "the audio context to run")
             # The menu's music streams from its compressed copy.
             b.wait_for("JSON.parse(Module.ccall('game_probe','string',['string'],[''])).music !== ''", 10,
                        "the menu's music")
             self.assertEqual(b.probe()["music"], "menu.ogg")
             self.assertFalse([c for c in b.console if "streamed" in c or "decoded" in c], b.console)
+
+    def test_sound_goes_through_the_browsers_audio_graph(self):
+        with Browser(1280, 720) as b:
+            # Counts what the page makes of the audio graph: SDL's sound would be a script
+            # processor, whose callbacks run on the main thread between frames.
+            b.send("Page.addScriptToEvaluateOnNewDocument", source="""
+              window.__made = { processor: 0, buffer: 0, element: 0 };
+              for (const [m, k] of [['createScriptProcessor', 'processor'], ['createBufferSource', 'buffer'],
+                                    ['createMediaElementSource', 'element']]) {
+                const f = BaseAudioContext.prototype[m] || AudioContext.prototype[m];
+                AudioContext.prototype[m] = function (...a) { window.__made[k]++; return f.apply(this, a); };
+              }""")
+            self.open(b)
+            b.tap(20, 20)
+            b.wait_for("Module.webAudio.voices().some(v => v.long && v.time > 0.2)", 20, "the menu's music playing")
+            # The music plays on while the main thread is busy: it does not wait for frames.
+            before = b.eval("Module.webAudio.voices().find(v => v.long).time")
+            started = time.time()
+            b.eval("(() => { const t = performance.now(); while (performance.now() - t < 700) {} })()")
+            time.sleep(max(0.0, 1.5 - (time.time() - started)))
+            played = b.eval("Module.webAudio.voices().find(v => v.long).time") - before
+            self.assertGreater(played, 1.2, "the music stalled while the page was busy")
+            # The music switch in the settings mutes and unmutes it; the button's sound is an
+            # effect decoded into a buffer.
+            b.tap_object("SettingsBtn")
+            b.wait_scene("Settings")
+            time.sleep(0.5)
+            on = b.eval("Module.webAudio.voices().find(v => v.long).gain")
+            self.assertGreater(on, 0)
+            b.tap_object("MusicBtn")
+            b.wait_for("Module.webAudio.voices().find(v => v.long).gain === 0", 5, "the music muted")
+            b.tap_object("MusicBtn")
+            b.wait_for("Module.webAudio.voices().find(v => v.long).gain > 0", 5, "the music back")
+            made = b.eval("window.__made")
+            self.assertEqual(made["processor"], 0, "SDL's audio runs on the main thread")
+            self.assertGreaterEqual(made["element"], 1)
+            self.assertGreaterEqual(made["buffer"], 1, "no effect played from a buffer")
+            self.assertFalse(b.eval("!!(Module.SDL2 && Module.SDL2.audioContext)"))
+
+    def test_screen_changes_hold_no_long_task_on_a_slowed_cpu(self):
+        # A cheap tablet: the CPU slowed THROTTLE times, 1024 x 768 at a pixel ratio of 2. The
+        # bound leaves room for a loaded CI machine (see docs/PERFORMANCE.md for the figures).
+        throttle = float(os.environ.get("GAME_WEB_THROTTLE", "4"))
+        bound = float(os.environ.get("GAME_WEB_TASK_BOUND_MS", "600"))
+        r = measure_web.switch_run(self.server.url, throttle)
+        print(f"screen changes at {throttle:g}x: {r}", file=sys.stderr)
+        self.assertEqual(r["seen"], ["Levels", "Game", "next level", "Pause"])
+        self.assertLessEqual(r["longest_task_ms"], bound, f"a main-thread task over {bound:g} ms: {r['steps']}")
+        self.assertEqual(r["audio_callbacks"], 0, "sound fed from the main thread")
 
     def test_progress_survives_a_reload_and_a_browser_restart(self):
         profile = tempfile.mkdtemp(prefix="doctor-profile-")
@@ -295,6 +360,8 @@ class WebTest(unittest.TestCase):
             b.reload()
             b.wait_game()
             b.wait_scene("Menu")
+            # Every picture of the menu drawn, whether the raster workers could start or not.
+            b.wait_for("!!Module.firstFrameMs", 60, "the menu's first frame offline")
 
     def test_release_archive_plays_from_a_plain_static_server(self):
         # The archive of tools/web/release.sh, unpacked and served by Python's own file server

@@ -35,10 +35,12 @@ def stage(app, site, web):
         shutil.copyfile(os.path.join(web, name), os.path.join(site, name))
     program = ["doctor.js", "doctor.wasm"] + sorted(n for n in os.listdir(app) if n.endswith(".data"))
     program += sorted(n[:-5] + ".js" for n in program if n.endswith(".data") and n != "doctor.data")
+    # Programs of their own beside it (the raster workers), when the build makes them.
+    program += [n for n in ("raster_worker.js", "raster_worker.wasm") if os.path.exists(os.path.join(app, n))]
     for name in program:
         with open(os.path.join(app, name), "rb") as f:
             data = f.read()
-        if name.endswith(".js"):
+        if name.endswith(".js") and not name.startswith("raster_worker"):
             package = "doctor.data" if name == "doctor.js" else name[:-3] + ".data"
             with open(os.path.join(app, package), "rb") as f:
                 package_id = digest(f.read())

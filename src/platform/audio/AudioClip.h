@@ -43,6 +43,8 @@ class AudioClip {
     Mix_Chunk* chunk() const;
     /// Whether the samples are decoded now.
     bool decoded() const { return chunk_ != nullptr; }
+    /// Whether the file is one that streams where it plays (kStreamBytes or more).
+    bool isLong() const { return bytes_ >= kStreamBytes; }
     /// Whether plays stream from the file rather than from decoded samples.
     bool streams() const { return decode_ && bytes_ >= kStreamBytes; }
     /// A new stream of the file for SDL_mixer's music channel (the caller frees it); null, with

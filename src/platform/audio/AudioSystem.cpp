@@ -1,5 +1,6 @@
 #include "platform/audio/AudioSystem.h"
 
+#include "platform/audio/WebAudio.h"
 #include "platform/core/Log.h"
 
 #include <SDL.h>
@@ -36,6 +37,15 @@ AudioMode AudioSystem::init() {
         initHeadless();
         return mode_;
     }
+#ifdef __EMSCRIPTEN__
+    // SDL's audio in the browser mixes on the main thread, where a long frame starves it.
+    if (webaudio::available()) {
+        mode_ = AudioMode::Browser;
+        driver_ = "webaudio";
+        clips_.reset(false);
+        return mode_;
+    }
+#endif
     if (openMixer(nullptr)) return mode_;
     log::info("Audio: no output device, running silent");
     if (openMixer("dummy")) return mode_;
@@ -94,6 +104,14 @@ void AudioSystem::shutdown() {
 }
 
 void AudioSystem::update(float dt) {
+#ifdef __EMSCRIPTEN__
+    if (mode_ == AudioMode::Browser) {
+        for (AudioSource* s : sources_)
+            if (s->state_ == AudioSource::State::Playing && s->voice_ && webaudio::ended(s->voice_))
+                s->finished();
+        return;
+    }
+#endif
     if (mode_ == AudioMode::Mixer) {
         // Ends are polled rather than taken from Mix_ChannelFinished: that callback runs on the
         // audio thread, where calling back into SDL_mixer or touching sources is not allowed.
@@ -156,6 +174,9 @@ void AudioSource::setVolume(float volume) {
     volume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
     if (channel_ >= 0) Mix_Volume(channel_, mixVolume(volume_));
     if (music_) Mix_VolumeMusic(mixVolume(volume_));
+#ifdef __EMSCRIPTEN__
+    if (voice_) webaudio::volume(voice_, volume_);
+#endif
 }
 
 void AudioSource::play() {
@@ -168,6 +189,16 @@ void AudioSource::play() {
     case AudioMode::Headless:
         state_ = State::Playing;
         return;
+    case AudioMode::Browser: {
+#ifdef __EMSCRIPTEN__
+        static int voices = 0;
+        voice_ = ++voices;
+        webaudio::play(voice_, clip_->file().string(), looping_, volume_, clip_->isLong());
+        if (clip_->isLong() && !system_->musicOwner_) system_->musicOwner_ = this;
+        state_ = State::Playing;
+#endif
+        return;
+    }
     case AudioMode::Mixer:
         break;
     }
@@ -214,6 +245,9 @@ void AudioSource::stop() {
 
 void AudioSource::pause() {
     if (!isPlaying()) return;
+#ifdef __EMSCRIPTEN__
+    if (voice_) webaudio::pause(voice_);
+#endif
     if (music_) Mix_PauseMusic();
     if (channel_ >= 0) {
         Mix_Pause(channel_);
@@ -229,6 +263,9 @@ void AudioSource::pause() {
 
 void AudioSource::unpause() {
     if (state_ != State::Paused) return;
+#ifdef __EMSCRIPTEN__
+    if (voice_) webaudio::resume(voice_);
+#endif
     if (channel_ >= 0) Mix_Resume(channel_);
     if (music_) Mix_ResumeMusic();
     state_ = State::Playing;
@@ -236,11 +273,21 @@ void AudioSource::unpause() {
 
 bool AudioSource::isPlaying() const {
     // Mix_Playing stays 1 on a paused channel, so the pause state is our own.
+#ifdef __EMSCRIPTEN__
+    if (voice_) return state_ == State::Playing && !webaudio::ended(voice_);
+#endif
     if (music_) return state_ == State::Playing && Mix_PlayingMusic() != 0;
     return state_ == State::Playing && (channel_ < 0 || Mix_Playing(channel_) != 0);
 }
 
 void AudioSource::closeStream() {
+#ifdef __EMSCRIPTEN__
+    if (voice_) {
+        webaudio::stop(voice_);
+        voice_ = 0;
+        if (system_ && system_->musicOwner_ == this) system_->musicOwner_ = nullptr;
+    }
+#endif
     if (!music_) return;
     Mix_HaltMusic();
     Mix_FreeMusic(music_);

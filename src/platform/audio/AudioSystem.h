@@ -20,6 +20,7 @@ enum class AudioMode {
     Closed,   // not initialised: sources stay silent and never play
     Mixer,    // SDL_mixer open on a driver (a real device, or the dummy driver as fallback)
     Headless, // no device: playback advances with update(dt)
+    Browser,  // a web page: the browser's own audio graph plays the sources (WebAudio.h)
 };
 
 class AudioSystem {
@@ -125,8 +126,9 @@ class AudioSource {
 
     /// Mixer channel held while playing or paused, -1 otherwise (for diagnostics and tests).
     int channel() const { return channel_; }
-    /// Whether it plays (or is paused) streaming on the music channel.
-    bool isStreaming() const { return music_ != nullptr; }
+    /// Whether it plays (or is paused) streaming on the music channel (in the browser: from a
+    /// media element).
+    bool isStreaming() const { return music_ != nullptr || (voice_ && clip_ && clip_->isLong()); }
 
   private:
     friend class AudioSystem;
@@ -143,6 +145,7 @@ class AudioSource {
     State state_ = State::Stopped;
     int channel_ = -1;
     _Mix_Music* music_ = nullptr; // open stream while streaming
+    int voice_ = 0;               // the browser's voice while playing or paused there
     bool looping_ = false;        // loop flag captured by play()
     double elapsed_ = 0;          // headless clock
 };

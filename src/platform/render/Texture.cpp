@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Number.h"
 #include "platform/core/Resources.h"
+#include "platform/render/WebRaster.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -534,7 +535,14 @@ std::shared_ptr<Texture> Texture::open(std::string path, const fs::path& file) {
 void Texture::setRasterScale(float scale) {
     if (!(scale > 0.f) || scale == scale_) return;
     scale_ = scale;
+#ifdef __EMSCRIPTEN__
+    // With raster workers a sharper copy serves a smaller scale (a zoom out and back does not
+    // make them again), and a copy of a smaller one is drawn until the worker's raster for the
+    // new one is there; without (node), the copy follows the scale as on the desktop.
+    stale_ = vector_ && (scale > copyScale_ || !webraster::available());
+#else
     if (vector_) gpu_.reset();
+#endif
 }
 
 PixelSize Texture::rasterSize(float scale) const {
@@ -597,7 +605,8 @@ SurfacePtr Texture::rasterizeKept(float scale, RasterBounds& bounds) const {
 
 SDL_Texture* Texture::acquire(const detail::DevicePtr& device) const {
     if (!device) return nullptr;
-    if (SDL_Texture* t = gpu_.get(*device)) return t;
+    SDL_Texture* const held = gpu_.get(*device);
+    if (held && !stale_) return held;
     if (failed_) return nullptr;
     float scale = vector_ ? scale_ : 1.f;
     if (vector_) {
@@ -616,7 +625,25 @@ SDL_Texture* Texture::acquire(const detail::DevicePtr& device) const {
         // Straight from the cache file into the texture: a whole surface beside the texture would
         // add the largest picture's size to the peak each time a scale change remakes them all.
         const auto [w, h] = rasterSize(scale);
-        t = rasterCache_->upload(device->sdl, RasterCache::hash(readFile(file_, 0)), w, h, &bounds);
+        if (!content_) content_ = RasterCache::hash(readFile(file_, 0));
+#ifndef __EMSCRIPTEN__
+        t = rasterCache_->upload(device->sdl, content_, w, h, &bounds);
+#else
+        // A copy at a former scale is replaced when the new raster is there, one a frame, so
+        // that a scale change makes no long frame; meanwhile the former copy is drawn.
+        if (held) {
+            if (!webraster::arrived(*rasterCache_, content_, w, h)) {
+                if (webraster::request(*rasterCache_, file_, content_, w, h)) return held;
+            } else if (!webraster::mayReplace()) {
+                return held;
+            }
+        }
+        t = rasterCache_->upload(device->sdl, content_, w, h, &bounds);
+        if (t)
+            webraster::forget(*rasterCache_, content_, w, h);
+        else if (webraster::request(*rasterCache_, file_, content_, w, h))
+            return held; // a worker is making it; drawn once it is there
+#endif
     }
     if (!t) {
         SurfacePtr s = rasterizeKept(scale, bounds);
@@ -635,6 +662,8 @@ SDL_Texture* Texture::acquire(const detail::DevicePtr& device) const {
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     gpu_.set(device, t);
     bounds_ = bounds;
+    stale_ = false;
+    copyScale_ = scale;
     return t;
 }
 
@@ -653,15 +682,10 @@ std::shared_ptr<Texture> TextureStore::get(std::string_view path) {
 }
 
 void TextureStore::setRasterCacheFolder(const fs::path& folder) {
-#ifdef __EMSCRIPTEN__
-    (void)folder;
-    rasterCache_.reset();
-#else
     if (folder.empty())
         rasterCache_.reset();
     else
         rasterCache_ = std::make_shared<const RasterCache>(folder);
-#endif
 }
 
 std::size_t TextureStore::dropUnheld() {

@@ -132,6 +132,9 @@ class Texture {
     mutable detail::GpuCopy gpu_;
     mutable RasterBounds bounds_;
     mutable bool failed_ = false;
+    mutable std::uint64_t content_ = 0; // the raster cache's key, once read
+    mutable bool stale_ = false;        // the GPU copy is of a former scale (the browser)
+    mutable float copyScale_ = 0.f;     // the scale of the GPU copy
 };
 
 /// Logical size of an SVG document from its root element (width/height with units, else the
@@ -156,8 +159,8 @@ class TextureStore {
     float rasterScale() const { return scale_; }
 
     /// Keeps SVG rasters across runs in `folder` (created when first written); an empty path
-    /// turns that off. Applies to textures opened later. Always off on the web, which has no
-    /// lasting cache folder.
+    /// turns that off. Applies to textures opened later. In the browser the folder is memory,
+    /// which the raster workers fill (platform/render/WebRaster.h).
     void setRasterCacheFolder(const std::filesystem::path& folder);
     /// The raster cache in use, or null.
     const std::shared_ptr<const RasterCache>& rasterCache() const { return rasterCache_; }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 
@@ -133,10 +134,16 @@ float rasterScaleFor(float orthographicSize) {
     const float want = orthographicSize > 0 ? static_cast<float>(Engine::instance().screenHeight()) /
                                                   (2 * orthographicSize) / 100.f
                                             : 0.f;
+#ifdef __EMSCRIPTEN__
+    // A tablet's browser holds its pictures in little GPU memory: at most twice the pictures'
+    // own size (a 1536-pixel-high screen asks for 2.13).
+    const float steps[] = {0.5f, 0.75f, 1.f, 1.5f, 2.f};
+#else
     const float steps[] = {0.5f, 0.75f, 1.f, 1.5f, 2.f, 3.f, 4.f};
+#endif
     for (float s : steps)
         if (s >= want) return s;
-    return 4.f;
+    return steps[std::size(steps) - 1];
 }
 
 void guiTexture(const std::string& path, Rect guiRect) {

@@ -2,7 +2,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
+#include "platform/render/WebRaster.h"
 #include "platform/scene/Drawing.h"
 
 #include <SDL_image.h>
@@ -130,7 +132,7 @@ void PrewarmHost::onSceneLoaded() {
 
 void PrewarmHost::afterUpdate() {
 #ifdef __EMSCRIPTEN__
-    return; // no threads and no lasting cache folder
+    afterUpdateInBrowser();
 #else
     // The first frame of the scene is drawn after this call: start from the second one on.
     if (tried_ || ++frames_ < 2) return;
@@ -148,5 +150,55 @@ void PrewarmHost::afterUpdate() {
     if (!jobs.empty()) worker_ = std::make_unique<RasterPrewarm>(cache->folder(), std::move(jobs));
 #endif
 }
+
+#ifdef __EMSCRIPTEN__
+// The browser has no threads here but raster workers (platform/render/WebRaster.h): once the
+// shown scene's own pictures are in, the pictures of the scenes it leads to (the later ones of
+// whileIn, then the target) are asked of the workers, and as they arrive they become textures,
+// one a frame, so that no frame is long. The store keeps them through the scene loads (they are
+// held here) until a scene that is not in whileIn is up and its own objects hold them.
+void PrewarmHost::afterUpdateInBrowser() {
+    ++frames_;
+    const std::string& shown = Engine::instance().sceneName();
+    const auto at = std::find(whileIn_.begin(), whileIn_.end(), shown);
+    if (at == whileIn_.end()) {
+        if (frames_ >= 2) {
+            held_.clear();
+            queue_.clear();
+        }
+        return;
+    }
+    auto* host = Engine::instance().system<RenderHost>();
+    Renderer* renderer = host ? host->renderer() : nullptr;
+    if (frames_ < 2 || !renderer || !webraster::available() || !drawing::textures().rasterCache()) return;
+    if (!tried_) {
+        if (webraster::pending() > 0) return; // the shown scene's pictures first
+        tried_ = true;
+        std::vector<std::string> scenes(at + 1, whileIn_.end());
+        scenes.push_back(target_);
+        std::set<std::string> seen;
+        for (const auto* list : {&held_, &queue_})
+            for (const auto& t : *list)
+                seen.insert(t->path());
+        for (const std::string& scene : scenes) {
+            // Pictures are made at the shown scene's scale: one of another would be made again.
+            if (drawing::rasterScaleFor(sceneCameraSize(scene)) != drawing::textures().rasterScale())
+                continue;
+            for (const std::string& path : scenePictures(scene))
+                if (seen.insert(path).second)
+                    if (auto tex = drawing::textures().get(path); tex && tex->isVector())
+                        queue_.push_back(tex);
+        }
+    }
+    const webraster::Quiet quiet;
+    for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+        if ((*it)->acquire(renderer->device())) {
+            held_.push_back(*it);
+            queue_.erase(it);
+            break; // one upload a frame
+        }
+    }
+}
+#endif
 
 } // namespace eng

@@ -14,6 +14,8 @@
 
 namespace eng {
 
+class Texture;
+
 /// The pictures scene `name` and the templates it places (and they place) name in any field or
 /// list, as resource paths, each once, in the order the files name them.
 std::vector<std::string> scenePictures(const std::string& name);
@@ -41,7 +43,8 @@ class RasterPrewarm {
     std::thread worker_;
 };
 
-/// While one of `whileIn` is the loaded scene, from its second frame on, prewarms `target`.
+/// While one of `whileIn` is the loaded scene, from its second frame on, prewarms `target` (in
+/// the browser also the later scenes of `whileIn`, and into textures: see afterUpdateInBrowser).
 class PrewarmHost : public System {
   public:
     PrewarmHost(std::vector<std::string> whileIn, std::string target)
@@ -57,6 +60,10 @@ class PrewarmHost : public System {
     int frames_ = 0;
     bool tried_ = false;
     std::unique_ptr<RasterPrewarm> worker_;
+#ifdef __EMSCRIPTEN__
+    void afterUpdateInBrowser();
+    std::vector<std::shared_ptr<Texture>> queue_, held_;
+#endif
 };
 
 } // namespace eng

@@ -21,6 +21,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include "platform/core/Camera.h"
+#include "platform/render/WebRaster.h"
 #include "platform/scene/Physics.h"
 
 #include <emscripten.h>
@@ -179,10 +180,14 @@ void browserFrame(void* arg) {
     loop.runtime->frame(dt);
     if (loop.perFrame) loop.perFrame();
     // For the page and the start-up measurement: the moment the first frame was drawn.
+    // A picture still coming from a raster worker was left out: the frame is not the menu yet.
     static bool firstDrawn = false;
-    if (!firstDrawn) {
+    if (webraster::takeWaiting() == 0 && !firstDrawn) {
         firstDrawn = true;
-        EM_ASM({ Module.firstFrameMs = performance.now(); });
+        EM_ASM({
+            Module.firstFrameMs = performance.now();
+            if (Module.onFirstFrame) Module.onFirstFrame();
+        });
     }
     // A page cannot close itself; the back key in the menu does nothing there.
     Engine::instance().cancelQuit();
