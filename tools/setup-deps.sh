@@ -16,10 +16,11 @@ for arg in "$@"; do
   case "$arg" in
     # Building and serving the web version only (run-web.sh): no browser, no test libraries.
     --web-build) PACKAGES=("${BUILD[@]}" "${WEB_BUILD[@]}") ;;
-    # Sanitizer and fuzzing tool chain for the test command,
-    # and Debian's judges of the package: AppStream, desktop-file and lintian checks, and
-    # dpkg-shlibdeps, which finds the package's dependencies from the libraries it links.
-    --dev) PACKAGES+=(clang libclang-rt-dev clang-format python3 appstream desktop-file-utils lintian dpkg-dev) ;;
+    # Sanitizer and fuzzing tool chain for the test command, the virtual X server and its
+    # window tool for the tests in a real window, and Debian's judges of the package: AppStream,
+    # desktop-file and lintian checks, and dpkg-shlibdeps, which finds the package's dependencies
+    # from the libraries it links.
+    --dev) PACKAGES+=(clang libclang-rt-dev clang-format python3 xvfb xdotool appstream desktop-file-utils lintian dpkg-dev) ;;
     # The web version: Debian's emscripten, the source-package tools that fetch its libraries'
     # sources, the browser its tests run in and the DevTools client they drive it with.
     --web) PACKAGES+=("${WEB_BUILD[@]}" chromium python3-websocket python3-pil) ;;

@@ -2,14 +2,12 @@
 
 #include "ads/HouseAdService.h"
 #include "platform/ads/AdService.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
 
 #if !defined(GAME_ADS_ENABLED) || !defined(GAME_ADS_ID)
 #error "GAME_ADS_ENABLED and GAME_ADS_ID come from the build (CMake options GAME_ADS and GAME_ADS_ID)"
 #endif
-
-AdsScript::AdsScript() {
-    registerMethod("ShowAds", [this] { ShowAds(); });
-}
 
 bool AdsScript::adsEnabled() {
     return GAME_ADS_ENABLED != 0;
@@ -24,10 +22,28 @@ eng::AdService& AdsScript::service() {
     return *eng::ads::service();
 }
 
+bool AdsScript::fingerDown() {
+    const eng::Input& in = eng::engine().input();
+    return in.getMouseButton(0) || in.touchCount() > 0;
+}
+
 void AdsScript::Start() {
     if (!adsEnabled()) return;
     if (!service().isInitialized()) InitAds();
-    if (!service().isShowing()) ShowAds();
+    fingerFromBefore_ = fingerDown();
+    if (service().isShowing()) waiting_ = false;
+    ShowAds();
+}
+
+void AdsScript::Update() {
+    if (!adsEnabled() || !waiting_) return;
+    if (!fingerDown()) {
+        fingerFromBefore_ = false;
+    } else if (!fingerFromBefore_) {
+        waiting_ = false; // the level has begun: no interstitial in the middle of play
+        return;
+    }
+    ShowAds();
 }
 
 void AdsScript::InitAds() {
@@ -35,16 +51,11 @@ void AdsScript::InitAds() {
 }
 
 void AdsScript::ShowAds() {
-    if (!adsEnabled()) return;
+    if (!adsEnabled() || !waiting_ || fingerDown() || eng::engine().timeScale() == 0) return;
     eng::AdService& ads = service();
-    if (!ads.isInitialized()) {
-        InitAds();
-        return;
-    }
-    float next = kRetryDelay;
+    if (!ads.isInitialized()) return; // asked for at Start; it may take a while
     if (ads.isReady(kPlacement)) {
         ads.show(kPlacement);
-        next = kNextAdDelay;
+        waiting_ = false;
     }
-    Invoke("ShowAds", next);
 }

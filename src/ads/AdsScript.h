@@ -1,8 +1,9 @@
 #pragma once
 // Shows the "video" advertisement on the levels whose game scene activates this component's
-// object: initialises the ad service if it is not, shows the placement as soon as it is ready
-// (polling every 5 s of game time), then offers it again every 300 s while the scene lasts.
-// Attempts are delayed calls in game time, so they wait while a popup holds the time scale at 0.
+// object: initialises the ad service if it is not, and shows the placement between levels only,
+// that is before the level's first touch: from its first frame it tries each frame, never while
+// a finger is down (one held on from the scene before waits until it is lifted), and stops at the
+// first touch of the level or after one show. It does not try while game time stands (a popup).
 //
 // Build settings: GAME_ADS_ENABLED (0 turns advertising off: the component then does nothing)
 // and GAME_ADS_ID, the seven-digit game identifier of the ad service.
@@ -15,13 +16,10 @@ class AdService;
 
 class AdsScript : public eng::Component {
   public:
-    AdsScript();
     const char* typeName() const override { return "AdsScript"; }
     void reflect(eng::Reflector&) override {}
 
     static constexpr const char* kPlacement = "video";
-    static constexpr float kRetryDelay = 5.f;
-    static constexpr float kNextAdDelay = 300.f;
 
     /// Whether this build shows advertisements at all.
     static bool adsEnabled();
@@ -30,11 +28,19 @@ class AdsScript : public eng::Component {
     /// The installed ad service; the house service is installed on first use when there is none.
     static eng::AdService& service();
 
-    /// Initialises the service if needed, then one attempt unless an advertisement is showing.
+    /// Initialises the service if needed, then the first attempt.
     void Start() override;
+    /// Watches for the level's first touch; an attempt each frame until then.
+    void Update() override;
     /// Initialises the ad service with the game identifier, without test mode.
     void InitAds();
-    /// One attempt: shows "video" when ready and schedules the next attempt (5 s, or 300 s
-    /// after a show). On a service that is not initialised it only initialises it and stops.
+    /// One attempt: shows "video" when it is ready, no finger is down and game time runs.
     void ShowAds();
+    /// Whether this scene may still show the advertisement (not touched, not shown yet).
+    bool waiting() const { return waiting_; }
+
+  private:
+    static bool fingerDown();
+    bool waiting_ = true;
+    bool fingerFromBefore_ = false; // a finger down since before the scene, not this level's touch
 };

@@ -11,7 +11,7 @@ void HouseAdService::initialise(const std::string& gameId, bool testMode) {
     testMode_ = testMode;
     if (initialised_) return;
     initialised_ = true;
-    readySince_ = engine().time() + kReadyDelay;
+    armedAt_ = engine().time();
     eng::log::info("Ads: house advertisement ready to serve game " + gameId);
 }
 
@@ -24,9 +24,11 @@ HouseAd* HouseAdService::overlay() const {
 
 bool HouseAdService::isReady(const std::string& placement) const {
     if (!initialised_ || placement != kPlacement || isShowing()) return false;
-    const float now = engine().time();
-    // A clock behind the moment of the last arming belongs to a fresh engine: count it ripe.
-    return now >= readySince_ || now < readySince_ - kReadyDelay;
+    // The time elapsed since the arming, not a moment compared with a moment moved by the delay:
+    // in float, that moved moment minus the delay may lie after the arming. A clock behind the
+    // arming belongs to a fresh engine: count it ripe.
+    const float elapsed = engine().time() - armedAt_;
+    return elapsed >= kReadyDelay || elapsed < 0;
 }
 
 void HouseAdService::show(const std::string& placement) {
@@ -43,5 +45,5 @@ void HouseAdService::show(const std::string& placement) {
     }
     o->setName("HouseAd");
     overlay_ = o->id();
-    readySince_ = engine().time() + kReadyDelay;
+    armedAt_ = engine().time();
 }

@@ -36,6 +36,6 @@ class HouseAdService : public eng::AdService {
     bool initialised_ = false;
     bool testMode_ = false;
     std::string gameId_;
-    float readySince_ = 0; // game time from which "video" counts as ready
+    float armedAt_ = 0; // game time of the arming; "video" is ready kReadyDelay after it
     eng::ObjectId overlay_ = 0;
 };

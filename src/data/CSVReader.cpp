@@ -64,8 +64,19 @@ CSVReader CSVReader::fromText(std::string text) {
 }
 
 void CSVReader::init() {
+    // Rows end at a line feed, a CR LF or a lone carriage return (a table saved with the old
+    // line ends would otherwise be one long row).
+    std::string text;
+    text.reserve(_text.size());
+    for (std::size_t i = 0; i < _text.size(); ++i) {
+        if (_text[i] != '\r') {
+            text += _text[i];
+        } else if (i + 1 >= _text.size() || _text[i + 1] != '\n') {
+            text += '\n';
+        }
+    }
     Table table;
-    for (std::string_view line : splitAll(_text, '\n')) {
+    for (std::string_view line : splitAll(text, '\n')) {
         Row row;
         for (std::string_view raw : splitAll(line, '\t'))
             row.push_back(cell(raw));

@@ -1,5 +1,6 @@
 #pragma once
-// Reads a tab-separated text resource into rows of cells. Rows end at line feeds, cells at tabs;
+// Reads a tab-separated text resource into rows of cells. Rows end at line feeds (or CR LF, or a
+// lone carriage return), cells at tabs;
 // there is no quoting. "\n" and "\t" written in a cell stand for a line feed and a tab.
 #include <optional>
 #include <string>

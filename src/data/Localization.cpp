@@ -17,6 +17,25 @@ Localization& Localization::instance() {
 
 void Localization::setDictionary(const std::string& csvName) {
     _dictionary = CSVReader(csvName).data();
+    // Without a usable table every text shows its key: say so, once, naming what is wrong.
+    auto broken = [&](const std::string& why) {
+        eng::log::error("Localisation table " + csvName + " " + why + "; the texts show their keys");
+    };
+    if (!_dictionary) return broken("is missing");
+    std::size_t rows = 0;
+    for (const Row& r : *_dictionary)
+        rows += r.size() > 1 ? 1 : 0;
+    if (rows < 2)
+        return broken("has no rows of texts under a heading (" + std::to_string(rows) + " rows with cells)");
+    const Row& heading = _dictionary->front();
+    for (const Language& lang : languages()) {
+        const auto c = static_cast<std::size_t>(lang.column);
+        if (c < heading.size() && heading[c] == lang.code) continue;
+        eng::log::error("Localisation table " + csvName + ": the heading of column " + std::to_string(c) +
+                        " should be \"" + std::string(lang.code) + "\", is \"" +
+                        (c < heading.size() ? heading[c] : "") + "\"; its texts may be another language's");
+        break; // the first one tells
+    }
 }
 
 void Localization::setDictionary(std::optional<Table> data) {

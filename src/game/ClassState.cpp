@@ -8,6 +8,7 @@
 #include "game/HintCue.h"
 #include "platform/ads/AdService.h"
 #include "platform/scene/Drawing.h"
+#include "scenes/ParentalGate.h"
 
 namespace game {
 
@@ -20,6 +21,7 @@ void resetClassState() {
     eng::drawing::textures().clear();
     eng::ads::setService(nullptr);
     HintCue::resetForTests();
+    ParentalGate::resetForTests();
 }
 
 } // namespace game

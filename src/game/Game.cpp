@@ -496,6 +496,7 @@ void Game::showFinishLvl() {
     auto* f = p->getComponent<MFinishLvl>();
     const std::string picture = "img/newart/scene" + std::to_string(eng::random::range(1, 5));
     if (f && f->BackLvl) setSprite(f->BackLvl, eng::SpriteRef::load(picture));
+    if (f) f->healedLevel = currentLevel - 1; // the next-level button has counted on
 }
 
 // ---------------------------------------------------------------- placement

@@ -1,6 +1,6 @@
 #pragma once
 // The level-finished popup: a happy picture, and resume loads the game again, which starts the
-// level stored by the next-level button.
+// level stored by the next-level button; replay plays the level just healed again.
 #include "scenes/MPopup.h"
 
 #include <string>
@@ -14,6 +14,9 @@ class MFinishLvl : public MPopup {
     eng::GameObject* BackLvl = nullptr;
     /// Localisation key of the label's text; empty keeps the text of the template.
     std::string labelKey;
+    /// The level index just healed, which replay stores as current again (the game sets it when
+    /// it opens the popup; -1: replay starts the stored level).
+    int healedLevel = -1;
 
     void InitGui() override;
     void OnBackClick() override;

@@ -214,6 +214,12 @@ void MFinishLvl::reflect(eng::Reflector& r) {
 void MFinishLvl::InitGui() {
     MPopup::InitGui();
     scenes::wireButton(resumeBtn, "resumeBtn", [] { engine().loadScene("Game"); });
+    // The next-level button has stored the next level already.
+    scenes::wireButton(replayBtn, "replayBtn", [this] {
+        if (healedLevel >= 0)
+            engine().prefs().setInt(MApplication::instance().profile.key("CurLvl"), healedLevel);
+        engine().loadScene("Game");
+    });
 }
 
 void MFinishLvl::prepareLabel() {

@@ -11,6 +11,7 @@
 #include "ui/MButton.h"
 
 #include <algorithm>
+#include <cmath>
 
 using eng::engine;
 
@@ -96,6 +97,22 @@ void ParentalGate::Awake() {
                         std::to_string(std::clamp(steps, 1, kMaxSteps)));
         steps = std::clamp(steps, 1, kMaxSteps);
     }
+    // Factors of one digit, the smaller first: otherwise the question is always the same one.
+    if (minFactor < 1 || maxFactor > 9 || minFactor > maxFactor) {
+        eng::log::error("Parental gate: factors " + std::to_string(minFactor) + " to " +
+                        std::to_string(maxFactor) + " are not a range within 1 to 9, using " +
+                        std::to_string(kDefaultMinFactor) + " to " + std::to_string(kDefaultMaxFactor));
+        minFactor = kDefaultMinFactor;
+        maxFactor = kDefaultMaxFactor;
+    }
+    if (!(cooldown >= kMinCooldown) || cooldown > kMaxCooldown) {
+        const float use =
+            std::isfinite(cooldown) ? std::clamp(cooldown, kMinCooldown, kMaxCooldown) : kDefaultCooldown;
+        eng::log::error("Parental gate: cool-down " + std::to_string(cooldown) + " s out of " +
+                        std::to_string(kMinCooldown) + " to " + std::to_string(kMaxCooldown) + " s, using " +
+                        std::to_string(use));
+        cooldown = use;
+    }
     // The template's own places are the landscape layout.
     if (auto* r = gameObject().getComponent<eng::SpriteRenderer>()) landscape_.panel = r->sprite();
     landscape_.keyStep = keyStep;
@@ -112,6 +129,12 @@ void ParentalGate::Awake() {
     buildKeys();
     buildMarks();
     restart();
+    if (carriedCool_ > 0) { // the cool-down of the last gate, closed before it ended
+        coolLeft_ = std::min(carriedCool_, cooldown);
+        carriedCool_ = 0;
+        showQuestion();
+        showControls();
+    }
     overlay_->refit(true);
     scenes::wireButton(okBtn, "okBtn", [this] { submit(); });
     scenes::wireButton(closeBtn, "closeBtn", [this] { close(); });
@@ -280,7 +303,7 @@ void ParentalGate::type(int digit) {
 void ParentalGate::submit() {
     if (done_ || coolingDown() || typed.empty()) return;
     if (typed != std::to_string(answer())) {
-        coolLeft_ = std::max(cooldown, 0.001f);
+        coolLeft_ = cooldown;
         showQuestion();
         return;
     }
@@ -296,6 +319,7 @@ void ParentalGate::submit() {
 void ParentalGate::close() {
     if (done_) return;
     done_ = true;
+    carriedCool_ = std::max(coolLeft_, 0.f);
     onPassed_ = nullptr;
     engine().destroy(gameObject());
 }

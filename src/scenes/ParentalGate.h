@@ -5,12 +5,14 @@
 // and a close key; a star per step lights up as each is answered. All right answers call the
 // caller's action once and close the gate; the close key or the back key only close it. A wrong
 // answer starts a cool-down of `cooldown` real seconds: every key greys out and does nothing
-// while a bar slowly empties, then the first step comes again with new numbers. While it is up
-// the gate covers the view and takes every touch and click.
+// while a bar slowly empties, then the first step comes again with new numbers. A gate left
+// during its cool-down hands the rest of it to the next one. While it is up the gate covers the
+// view and takes every touch and click.
 //
-// Random tapping passes about once in 33,000 openings (the odds are worked out in
-// tests/scenes/GateTest.cpp): one step alone would pass about once in 130, the second step
-// takes that to 33,000, and the cool-down keeps a tapping child to a few tries a minute.
+// A toddler tapping the whole screen at random, palms included, passes about once in 2 million
+// openings (the odds are worked out in tests/scenes/GateTest.cpp): two steps would pass about
+// once in 11,000 to 16,000, the third takes that below one in a million, and the cool-down keeps
+// a tapping child to a few tries a minute.
 //
 // Built from the template "templates/parental_gate": the gate's own object carries the panel
 // picture on the "popup" layer and a collider over the whole view; `keyTile` and `stepTile`
@@ -55,6 +57,11 @@ class ParentalGate : public eng::Component {
     static constexpr size_t kMaxDigits = 2;
     /// Most questions in a row a template may ask for.
     static constexpr int kMaxSteps = 5;
+    /// What a template gets for a value out of range (with an error line).
+    static constexpr int kDefaultMinFactor = 3, kDefaultMaxFactor = 9;
+    static constexpr float kDefaultCooldown = 4;
+    /// A cool-down a child cannot wait out by tapping faster, and one a grown-up still waits.
+    static constexpr float kMinCooldown = 1, kMaxCooldown = 60;
     /// The view's shorter side (world units) at which the panel shows at its own size: the
     /// game's reference camera.
     static constexpr float kReferenceSide = 7.2f;
@@ -73,10 +80,10 @@ class ParentalGate : public eng::Component {
     eng::Vec2 keyOrigin{-2.9f, -0.2f};
     int keysPerRow = 5;
     /// Questions to answer in a row, and the range of both factors (inclusive).
-    int steps = 2;
-    int minFactor = 3, maxFactor = 9;
+    int steps = 3;
+    int minFactor = kDefaultMinFactor, maxFactor = kDefaultMaxFactor;
     /// Real seconds after a wrong answer during which nothing reacts.
-    float cooldown = 4;
+    float cooldown = kDefaultCooldown;
     /// One mark per step (inactive tile), lit when its step is answered; a row centred on
     /// stepOrigin with stepGap between centres.
     eng::GameObject* stepTile = nullptr;
@@ -110,6 +117,8 @@ class ParentalGate : public eng::Component {
     /// Steps answered right since the last wrong answer.
     int step() const { return step_; }
     bool coolingDown() const { return coolLeft_ > 0; }
+    /// Forgets a cool-down carried over from a closed gate (tests).
+    static void resetForTests() { carriedCool_ = 0; }
     /// The gate's keys in order 1 to 9, 0.
     const std::vector<MButton*>& keys() const { return keys_; }
 
@@ -144,6 +153,9 @@ class ParentalGate : public eng::Component {
     bool done_ = false;
     int step_ = 0;
     float coolLeft_ = 0;
+    /// What is left of a cool-down when its gate closes: the next gate waits it out first, so
+    /// that closing and opening again does not give live keys at once.
+    static inline float carriedCool_ = 0;
     std::vector<MButton*> keys_;
     std::vector<eng::GameObject*> marks_;
     eng::SpriteRef stepOpen_;

@@ -95,13 +95,14 @@ void Players::OnBackClick() {
     engine().loadScene("Parents");
 }
 
-// A free slot: A adds. A slot in use: A asks to reset, B to remove; while asking, A is yes and
-// B is no.
+// A free slot: A asks to add. A slot in use: A asks to reset, B to remove. While asking, A is yes
+// and B is no.
 void Players::tapA(int i) {
     BaseProfile& profile = MApplication::instance().profile;
     Ask& ask = ask_[static_cast<size_t>(i)];
     if (!inUse(i)) {
-        profile.addPlayer(i);
+        if (ask == Ask::Add) profile.addPlayer(i);
+        ask = ask == Ask::Add ? Ask::None : Ask::Add;
     } else if (ask == Ask::None) {
         ask = Ask::Reset;
     } else {
@@ -114,8 +115,11 @@ void Players::tapA(int i) {
 
 void Players::tapB(int i) {
     Ask& ask = ask_[static_cast<size_t>(i)];
-    if (!inUse(i)) return;
-    ask = ask == Ask::None ? Ask::Remove : Ask::None;
+    if (!inUse(i)) {
+        ask = Ask::None; // no to adding
+    } else {
+        ask = ask == Ask::None ? Ask::Remove : Ask::None;
+    }
     show();
 }
 
@@ -127,19 +131,20 @@ void Players::show() {
         const size_t k = static_cast<size_t>(i);
         if (!a_[k] || !b_[k] || !pictures_[k]) continue;
         const bool used = inUse(i);
-        if (!used) ask_[k] = Ask::None;
+        if (used == (ask_[k] == Ask::Add)) ask_[k] = Ask::None; // the slot changed under the question
         const Ask ask = ask_[k];
         if (auto* r = pictures_[k]->getComponent<eng::SpriteRenderer>()) r->color.a = used ? 1.f : 0.35f;
         setText(pictures_[k],
                 ask == Ask::Reset    ? "player_clear_q"
                 : ask == Ask::Remove ? "player_remove_q"
+                : ask == Ask::Add    ? "player_add_q"
                                      : "",
                 kStepX - 0.1f);
-        const char* aKey = !used ? "player_add" : ask == Ask::None ? "player_clear" : "confirm_yes";
+        const char* aKey = ask != Ask::None ? "confirm_yes" : used ? "player_clear" : "player_add";
         setText(&a_[k]->gameObject(), aKey, kTileW - 0.3f);
         setText(&b_[k]->gameObject(), ask == Ask::None ? "player_remove" : "confirm_no", kTileW - 0.3f);
         // The last player stays: nothing offers to remove it.
-        b_[k]->gameObject().setActive(used && !(onlyOne && ask == Ask::None));
+        b_[k]->gameObject().setActive(ask == Ask::Add || (used && !(onlyOne && ask == Ask::None)));
     }
     layout();
 }

@@ -30,7 +30,7 @@ class Players : public MScene {
     void OnBackClick() override;
     bool mayRest() const override { return false; }
 
-    enum class Ask { None, Reset, Remove };
+    enum class Ask { None, Reset, Remove, Add };
     Ask asking(int i) const { return ask_[static_cast<size_t>(i)]; }
 
   private:

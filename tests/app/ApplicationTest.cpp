@@ -184,17 +184,43 @@ struct DiskProbe : eng::System {
     }
 };
 
+// A runtime with a hidden window of the software renderer, its preferences in `prefs`.
+eng::RuntimeOptions hiddenWindow(const std::filesystem::path& prefs) {
+    eng::RuntimeOptions o;
+    o.headless = false;
+    o.software = true;
+    o.hiddenWindow = true;
+    o.prefsFolder = prefs;
+    return o;
+}
+
+// "Never dim" holds the system's screen saver off while the game runs, on a system that would
+// let it start; another timeout lets it start again.
+TEST(RuntimeEvents, NeverSleepingHoldsOffTheScreenSaver) {
+    eng::log::setEcho(false);
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    testsupport::TempDir dir;
+    {
+        eng::Runtime rt(hiddenWindow(dir.path()));
+        if (!rt.renderer()) GTEST_SKIP() << "no window renderer on this machine";
+        EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+        eng::Engine::instance().setSleepTimeout(-1);
+        EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+        eng::Engine::instance().setSleepTimeout(30);
+        EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+        eng::Engine::instance().setSleepTimeout(-1);
+        EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    }
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    eng::log::setEcho(true);
+}
+
 // Quitting, closing the window, and the system's terminating and will-enter-background events
 // write the preferences at once: a phone may end the game before another frame.
 TEST(RuntimeEvents, QuitCloseTerminatingAndBackgroundWriteThePreferences) {
     eng::log::setEcho(false);
     testsupport::TempDir dir;
-    eng::RuntimeOptions o;
-    o.headless = false;
-    o.software = true;
-    o.hiddenWindow = true;
-    o.prefsFolder = dir.path();
-    eng::Runtime rt(o);
+    eng::Runtime rt(hiddenWindow(dir.path()));
     if (!rt.renderer()) GTEST_SKIP() << "no window renderer on this machine";
     auto probe = std::make_unique<DiskProbe>();
     DiskProbe* disk = probe.get();

@@ -21,7 +21,7 @@ TEST(CSVReader, SplitsRowsAtLineFeedsAndCellsAtTabs) {
         {"empty text", "", {{""}}},
         {"empty cells and lines", "\t\t\n\nx", {{"", "", ""}, {""}, {"x"}}},
         {"CR LF rows", "k\tv\r\nhello\tHello\r\n", {{"k", "v"}, {"hello", "Hello"}, {""}}},
-        {"cut at the first CR", "k\tv\rjunk\tw", {{"k", "v", "w"}}},
+        {"a lone CR ends a row (old line ends)", "k\tv\rnext\tw\r", {{"k", "v"}, {"next", "w"}, {""}}},
         {"escaped line feed", "first\\nsecond", {{"first\nsecond"}}},
         {"escaped tab", "a\\tb\tc", {{"a\tb", "c"}}},
         {"backslash before the escape", "\\\\n", {{"\\\n"}}},

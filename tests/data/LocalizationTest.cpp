@@ -1,5 +1,6 @@
 #include "data/Localization.h"
 #include "TempAssets.h"
+#include "data/Languages.h"
 #include "data/SystemLanguage.h"
 #include "platform/core/Log.h"
 
@@ -110,14 +111,54 @@ TEST_F(LocalizationTest, LastFoundRowAnswersWithoutAScan) {
     EXPECT_EQ(loc.find("hello"), nullptr);
 }
 
-TEST_F(LocalizationTest, WithoutATableEveryKeyComesBackSilently) {
+TEST_F(LocalizationTest, WithoutATableEveryKeyComesBackWithOneErrorLine) {
     eng::log::Capture capture;
     Localization::setDictionary("xml/localisation");
     EXPECT_FALSE(Localization::dictionary());
     Localization::determineSystemLanguage();
     EXPECT_EQ(current(), "en");
     EXPECT_EQ(Localization::getText("play"), "play");
-    EXPECT_TRUE(capture.lines().empty());
+    ASSERT_EQ(capture.count(eng::LogLevel::Error), 1);
+    EXPECT_TRUE(
+        capture.contains("xml/localisation is missing; the texts show their keys", eng::LogLevel::Error));
+}
+
+// A table with the old line ends (a lone carriage return) reads as its rows; one that has no rows
+// of texts, or whose heading does not name the languages, says so in one error line.
+TEST_F(LocalizationTest, ABrokenTableSaysSoAndOneWithOldLineEndsReads) {
+    std::string heading = "key";
+    for (const data::Language& l : data::languages())
+        heading += "\t" + std::string(l.code);
+    auto row = [](const std::string& key, const std::string& en) { return key + "\tR\t" + en; };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* error; // none: reads without one
+        const char* play;
+    } cases[] = {
+        {"lone carriage returns",
+         heading + "\r" + row("title", "Little Doctor") + "\r" + row("play", "Play") + "\r", nullptr, "Play"},
+        {"an empty file", "", "has no rows of texts", "play"},
+        {"only a heading", heading + "\n", "has no rows of texts", "play"},
+        {"one long line of cells", heading + "\ttitle\tR\tPlay", "has no rows of texts", "play"},
+        {"another heading", "key\tru\tfr\n" + row("play", "Jouer") + "\n", "should be \"en\", is \"fr\"",
+         "Jouer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        assets.write("xml/localisation.txt", c.text);
+        eng::log::Capture capture;
+        Localization::setDictionary("xml/localisation");
+        EXPECT_EQ(chooseFrom("en"), "en");
+        EXPECT_EQ(Localization::getText("play"), c.play);
+        if (!c.error) {
+            EXPECT_EQ(capture.count(eng::LogLevel::Error), 0);
+            EXPECT_EQ(Localization::getText("title"), "Little Doctor");
+        } else {
+            ASSERT_EQ(capture.count(eng::LogLevel::Error), 1);
+            EXPECT_TRUE(capture.contains(c.error, eng::LogLevel::Error)) << capture.lines().back().text;
+        }
+    }
 }
 
 TEST_F(LocalizationTest, TableFromAResourceWithCrLfRows) {

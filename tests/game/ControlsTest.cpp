@@ -92,6 +92,25 @@ TEST_F(ControlsTest, NextLevelButtonLeadsThroughTheLevelFinishedPopupToTheNextLe
     EXPECT_EQ(count<MFinishLvl>(), 0);
 }
 
+// Its replay button plays the level just healed again; the game has stored the next one by then.
+TEST_F(ControlsTest, ReplayInTheLevelFinishedPopupPlaysTheHealedLevelAgain) {
+    startLevel(5);
+    completeLevel();
+    tapObject("NextBtn");
+    EXPECT_EQ(engine().prefs().getInt("CurLvl"), 6);
+    seconds(1.1f);
+    ASSERT_EQ(count<MFinishLvl>(), 1);
+    auto* popup = engine().findObjectOfType<MFinishLvl>();
+    ASSERT_TRUE(popup && popup->replayBtn);
+    frames(1);
+    tap(screenOf(popup->replayBtn->transform().position()));
+    frames(2);
+    EXPECT_EQ(engine().sceneName(), "Game");
+    ASSERT_TRUE(game());
+    EXPECT_EQ(game()->currentLevel, 5);
+    EXPECT_EQ(engine().prefs().getInt("CurLvl"), 5);
+}
+
 TEST_F(ControlsTest, BackKeyOpensAndClosesThePausePopup) {
     startLevel(2);
     driver->back();

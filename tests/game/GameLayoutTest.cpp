@@ -14,6 +14,7 @@
 #include "data/Languages.h"
 #include "platform/scene/Drawing.h"
 #include "scenes/ParentalGate.h"
+#include "support/BuildSpeed.h"
 #include "support/Layout.h"
 #include "support/Overlay.h"
 #include "ui/MLabel.h"
@@ -181,11 +182,15 @@ class GameLayoutTest : public GameFixture {
 
 TEST_F(GameLayoutTest, EveryStateAndOverlayAtEveryShapeInEveryLanguage) {
     const auto& langs = data::languages();
-    size_t states = 0;
+    size_t states = 0, shapeIndex = 0;
     for (const lay::Shape& sh : lay::kShapes) {
         const std::string shape = lay::nameOf(sh);
         reboot(sh);
-        for (const data::Language& l : langs) {
+        const size_t turn = shapeIndex++;
+        for (size_t langIndex = 0; langIndex < langs.size(); ++langIndex) {
+            // The slow build takes each language at some of the shapes.
+            if (!testsupport::runsHere(langIndex, turn)) continue;
+            const data::Language& l = langs[langIndex];
             const std::string lang(l.code);
             SCOPED_TRACE(shape + " " + lang);
             engine().prefs().setString("language", lang);
@@ -253,7 +258,11 @@ TEST_F(GameLayoutTest, EveryStateAndOverlayAtEveryShapeInEveryLanguage) {
         }
     }
     breaks.report(langs.size());
-    EXPECT_EQ(states, std::size(lay::kShapes) * langs.size() * 10);
+    size_t cases = 0;
+    for (size_t shapeIndex2 = 0; shapeIndex2 < std::size(lay::kShapes); ++shapeIndex2)
+        for (size_t langIndex = 0; langIndex < langs.size(); ++langIndex)
+            cases += testsupport::runsHere(langIndex, shapeIndex2) ? 1 : 0;
+    EXPECT_EQ(states, cases * 10);
 }
 
 // ---------------------------------------------------------------- the play field

@@ -381,8 +381,8 @@ TEST_F(InstrumentTest, TrayButtonsPickUpSwitchAndPutBack) {
 }
 
 TEST_F(InstrumentTest, TheTrayOffersTheInstrumentsOfTheLevel) {
-    for (auto [level, offered] :
-         {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 3}, std::pair{3, 4}, std::pair{9, 4}}) {
+    for (auto [level, offered] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 3}, std::pair{3, 4},
+                                  std::pair{4, 4}, std::pair{9, 4}}) {
         SCOPED_TRACE("level " + std::to_string(level));
         startLevel(level);
         for (eng::GameObject* b : game()->btns)

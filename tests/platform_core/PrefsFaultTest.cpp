@@ -270,48 +270,81 @@ TEST(PrefsFaults, ReadOnlyFolderIsReportedOnce) {
     EXPECT_EQ(errors, 1);
 }
 
-// Two games on one folder write at the same time: neither may disturb the other's temporary
-// file, and the folder ends with a whole file of one of them.
-TEST(PrefsFaults, TwoGamesOnOneFolderDoNotDisturbEachOther) {
+// Two games on one folder: each writes its whole map, so the second would put back what the
+// first changed since. The second says so in one line, reads the progress and never writes; the
+// folder is free again once the first ends, however it ends.
+TEST(PrefsFaults, ASecondGameOnOneFolderPlaysWithoutSaving) {
     testsupport::TempDir dir;
     {
         Prefs p;
         p.open(dir.path());
         fill(p, 0);
+        p.setInt("maxLevel", 5);
         ASSERT_TRUE(p.flush());
     }
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    pid_t kids[2];
-    for (int k = 0; k < 2; ++k) {
-        kids[k] = fork();
-        ASSERT_GE(kids[k], 0);
-        if (kids[k] == 0) {
-            close(go[1]);
-            char c;
-            (void)!read(go[0], &c, 1); // both start when the parent closes the pipe
-            log::setEcho(false);
-            log::Capture cap;
-            Prefs p;
-            p.open(dir.path());
-            for (int i = 0; i < 60; ++i) {
-                fill(p, 1 + k);
-                p.setInt("round", i);
-                p.flush();
-            }
-            _exit(std::min(cap.count(LogLevel::Error), 99));
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        log::setEcho(false);
+        Prefs p;
+        p.open(dir.path());
+        p.setInt("maxLevel", 9);
+        const char ok = p.flush() ? 'y' : 'n';
+        (void)!write(ready[1], &ok, 1);
+        for (;;)
+            pause(); // plays on until it is killed
+    }
+    // Ended however the test ends, so that it holds no output open.
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            if (pid <= 0) return;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
         }
+    } reaper{first};
+    close(ready[1]);
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(ok, 'y');
+    const std::string before = dir.read("prefs.json");
+    {
+        log::Capture cap;
+        Prefs second;
+        second.open(dir.path());
+        ASSERT_EQ(cap.count(LogLevel::Error), 1);
+        EXPECT_NE(
+            cap.lines().back().text.find("in use by another running game; this one plays without saving"),
+            std::string::npos)
+            << cap.lines().back().text;
+        EXPECT_TRUE(second.readOnly());
+        EXPECT_EQ(second.getInt("maxLevel"), 9);
+        second.setInt("maxLevel", 2);
+        EXPECT_FALSE(second.flush());
+        EXPECT_FALSE(second.flushChanges(true));
+        EXPECT_EQ(cap.count(LogLevel::Error), 1) << "said once";
+        EXPECT_EQ(dir.read("prefs.json"), before);
     }
-    close(go[0]);
-    close(go[1]);
-    for (pid_t kid : kids) {
-        int status = 0;
-        waitpid(kid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "error lines in one of the games";
+    kill(first, SIGKILL);
+    waitpid(first, nullptr, 0);
+    reaper.pid = 0;
+    log::Capture cap;
+    Prefs next;
+    next.open(dir.path());
+    EXPECT_EQ(cap.count(LogLevel::Error), 0);
+    EXPECT_FALSE(next.readOnly());
+    EXPECT_EQ(next.getInt("maxLevel"), 9);
+    {
+        // In one process too: a second store on the folder while the first is open.
+        Prefs again;
+        again.open(dir.path());
+        EXPECT_TRUE(again.readOnly());
     }
-    const int g = generationOf(dir.path());
-    EXPECT_TRUE(g == 1 || g == 2) << g;
+    next.setInt("maxLevel", 10);
+    EXPECT_TRUE(next.flush());
     EXPECT_FALSE(hasLeftovers(dir.path()));
 }
 

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+
 using namespace eng;
 
 namespace {
@@ -128,23 +133,24 @@ TEST(Prefs, ValueOfTheWrongKindOrRangeIsAFaultOfItsKeyAlone) {
         text += "}";
         dir.write("prefs.json", text);
         log::Capture cap;
-        Prefs p;
-        p.open(dir.path());
+        auto p = std::make_unique<Prefs>();
+        p->open(dir.path());
         ASSERT_EQ(cap.count(LogLevel::Error), 1);
         const std::string& line = cap.lines().back().text;
         EXPECT_NE(line.find(std::string(c.section) + " \"bad\" is " + c.why), std::string::npos) << line;
-        EXPECT_TRUE(p.hasKey("bad"));
-        EXPECT_EQ(p.getInt("bad", -1), std::string(c.section) == "int" ? 0 : -1);
-        EXPECT_EQ(p.getFloat("bad", -1.f), std::string(c.section) == "float" ? 0.f : -1.f);
-        EXPECT_EQ(p.getString("bad", "-"), std::string(c.section) == "string" ? "" : "-");
-        EXPECT_EQ(p.getInt("level0"), 3);
-        EXPECT_EQ(p.getInt("level1"), 2);
-        EXPECT_EQ(p.getInt("maxLevel"), 2147483647);
-        EXPECT_FLOAT_EQ(p.getFloat("musicVolume"), 0.25f);
-        EXPECT_EQ(p.getString("LoadScene"), "Game");
+        EXPECT_TRUE(p->hasKey("bad"));
+        EXPECT_EQ(p->getInt("bad", -1), std::string(c.section) == "int" ? 0 : -1);
+        EXPECT_EQ(p->getFloat("bad", -1.f), std::string(c.section) == "float" ? 0.f : -1.f);
+        EXPECT_EQ(p->getString("bad", "-"), std::string(c.section) == "string" ? "" : "-");
+        EXPECT_EQ(p->getInt("level0"), 3);
+        EXPECT_EQ(p->getInt("level1"), 2);
+        EXPECT_EQ(p->getInt("maxLevel"), 2147483647);
+        EXPECT_FLOAT_EQ(p->getFloat("musicVolume"), 0.25f);
+        EXPECT_EQ(p->getString("LoadScene"), "Game");
         EXPECT_EQ(dir.read("prefs.json"), text) << "the file is not damaged";
         // Written back, the key holds its zero and the file reads without error.
-        ASSERT_TRUE(p.flush());
+        ASSERT_TRUE(p->flush());
+        p.reset(); // one store per folder at a time
         cap.clear();
         Prefs q;
         q.open(dir.path());
@@ -229,6 +235,117 @@ TEST(Prefs, AFailingWriteIsReportedOnceAndAgainWhenTheOutcomeChanges) {
     EXPECT_TRUE(p.flushChanges(true));
     EXPECT_FALSE(p.unsaved());
     EXPECT_TRUE(p.flushChanges()); // nothing left to write
+}
+
+// Something other than a plain file under the file's name, or a file beyond the size limit, is
+// refused unread: one error line saying what it is, the game starts from the backup, and the
+// next write puts a good file in its place. None of them may hang, abort or fill the memory.
+TEST(Prefs, OnlyAPlainFileOfBoundedSizeIsRead) {
+    const std::string backup = "{\"version\":1,\"int\":{\"maxLevel\":4}}";
+    // A valid file, only too large: many keys of the stored format.
+    std::string large = "{\"version\":1,\"int\":{\"maxLevel\":9";
+    for (int i = 0; large.size() <= Prefs::kMaxFileBytes; ++i)
+        large += ",\"level" + std::to_string(i) + "\":3";
+    large += "}}";
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* why;
+    } cases[] = {
+        {"a folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); },
+         "not a plain file"},
+        {"a link to an endless device",
+         [](const std::filesystem::path& f) { std::filesystem::create_symlink("/dev/zero", f); },
+         "not a plain file"},
+        {"a named pipe", [](const std::filesystem::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); },
+         "not a plain file"},
+        {"a valid file beyond the limit", [&](const std::filesystem::path& f) { std::ofstream(f) << large; },
+         "larger than 4096 KB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        dir.write("prefs.json.bak", backup);
+        c.make(dir.path() / "prefs.json");
+        log::Capture cap;
+        {
+            Prefs p;
+            p.open(dir.path());
+            ASSERT_EQ(cap.count(LogLevel::Error), 1);
+            const std::string& line = cap.lines().back().text;
+            EXPECT_NE(line.find(std::string("is damaged (") + c.why + ")"), std::string::npos) << line;
+            EXPECT_NE(line.find("starting from the last good copy"), std::string::npos) << line;
+            EXPECT_EQ(p.getInt("maxLevel"), 4);
+            EXPECT_TRUE(p.flush());
+        }
+        EXPECT_TRUE(
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.path() / "prefs.json")));
+        cap.clear();
+        Prefs q;
+        q.open(dir.path());
+        EXPECT_EQ(cap.count(LogLevel::Error), 0);
+        EXPECT_EQ(q.getInt("maxLevel"), 4);
+    }
+}
+
+// Tells whether a file was replaced since it was watched: a hard link keeps the watched copy (and
+// its inode, which therefore no new file can get).
+class Watch {
+  public:
+    explicit Watch(std::filesystem::path file) : file_(std::move(file)), link_(file_) {
+        link_ += ".watch";
+        std::filesystem::remove(link_);
+        std::filesystem::create_hard_link(file_, link_);
+    }
+    ~Watch() { std::filesystem::remove(link_); }
+    bool replaced() const { return !std::filesystem::equivalent(file_, link_); }
+
+  private:
+    std::filesystem::path file_, link_;
+};
+
+// Nothing is written when nothing changed (a value changed and changed back included), and the
+// backup is the good file the store last read or wrote, kept in memory: whatever is put under the
+// file's name meanwhile is neither read again nor made the backup, and a backup that holds the
+// good file already is not written again.
+TEST(Prefs, WritesOnlyWhatChangedAndBacksUpTheGoodFileItKnows) {
+    testsupport::TempDir dir;
+    const auto file = dir.path() / "prefs.json", backup = dir.path() / "prefs.json.bak";
+    {
+        Prefs p;
+        p.open(dir.path());
+        p.setInt("maxLevel", 1);
+        ASSERT_TRUE(p.flush());
+        p.setInt("maxLevel", 2);
+        ASSERT_TRUE(p.flush());
+        const std::string good = dir.read("prefs.json");
+        {
+            Watch f(file), b(backup);
+            EXPECT_TRUE(p.flush());
+            EXPECT_TRUE(p.flushChanges(true));
+            p.setInt("maxLevel", 5);
+            p.setInt("maxLevel", 2);
+            EXPECT_TRUE(p.unsaved());
+            EXPECT_TRUE(p.flush());
+            EXPECT_FALSE(p.unsaved());
+            EXPECT_FALSE(f.replaced()) << "nothing changed";
+            EXPECT_FALSE(b.replaced());
+        }
+        dir.write("prefs.json", "{\"version\":1,\"int\":{\"maxLevel\":77}}"); // not what the store wrote
+        p.setInt("maxLevel", 3);
+        EXPECT_TRUE(p.flush());
+        EXPECT_EQ(dir.read("prefs.json.bak"), good);
+    }
+    // Reopened with a backup that holds the good file already: only the file is written.
+    dir.write("prefs.json.bak", dir.read("prefs.json"));
+    Prefs p;
+    p.open(dir.path());
+    EXPECT_EQ(p.getInt("maxLevel"), 3);
+    Watch b(backup);
+    p.setInt("maxLevel", 4);
+    EXPECT_TRUE(p.flush());
+    EXPECT_FALSE(b.replaced());
+    EXPECT_EQ(dir.read("prefs.json.bak").find("\"maxLevel\": 4"), std::string::npos);
 }
 
 } // namespace

@@ -3,10 +3,13 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
+#include "support/BuildSpeed.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <set>
 #include <string>
 
 using namespace eng;
@@ -300,6 +303,56 @@ TEST_F(SceneFileTest, LongTemplateChainStopsAtTheLimit) {
     EXPECT_NE(Engine::instance().loadTemplate("templates/t0"), nullptr);
     EXPECT_EQ(cap.count(LogLevel::Error), 1);
     EXPECT_TRUE(cap.contains("would make a chain of more than 16 templates", LogLevel::Error));
+}
+
+// A fan-out of templates (each places 8 copies of the next, 12 deep: 8^11 objects) and a plain
+// list beyond the budget stop at kMaxObjects objects a file, one error line a file, and what
+// fits, the objects after them included, loads.
+TEST_F(SceneFileTest, AFileMakesAtMostTheBudgetOfObjects) {
+    testsupport::TempDir dir;
+    testsupport::AssetRoot root(dir.path());
+    // 7 levels are already 8^6 objects; the slow build stops there.
+    constexpr int kLevels = testsupport::kSlowBuild ? 7 : 12;
+    for (int i = 0; i < kLevels; ++i) {
+        std::string children;
+        for (int k = 0; k < 8; ++k)
+            children +=
+                std::string(k ? "," : "") + R"({"template":"templates/f)" + std::to_string(i + 1) + R"("})";
+        dir.write("templates/f" + std::to_string(i) + ".json", R"({"version":1,"object":{"name":"F)" +
+                                                                   std::to_string(i) + R"(","children":[)" +
+                                                                   children + "]}}");
+    }
+    dir.write("templates/f" + std::to_string(kLevels) + ".json", R"({"version":1,"object":{"name":"Leaf"}})");
+    std::string plain;
+    for (int i = 0; i < scenefile::kMaxObjects + 10; ++i)
+        plain += R"(,{"name":"P)" + std::to_string(i) + R"("})";
+    struct Case {
+        const char* what;
+        std::string objects;
+        const char* kept;
+    } cases[] = {{"a fan-out of templates",
+                  R"({"name":"Before"},{"template":"templates/f0"},{"name":"After"})", "After"},
+                 {"a plain list", R"({"name":"Before"})" + plain, "P100"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::reset();
+        ComponentRegistry::add<Widget>("Widget");
+        log::Capture cap;
+        std::vector<GameObject*> objs;
+        const auto t0 = std::chrono::steady_clock::now();
+        ASSERT_TRUE(
+            scenefile::loadSceneText(R"({"version":1,"objects":[)" + c.objects + "]}", "scenes/Fan", objs));
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 60.0);
+        EXPECT_LE(Engine::instance().allObjects().size(), static_cast<size_t>(scenefile::kMaxObjects));
+        EXPECT_NE(Engine::instance().find("Before"), nullptr);
+        EXPECT_NE(Engine::instance().find(c.kept), nullptr) << "what fits is kept";
+        EXPECT_TRUE(cap.contains("beyond 20000 objects", LogLevel::Error));
+        std::set<std::string> files;
+        for (const auto& l : cap.lines()) {
+            const std::string file = l.text.substr(0, l.text.find(':'));
+            EXPECT_TRUE(files.insert(file).second) << "a second line for " << file << ": " << l.text;
+        }
+    }
 }
 
 // Objects nested far deeper than the limit (in "children", in a template, or any value nested

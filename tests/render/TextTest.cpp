@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <algorithm>
 #include <cstring>
 
@@ -173,6 +175,32 @@ TEST(Text, ImagesAreCachedByTextFaceSizeColourAndAlignment) {
         << "old entries were dropped";
     EXPECT_EQ(fonts().render("999", FontFace::Latin, 24, Color::white()),
               fonts().render("999", FontFace::Latin, 24, Color::white()));
+}
+
+// A text beyond the budget (too many bytes, or a picture too large) is not drawn: one error line
+// for it however often it is asked for, quickly, and other texts still draw.
+TEST(Text, ATextBeyondTheBudgetIsRefusedOnce) {
+    ASSERT_TRUE(fonts().complete());
+    const std::string longLine(3000, 'W'); // within the bytes, too wide at this size
+    struct Case {
+        const char* what;
+        std::string text;
+        int size;
+        const char* why;
+    } cases[] = {{"ten megabytes", std::string(10u << 20, 'a'), 24, "bytes, more than 4096"},
+                 {"a line too wide", longLine, 60, "pixels, more than 8192 on a side"},
+                 {"too many lines", std::string(2000, '\n') + "x", 40, "pixels, more than 8192 on a side"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log::Capture cap;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < 30; ++frame)
+            EXPECT_EQ(fonts().render(c.text, FontFace::Latin, c.size, Color::white()), nullptr);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 20.0);
+        ASSERT_EQ(cap.count(LogLevel::Error), 1);
+        EXPECT_NE(cap.lines().back().text.find(c.why), std::string::npos) << cap.lines().back().text;
+    }
+    EXPECT_NE(fonts().render("Level 1", FontFace::Latin, 24, Color::white()), nullptr);
 }
 
 TEST(Fonts, FacesOpenWhenFirstUsedAndFewSizesStayOpen) {

@@ -171,6 +171,32 @@ TEST(TextureStore, UnreadablePictureIsAnErrorAndAMiss) {
     }
 }
 
+// A picture declaring more than the budget on a side is one error line and a miss, never a
+// raster of gigabytes; one at the budget opens.
+TEST(TextureStore, APictureBeyondTheSizeBudgetIsRefusedOnce) {
+    rendertest::QuietLog quiet;
+    TempAssets assets;
+    assets.write("img/huge.svg", rendertest::svgSquare(100000, 100000));
+    assets.write("img/wide.svg", rendertest::svgSquare(Texture::kMaxSide + 1, 10));
+    assets.write("img/giant.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='1e9' height='10'/>");
+    assets.write("img/edge.svg", rendertest::svgSquare(Texture::kMaxSide, 10));
+    TextureStore store;
+    for (const char* path : {"img/huge", "img/wide", "img/giant"}) {
+        SCOPED_TRACE(path);
+        log::Capture cap;
+        EXPECT_EQ(store.get(path), nullptr);
+        ASSERT_EQ(cap.count(LogLevel::Error), 1);
+        EXPECT_NE(cap.lines().back().text.find("more than 8192 on a side"), std::string::npos)
+            << cap.lines().back().text;
+        cap.clear();
+        EXPECT_EQ(store.get(path), nullptr);
+        EXPECT_EQ(cap.count(LogLevel::Error), 0) << "reported once";
+    }
+    auto edge = store.get("img/edge");
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->width(), Texture::kMaxSide);
+}
+
 TEST(TextureStore, RasterScaleReachesCachedAndLaterTextures) {
     rendertest::QuietLog quiet;
     TempAssets assets;

@@ -1,4 +1,5 @@
 #include "platform/core/Camera.h"
+#include "platform/core/Log.h"
 #include "platform/scene/Drawing.h"
 #include "platform/scene/Driver.h"
 #include "platform/scene/Physics.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace eng;
 
@@ -61,6 +63,66 @@ class SceneLayerTest : public ::testing::Test {
     }
     std::unique_ptr<Driver> driver;
 };
+
+// The frame runs tweens before the physics step: a tween that brings an object onto another
+// makes the contact in the frame it ends, not one later.
+TEST_F(SceneLayerTest, TweensMoveBeforeThePhysicsStepOfTheSameFrame) {
+    GameObject* damage = circle("damage", {0, 0, 0}, 0.3f);
+    GameObject* tool = circle("tool", {-3, 0, 0}, 0.1f);
+    auto* log = damage->addComponent<ContactCounter>();
+    driver->frames(1);
+    long arrived = -1, touched = -1;
+    tween::Options opt;
+    opt.onComplete = [&] { arrived = static_cast<long>(driver->engine().frameCount()); };
+    tween::move(*tool, {0, 0, 0}, 1.f / 60.f, opt);
+    for (int i = 0; i < 4 && touched < 0; ++i) {
+        driver->frames(1);
+        if (!log->hits.empty()) touched = static_cast<long>(driver->engine().frameCount());
+    }
+    ASSERT_GE(arrived, 0);
+    EXPECT_EQ(touched, arrived);
+}
+
+// Freeing an object or loading a scene at once is for outside a frame: inside one it is an error
+// line, and it happens at the frame's end as a destroy or a requested load would.
+TEST_F(SceneLayerTest, ImmediateFreesAndLoadsInsideAFrameWaitForItsEnd) {
+    struct Actor : Component {
+        std::function<void()> act;
+        void Update() override {
+            if (act) act();
+            act = nullptr;
+        }
+    };
+    driver->engine().registerSceneBuilder("Other", [] { Engine::instance().createObject("OtherThing"); });
+    GameObject* victim = driver->engine().createObject("Victim");
+    const ObjectId id = victim->id();
+    bool seenAfter = false;
+    auto* actor = driver->engine().createObject("Actor")->addComponent<Actor>();
+    struct Later : Component {
+        std::function<void()> each;
+        void Update() override { each(); }
+    };
+    actor->act = [&] { driver->engine().destroyImmediate(*victim); };
+    driver->engine().createObject("Later")->addComponent<Later>()->each = [&] {
+        seenAfter = seenAfter || driver->engine().findById(id) != nullptr;
+    };
+    log::Capture cap;
+    driver->frames(1);
+    EXPECT_TRUE(seenAfter) << "still there for the rest of the frame";
+    EXPECT_EQ(driver->engine().findById(id), nullptr) << "freed at its end";
+    ASSERT_EQ(cap.count(LogLevel::Error), 1);
+    EXPECT_TRUE(cap.contains("destroyImmediate of \"Victim\" inside a frame refused", LogLevel::Error));
+
+    cap.clear();
+    bool loaded = true;
+    actor->act = [&] { loaded = driver->engine().loadSceneNow("Other"); };
+    driver->frames(1);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(cap.count(LogLevel::Error), 1);
+    EXPECT_TRUE(cap.contains("loadSceneNow(\"Other\") inside a frame refused", LogLevel::Error));
+    EXPECT_EQ(driver->engine().sceneName(), "Other");
+    EXPECT_NE(driver->engine().find("OtherThing"), nullptr);
+}
 
 TEST_F(SceneLayerTest, ContactsBeginOncePerEntryFromPositionWrites) {
     GameObject* damage = circle("damage", {0, 0, 0}, 0.3f);

@@ -2,21 +2,27 @@
 #include "data/Languages.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Random.h"
+#include "platform/core/Resources.h"
 #include "platform/scene/Physics.h"
 #include "scenes/Menu.h"
 #include "scenes/ParentalGate.h"
+#include "support/BuildSpeed.h"
+#include "support/Layout.h"
 #include "ui/MButton.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
+
+namespace lay = testsupport::layout;
 
 class GateTest : public ScreenFixture {
   protected:
@@ -106,6 +112,33 @@ TEST_F(GateTest, OnlyEveryStepRightOpensTheStorePage) {
     }
 }
 
+// Leaving during a cool-down (the back key) and opening again does not cut it short: the new
+// gate waits out what was left, inert, then is live.
+TEST_F(GateTest, TheCoolDownOutlivesItsOpening) {
+    ParentalGate* gate = openGate();
+    ASSERT_TRUE(gate);
+    typeNumber(gate->answer() == 1 ? 2 : 1);
+    tap("OkBtn");
+    ASSERT_TRUE(gate->coolingDown());
+    driver->frames(60); // a second of it
+    driver->back();
+    driver->frames(2);
+    ASSERT_EQ(ParentalGate::current(), nullptr);
+    tap("QuillaberryBtn");
+    gate = ParentalGate::current();
+    ASSERT_TRUE(gate);
+    EXPECT_TRUE(gate->coolingDown()) << "live keys at once";
+    EXPECT_TRUE(gate->waitBar->activeSelf());
+    tap("Key1");
+    EXPECT_TRUE(gate->typed.empty());
+    driver->frames(static_cast<int>((gate->cooldown - 1.f) * 60) - 30);
+    EXPECT_TRUE(gate->coolingDown()) << "what was left is waited out";
+    driver->frames(60);
+    EXPECT_FALSE(gate->coolingDown());
+    typeNumber(gate->answer());
+    EXPECT_EQ(gate->typed, std::to_string(gate->answer()));
+}
+
 // A wrong answer at the last step: for several seconds every key is grey and does nothing while
 // the bar empties; then the first step comes again with all its keys, and only right answers to
 // every step pass.
@@ -170,6 +203,65 @@ TEST_F(GateTest, TypingStopsAtTwoDigitsAndOkWithNothingTypedWaits) {
     EXPECT_TRUE(gate->coolingDown());
     EXPECT_EQ(gate->step(), 0);
     EXPECT_TRUE(urls.empty());
+}
+
+// A template whose numbers make no sense says so in one error line each and gets the gate's own
+// values: factors the wrong way round would ask the same question forever, a cool-down below
+// its least would let a tapping child try again at once.
+TEST_F(GateTest, ATemplateOutOfRangeIsAnErrorLineAndGetsTheDefaults) {
+    start(1280, 720, {});
+    ASSERT_TRUE(driver->load("Blank"));
+    const std::optional<std::string> shipped = eng::resources::loadText("templates/parental_gate");
+    ASSERT_TRUE(shipped);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> edits;
+        const char* error;
+        float cooldown;
+    } cases[] = {
+        {"factors the wrong way round",
+         {{"\"minFactor\": 3", "\"minFactor\": 9"}, {"\"maxFactor\": 9", "\"maxFactor\": 3"}},
+         "factors 9 to 3 are not a range within 1 to 9, using 3 to 9",
+         4},
+        {"a factor of two digits", {{"\"maxFactor\": 9", "\"maxFactor\": 12"}}, "factors 3 to 12", 4},
+        {"a negative cool-down",
+         {{"\"cooldown\": 4", "\"cooldown\": -2"}},
+         "cool-down -2.000000 s out of",
+         1},
+        {"a cool-down of a blink", {{"\"cooldown\": 4", "\"cooldown\": 0.001"}}, "cool-down 0.001000 s", 1},
+        {"the shipped template", {}, nullptr, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = *shipped;
+        for (const auto& [from, to] : c.edits) {
+            ASSERT_NE(text.find(from), std::string::npos) << from;
+            text.replace(text.find(from), from.size(), to);
+        }
+        eng::log::Capture cap;
+        eng::GameObject* tpl = eng::scenefile::loadTemplateText(text, "templates/parental_gate");
+        ASSERT_TRUE(tpl);
+        eng::GameObject* o = driver->engine().instantiate(*tpl);
+        auto* gate = o->getComponent<ParentalGate>();
+        ASSERT_TRUE(gate);
+        if (c.error) {
+            ASSERT_EQ(cap.count(eng::LogLevel::Error), 1);
+            EXPECT_TRUE(cap.contains(c.error, eng::LogLevel::Error)) << cap.lines().back().text;
+        } else {
+            EXPECT_EQ(cap.count(eng::LogLevel::Error), 0);
+        }
+        EXPECT_EQ(gate->minFactor, 3);
+        EXPECT_EQ(gate->maxFactor, 9);
+        EXPECT_EQ(gate->cooldown, c.cooldown);
+        std::set<int> questions;
+        for (int i = 0; i < 50; ++i) {
+            gate->restart();
+            questions.insert(gate->answer());
+        }
+        EXPECT_GT(questions.size(), 5u) << "the questions vary";
+        gate->close();
+        driver->frames(1);
+    }
 }
 
 // Over many openings every factor from 3 to 9 comes up on both sides, at every step, and
@@ -400,17 +492,19 @@ TEST_F(GateTest, TheTextsFitThePanelInEveryLanguage) {
 
 // ---- A child tapping at random ----
 //
-// The tapper: each tap goes with even odds either to a random point of the screen or near the
-// middle of one of the gate's controls chosen at random. Per tap the controls are hit with fixed
+// The tappers (toddler models): every tap at a uniform point of the whole screen, or with even odds
+// there or near the middle of one of the gate's controls chosen at random; three touches in ten
+// are palms of three to five fingers, which act as their first. Per tap the controls are hit with fixed
 // odds (measured below), so the chance that an opening passes follows from the gate's rules:
 //   - one step: from nothing typed a digit or close; after one digit a digit, OK or close; after
 //     two digits (the keys are grey) only OK or close count;
 //   - a wrong answer starts over from the first step after the cool-down (taps do nothing in it);
 //   - an opening ends with a pass or with the close key.
-// For the shipped gate at 1280 x 720 this gives about 1 in 33,000 openings (1 in 31,000 to
-// 1 in 34,000 on the other screen shapes); random tapping of a one-step gate with one try
-// passed about 1 in 260. The model is checked against the real gate on an easy variant whose
-// rate can be measured.
+// For the shipped gate (three steps) this gives about 1 in 2 to 3 million openings with every
+// tap at a uniform point of the whole screen (portrait shapes are the lower figure) and about 1 in
+// 8 million with half the taps aimed at the controls; two steps gave 1 in 11,000 to 16,000. The
+// model is checked against the real gate on an easy variant whose rate can be measured, palms
+// included; it measures 10 to 20 % more passes than the model, well inside the margin above.
 
 struct Odds {
     std::array<double, 10> digit{}; // by digit
@@ -472,7 +566,11 @@ double passChance(const Odds& o, int steps, int lo, int hi) {
 
 class GateTapperTest : public GateTest {
   protected:
-    static constexpr double kScreenShare = 0.5; // share of taps at a random point of the screen
+    // The toddler models: every tap (or palm) at a uniform point of the whole screen, or half of
+    // them aimed near the middle of a control chosen at random.
+    static constexpr double kWholeScreen = 1.0, kHalfAimed = 0.5;
+    double screenShare = kWholeScreen;        // share of taps at a random point of the screen
+    static constexpr double kPalmShare = 0.3; // share of touches that are palms
 
     /// Opens a gate over an empty scene.
     ParentalGate* openBare(int* passes) {
@@ -488,15 +586,16 @@ class GateTapperTest : public GateTest {
         std::map<const eng::Collider2D*, double> hits;
         const float w = static_cast<float>(driver->engine().screenWidth());
         const float h = static_cast<float>(driver->engine().screenHeight());
-        const int nx = 320, ny = 180;
+        // A coarser grid in the slow build: the odds change by far less than the margins.
+        const int nx = testsupport::kSlowBuild ? 160 : 320, ny = testsupport::kSlowBuild ? 90 : 180;
         for (int i = 0; i < nx; ++i)
             for (int j = 0; j < ny; ++j)
                 ++hits[eng::physics2d::topmostAtScreen(
                     {(static_cast<float>(i) + 0.5f) * w / nx, (static_cast<float>(j) + 0.5f) * h / ny})];
         const std::vector<MButton*> all = controls(gate);
         const auto share = [&](const MButton* b) {
-            return kScreenShare * hits[b->collider2D()] / (nx * ny) +
-                   (1 - kScreenShare) / static_cast<double>(all.size());
+            return screenShare * hits[b->collider2D()] / (nx * ny) +
+                   (1 - screenShare) / static_cast<double>(all.size());
         };
         Odds o;
         for (size_t k = 0; k < gate.keys().size(); ++k)
@@ -516,10 +615,25 @@ class GateTapperTest : public GateTest {
         const int before = passes;
         for (int taps = 0; ParentalGate::isOpen() && taps < 10000; ++taps) {
             eng::Vec2 p;
-            if (unit(rng) < kScreenShare)
+            if (unit(rng) < screenShare)
                 p = {unit(rng) * w, unit(rng) * h};
             else
                 p = driver->screenOf(all[pick(rng)]->gameObject()) + eng::Vec2{jitter(rng), jitter(rng)};
+            if (unit(rng) < kPalmShare) {
+                // A palm: three to five fingers at once around the point, the first on it.
+                std::uniform_real_distribution<float> spread(-90, 90);
+                const int fingers = std::uniform_int_distribution<int>(3, 5)(rng);
+                std::vector<eng::Vec2> at{p};
+                for (int f = 1; f < fingers; ++f)
+                    at.push_back(p + eng::Vec2{spread(rng), spread(rng)});
+                for (int f = 0; f < fingers; ++f)
+                    driver->engine().input().touchDown(f, at[static_cast<size_t>(f)]);
+                driver->frames(1, 0.1f);
+                for (int f = fingers - 1; f >= 0; --f)
+                    driver->engine().input().touchUp(f, at[static_cast<size_t>(f)]);
+                driver->frames(1, 0.1f);
+                continue;
+            }
             driver->press(p);
             driver->frames(1, 0.1f);
             driver->release(p);
@@ -531,20 +645,26 @@ class GateTapperTest : public GateTest {
     }
 };
 
-TEST_F(GateTapperTest, RandomTappingPassesFewerThanOneOpeningInTenThousand) {
-    for (auto [w, h] : {std::pair{1280, 720}, {720, 1280}, {2400, 1080}, {1024, 768}}) {
-        start(w, h, {});
-        ASSERT_TRUE(driver->load("Blank"));
-        int passes = 0;
-        ParentalGate* gate = openBare(&passes);
-        ASSERT_TRUE(gate);
-        const double p = passChance(measure(*gate), gate->steps, gate->minFactor, gate->maxFactor);
-        std::printf("[ gate     ] %dx%d: random tapping passes 1 in %.0f openings\n", w, h, 1 / p);
-        EXPECT_LT(p, 1e-4) << w << "x" << h;
-        gate->close();
-        TearDown();
-        SetUp();
-    }
+// Under both models, at every shape of screen, fewer than one opening in 100,000 passes. A palm
+// (three to five fingers at once) acts as its first finger alone (checked below), so the
+// whole-screen model covers palms as well.
+TEST_F(GateTapperTest, RandomTappingPassesFewerThanOneOpeningInAHundredThousand) {
+    for (double share : {kWholeScreen, kHalfAimed})
+        for (const lay::Shape& sh : lay::kShapes) {
+            start(sh.w, sh.h, {});
+            ASSERT_TRUE(driver->load("Blank"));
+            screenShare = share;
+            int passes = 0;
+            ParentalGate* gate = openBare(&passes);
+            ASSERT_TRUE(gate);
+            const double p = passChance(measure(*gate), gate->steps, gate->minFactor, gate->maxFactor);
+            std::printf("[ gate     ] %dx%d, %s: random tapping passes 1 in %.0f openings\n", sh.w, sh.h,
+                        share == kWholeScreen ? "whole screen" : "half aimed", 1 / p);
+            EXPECT_LT(p, 1e-5) << sh.w << "x" << sh.h << " share " << share;
+            gate->close();
+            TearDown();
+            SetUp();
+        }
 }
 
 // The real gate, made easy (one step, answers of one digit, a short cool-down), tapped at random
@@ -552,7 +672,23 @@ TEST_F(GateTapperTest, RandomTappingPassesFewerThanOneOpeningInTenThousand) {
 TEST_F(GateTapperTest, TheModelMatchesRandomTappingOfAnEasyVariant) {
     start(1280, 720, {});
     ASSERT_TRUE(driver->load("Blank"));
-    const int openings = 1500;
+    // The slow build plays a thirtieth of the openings there, a check of the real gate under the
+    // sanitizers more than of the odds; the model's margin below widens with it.
+    const int openings = testsupport::kSlowBuild ? 50 : 1500;
+    auto easy = [](ParentalGate& gate) {
+        gate.steps = 1;
+        gate.minFactor = 1;
+        gate.maxFactor = 3;
+        gate.cooldown = 0.3f;
+    };
+    // The odds of a tap are those of the gate and the screen: measured once for every seed.
+    int unused = 0;
+    ParentalGate* first = openBare(&unused);
+    ASSERT_TRUE(first);
+    easy(*first);
+    const double p = passChance(measure(*first), first->steps, first->minFactor, first->maxFactor);
+    first->close();
+    driver->frames(1);
     double expectedAll = 0;
     int passedAll = 0;
     std::string perSeed;
@@ -560,15 +696,10 @@ TEST_F(GateTapperTest, TheModelMatchesRandomTappingOfAnEasyVariant) {
         eng::random::seed(seed);
         std::mt19937 rng(seed);
         int passes = 0, passed = 0;
-        double p = 0;
         for (int i = 0; i < openings; ++i) {
             ParentalGate* gate = openBare(&passes);
             ASSERT_TRUE(gate) << "seed " << seed;
-            gate->steps = 1;
-            gate->minFactor = 1;
-            gate->maxFactor = 3;
-            gate->cooldown = 0.3f;
-            if (i == 0) p = passChance(measure(*gate), gate->steps, gate->minFactor, gate->maxFactor);
+            easy(*gate);
             gate->restart();
             passed += tapAway(*gate, passes, rng) ? 1 : 0;
             ASSERT_FALSE(HasFailure()) << "seed " << seed << ", opening " << i;

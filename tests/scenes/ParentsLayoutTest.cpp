@@ -6,6 +6,7 @@
 // is not written on. The players' page with two of its players asked about.
 #include "ScreenFixture.h"
 #include "platform/core/Camera.h"
+#include "support/BuildSpeed.h"
 #include "support/Layout.h"
 #include "support/TempDir.h"
 #include "ui/MButton.h"
@@ -14,20 +15,27 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <utility>
 
 namespace {
 
 namespace lay = testsupport::layout;
 
-class ParentsLayoutTest : public ScreenFixture {};
+// One screen a test, so that each stays well within its time limit.
+class ParentsLayoutTest : public ScreenFixture, public ::testing::WithParamInterface<const char*> {};
 
-TEST_F(ParentsLayoutTest, EveryControlIsWholeApartAndAboveTheBottomInEveryLanguage) {
+TEST_P(ParentsLayoutTest, EveryControlIsWholeApartAndAboveTheBottomInEveryLanguage) {
     lay::Breaks breaks;
     lay::FramePixels frames;
-    for (const char* sceneName : {"Parents", "Players", "Rest"})
-        for (const lay::Shape& sh : lay::kShapes)
-            for (const data::Language& l : data::languages()) {
+    const char* sceneName = GetParam();
+    for (size_t shapeIndex = 0; shapeIndex < std::size(lay::kShapes); ++shapeIndex)
+        for (size_t langIndex = 0; langIndex < data::languages().size(); ++langIndex) {
+            // The slow build takes each language at some of the shapes.
+            if (!testsupport::runsHere(langIndex, shapeIndex)) continue;
+            {
+                const lay::Shape& sh = lay::kShapes[shapeIndex];
+                const data::Language& l = data::languages()[langIndex];
                 const std::string shape = lay::nameOf(sh), lang(l.code), scene(sceneName);
                 SCOPED_TRACE(scene + " " + shape + " " + lang);
                 start(sh.w, sh.h, {"Settings", "Menu"});
@@ -125,8 +133,12 @@ TEST_F(ParentsLayoutTest, EveryControlIsWholeApartAndAboveTheBottomInEveryLangua
                 TearDown();
                 SetUp();
             }
+        }
     breaks.report(data::languages().size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, ParentsLayoutTest, ::testing::Values("Parents", "Players", "Rest"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
 
 } // namespace
 
@@ -135,7 +147,9 @@ namespace {
 // Progress that cannot be kept (a preference file that cannot be written; in a browser, storage
 // it refuses): a note under every control says so in the player's language. With the file
 // written there is no note.
-TEST_F(ParentsLayoutTest, ANoteSaysWhenProgressCannotBeKept) {
+class StorageNoteTest : public ScreenFixture {};
+
+TEST_F(StorageNoteTest, ANoteSaysWhenProgressCannotBeKept) {
     testsupport::TempDir dir;
     const std::filesystem::path blocked = dir.path() / "a-file";
     std::ofstream(blocked) << "not a folder";

@@ -286,6 +286,8 @@ TEST_F(PlayersTest, AnOldFileIsTheFirstPlayerAndSwitchingKeepsEachOnesProgress) 
 
     openPlayers();
     tap("SlotA1");
+    driver->frames(2);
+    tap("SlotA1"); // yes
     ASSERT_EQ(profile().players(), (std::vector<int>{0, 1}));
     backToMenu();
     tap("PlayerBtn");
@@ -320,16 +322,38 @@ TEST_F(PlayersTest, AnOldFileIsTheFirstPlayerAndSwitchingKeepsEachOnesProgress) 
     EXPECT_EQ(store().getInt(profile().key("Hair")), 1);
 }
 
-// Resetting and removing each wait for a yes; a no changes nothing; the last player stays.
-TEST_F(PlayersTest, ResetAndRemoveOnlyAfterAYesAndTheLastPlayerStays) {
+// Adding, resetting and removing each wait for a yes; a no changes nothing; the last player stays.
+TEST_F(PlayersTest, AddResetAndRemoveOnlyAfterAYesAndTheLastPlayerStays) {
     openPlayers();
-    tap("SlotA2"); // adds slot 2
-    ASSERT_EQ(profile().players(), (std::vector<int>{0, 2}));
+    auto* page = driver->engine().findObjectOfType<Players>();
+    ASSERT_TRUE(page);
+    const struct {
+        const char* tap;
+        Players::Ask asking;
+        std::vector<int> players;
+    } adding[] = {{"SlotA2", Players::Ask::Add, {0}},
+                  {"SlotB2", Players::Ask::None, {0}},
+                  {"SlotA2", Players::Ask::Add, {0}},
+                  {"SlotA2", Players::Ask::None, {0, 2}}};
+    // One tap, with frames around it, and what slot 2 asks then.
+    auto tapAndAsk = [&](const char* name, Players::Ask asking) {
+        driver->frames(2);
+        tap(name);
+        driver->frames(2);
+        EXPECT_EQ(page->asking(2), asking);
+    };
+    for (const auto& s : adding) {
+        SCOPED_TRACE(s.tap);
+        tapAndAsk(s.tap, s.asking);
+        ASSERT_EQ(profile().players(), s.players);
+        if (s.asking == Players::Ask::Add) {
+            EXPECT_EQ(driver->engine().find("SlotA2")->getComponentInChildren<eng::TextMesh>()->text,
+                      data::Localization::getText("confirm_yes"));
+        }
+    }
     ASSERT_TRUE(profile().setPlayer(2));
     profile().setLevels(6);
     profile().setStars(3, 2);
-    auto* page = driver->engine().findObjectOfType<Players>();
-    ASSERT_TRUE(page);
 
     struct Step {
         const char* tap;
@@ -347,10 +371,7 @@ TEST_F(PlayersTest, ResetAndRemoveOnlyAfterAYesAndTheLastPlayerStays) {
     profile().setStars(last, 1);
     for (const Step& s : steps) {
         SCOPED_TRACE(s.tap);
-        driver->frames(2);
-        tap(s.tap);
-        driver->frames(2);
-        EXPECT_EQ(page->asking(2), s.asking);
+        tapAndAsk(s.tap, s.asking);
         if (s.levels > 0) {
             ASSERT_EQ(profile().player(), 2);
             EXPECT_EQ(profile().levels(), s.levels);

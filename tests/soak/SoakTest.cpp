@@ -46,9 +46,11 @@
 
 namespace {
 
-// The sanitizer build runs about ten times slower: half the frames keep its CI time modest.
+// The sanitizer build runs about ten times slower: the seeds run half their frames there, but
+// the long run keeps all of them, since at half of them it no longer reaches the players' page
+// (the rarest scene) on its seed; about 45 s there, 150 s on two loaded cores.
 #ifdef SOAK_UNDER_ASAN
-constexpr long kLongFrames = 50000, kSeedFrames = 6250;
+constexpr long kLongFrames = 100000, kSeedFrames = 6250;
 #else
 constexpr long kLongFrames = 100000, kSeedFrames = 12500;
 #endif

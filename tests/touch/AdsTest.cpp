@@ -18,30 +18,58 @@ namespace {
 
 class AdsTest : public AdsFixture {};
 
-TEST_F(AdsTest, AttemptsShowWhenReadyThenWait300SecondsAndPollEvery5UntilThen) {
-    std::vector<float> every5;
-    for (float t = 0; t < 318; t += 5)
-        every5.push_back(t);
+// The interstitial comes between levels: from the level's first frame until its first touch, never
+// under a finger and never while game time stands, once at most, so never in the middle of play.
+TEST_F(AdsTest, TheAdvertisementShowsOnlyBeforeTheLevelsFirstTouchAndNeverUnderAFinger) {
+    constexpr float kNone = -1;
+    // Moments are seconds of real time from the level's first frame; each action comes before
+    // the frame of its moment.
     struct Case {
         const char* name;
-        float readyAfter;
-        std::vector<float> queries, shows;
-    } cases[] = {{"ready at the first try", 0, {0, 300}, {0, 300}},
-                 {"ready after 12 s", 12, {0, 5, 10, 15, 315}, {15, 315}},
-                 {"never ready", 1e6f, every5, {}}};
+        float readyAfter; // game time
+        float touchAt;    // a tap of this level
+        float heldUntil;  // a finger down since before the level, lifted then
+        float pausedUntil;
+        float shownAt;
+    } cases[] = {
+        {"ready at the first frame", 0, kNone, kNone, kNone, 0},
+        {"ready after 1.5 s", 1.5f, kNone, kNone, kNone, 1.5f},
+        {"ready after 12 s", 12, kNone, kNone, kNone, 12},
+        {"touched before it is ready", 1.5f, 1, kNone, kNone, kNone},
+        {"touched in the second frame", 0.5f, 0.25f, kNone, kNone, kNone},
+        {"a finger held on from the scene before", 0, kNone, 1, kNone, 1},
+        {"a finger held on, then the level's touch", 2.5f, 2, 1, kNone, kNone},
+        {"game time stands from the start", 0, kNone, kNone, 3, 3},
+        {"never ready", 1e6f, kNone, kNone, kNone, kNone},
+    };
+    const eng::Vec2 finger{300, 300};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         FakeAds* ads = installFake();
         alignTime(0.25f);
-        const float t0 = engine().time() + 0.25f; // the component starts in the next frame
-        ads->readyFrom = t0 + c.readyAfter;
+        ads->readyFrom = engine().time() + 0.25f + c.readyAfter; // the component starts in the next frame
+        if (c.heldUntil != kNone) driver->press(finger);
+        if (c.pausedUntil != kNone) MApplication::instance().setPause(true);
         AdsScript* s = script();
-        seconds(318, 0.25f);
-        expectTimes(since(ads->queries, t0), c.queries, c.name);
-        expectTimes(since(ads->shows, t0), c.shows, c.name);
-        EXPECT_EQ(ads->inits, 0) << c.name;
+        float shown = kNone;
+        // About 400 s, longer than any wait between two offers, in steps of 0.25 s.
+        for (int step = 0; step < 1600; ++step) {
+            const float t = static_cast<float>(step) * 0.25f;
+            if (c.heldUntil == t) driver->release(finger);
+            if (c.touchAt == t) driver->press(finger);
+            if (c.touchAt + 0.25f == t) driver->release(finger);
+            if (c.pausedUntil == t) MApplication::instance().setPause(false);
+            driver->frames(1, 0.25f);
+            if (shown == kNone && !ads->shows.empty()) shown = t;
+        }
+        EXPECT_EQ(shown, c.shownAt);
+        EXPECT_LE(ads->shows.size(), 1u) << "once at most";
+        EXPECT_EQ(s->waiting(), c.shownAt == kNone && c.touchAt == kNone) << "stops at a touch or a show";
+        EXPECT_EQ(ads->inits, 0);
         for (const std::string& p : ads->placements)
-            EXPECT_TRUE(p == "video" || p == "show video") << c.name << ": " << p;
+            EXPECT_TRUE(p == "video" || p == "show video") << p;
         engine().destroyImmediate(s->gameObject());
+        MApplication::instance().setPause(false);
     }
 }
 
@@ -50,25 +78,22 @@ TEST_F(AdsTest, StartInitialisesOnlyAServiceThatIsNotAndStopsWhileItStaysSo) {
         const char* name;
         bool initialised, takesEffect, showing;
         int inits;
-        size_t queries;
-    } cases[] = {{"initialised", true, true, false, 0, 12}, // polls at 0, 5, ... 55 s
-                 {"initialises at once", false, true, false, 1, 12},
-                 // Start initialises, its attempt finds it still starting: one more request, and
-                 // no attempt is scheduled for this scene load.
-                 {"initialisation pending", false, false, false, 2, 0},
-                 {"already showing", true, true, true, 0, 0}};
+        bool asks;
+    } cases[] = {{"initialised", true, true, false, 0, true},
+                 {"initialises at once", false, true, false, 1, true},
+                 // Start asks once; while the service is still starting nothing is asked of it.
+                 {"initialisation pending", false, false, false, 1, false},
+                 {"already showing", true, true, true, 0, false}};
     for (const Case& c : cases) {
         FakeAds* ads = installFake();
         ads->initialised = c.initialised;
         ads->initialiseTakesEffect = c.takesEffect;
         ads->showing = c.showing;
-        alignTime(0.25f);
         AdsScript* s = script();
-        seconds(60, 0.25f);
+        seconds(10);
         EXPECT_EQ(ads->inits, c.inits) << c.name;
-        EXPECT_EQ(ads->queries.size(), c.queries) << c.name;
+        EXPECT_EQ(!ads->queries.empty(), c.asks) << c.name;
         EXPECT_TRUE(ads->shows.empty()) << c.name;
-        EXPECT_EQ(s->IsInvoking("ShowAds"), c.queries > 0) << c.name;
         if (c.inits > 0) {
             EXPECT_EQ(ads->initId, AdsScript::gameId()) << c.name;
             EXPECT_FALSE(ads->initTestMode) << c.name;
@@ -78,21 +103,6 @@ TEST_F(AdsTest, StartInitialisesOnlyAServiceThatIsNotAndStopsWhileItStaysSo) {
     const std::string id = AdsScript::gameId();
     EXPECT_EQ(id.size(), 7u);
     EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) << id;
-}
-
-TEST_F(AdsTest, AttemptsWaitWhileAPopupHoldsTimeStill) {
-    FakeAds* ads = installFake();
-    script();
-    seconds(2);
-    ASSERT_EQ(ads->queries.size(), 1u);
-    MApplication::instance().setPause(true);
-    seconds(30); // real time; game time stands
-    EXPECT_EQ(ads->queries.size(), 1u);
-    MApplication::instance().setPause(false);
-    seconds(2.9f);
-    EXPECT_EQ(ads->queries.size(), 1u);
-    seconds(0.2f);
-    EXPECT_EQ(ads->queries.size(), 2u);
 }
 
 TEST(AdsBuild, WithoutAdvertisingTheScriptDoesNothing) {
@@ -157,6 +167,30 @@ class HouseAdTest : public TouchFixture {
     }
     int gameClicks = 0;
 };
+
+// Armed at any moment of a game's clock, it is not ready before its delay has elapsed: at 600
+// frame times of 60 frames a second, and at larger times where a float's steps are coarse.
+TEST_F(HouseAdTest, VideoIsNeverReadyBeforeItsDelayWhateverTheClock) {
+    int early = 0;
+    std::string first;
+    auto check = [&](float from) {
+        HouseAdService svc;
+        svc.initialise("1234567", false);
+        if (svc.isReady("video")) {
+            ++early;
+            if (first.empty()) first = std::to_string(from);
+        }
+    };
+    for (int i = 0; i < 600; ++i) {
+        check(engine().time());
+        driver->frames(1);
+    }
+    for (float dt : {0.6f, 7.3f, 91.1f}) {
+        driver->frames(1, dt);
+        check(engine().time());
+    }
+    EXPECT_EQ(early, 0) << "ready at once when armed at " << first;
+}
 
 TEST_F(HouseAdTest, VideoIsReadyTwoSecondsOfGameTimeAfterInitialisation) {
     HouseAdService* svc = installHouse();
@@ -456,10 +490,10 @@ TEST_F(HouseAdTest, TheScriptShowsTheHouseAdvertisementWhenItRipens) {
     ASSERT_NE(svc, nullptr);
     EXPECT_TRUE(svc->isInitialized());
     EXPECT_EQ(svc->gameId(), AdsScript::gameId());
-    // Not ready at the first attempt (2 s), so the poll 5 s later shows it.
-    seconds(4.8f);
+    // Ready 2 s after the service started, on the frame it ripens.
+    seconds(HouseAdService::kReadyDelay - 0.1f);
     EXPECT_FALSE(svc->isShowing());
-    seconds(0.4f);
+    seconds(0.2f);
     EXPECT_TRUE(svc->isShowing());
     eng::GameObject* overlay = engine().find("HouseAd");
     ASSERT_NE(overlay, nullptr);

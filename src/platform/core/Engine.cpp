@@ -274,8 +274,26 @@ void Engine::destroy(Component& c) {
         componentDestroyQueue_.push_back(&c);
 }
 
+void Engine::setSleepTimeout(int s) {
+    sleepTimeout_ = s;
+#ifndef __EMSCRIPTEN__
+    // Without a video system (headless) there is no screen to keep awake.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    if (s == -1)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+#endif
+}
+
 void Engine::destroyImmediate(GameObject& obj) {
     destroy(obj);
+    // Freed in the middle of a frame, it would leave the frame's loops and snapshots holding it.
+    if (inFrame_) {
+        log::error("destroyImmediate of \"" + obj.name() +
+                   "\" inside a frame refused: it is freed at the end of the frame");
+        return;
+    }
     flushDestroyed();
 }
 
@@ -370,6 +388,12 @@ void Engine::unloadScene() {
 }
 
 bool Engine::loadSceneNow(const std::string& name) {
+    // Unloading in the middle of a frame would free what the frame is still going through.
+    if (inFrame_) {
+        log::error("loadSceneNow(\"" + name + "\") inside a frame refused: it loads at the end of the frame");
+        loadScene(name);
+        return false;
+    }
     unloadScene();
     sceneObj_ = std::make_unique<Scene>(name);
     scene_ = sceneObj_.get();
@@ -460,6 +484,8 @@ void Engine::startPending() {
 
 void Engine::step(float dt) {
     inFrame_ = true;
+    // What the frame changes is written once, after it (Runtime::frame).
+    prefs_.holdWrites(true);
     ++frameCount_;
     unscaledDelta_ = dt;
     deltaTime_ = dt * timeScale_;
@@ -499,11 +525,13 @@ void Engine::step(float dt) {
         s->render();
 
     flushDestroyed();
+    inFrame_ = false; // the frame's work is done: what follows is its end
     if (pendingScene_) {
         std::string name = *pendingScene_;
         pendingScene_.reset();
         loadSceneNow(name);
     }
+    prefs_.holdWrites(false);
     inFrame_ = false;
 }
 

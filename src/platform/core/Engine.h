@@ -76,9 +76,10 @@ class Engine {
         screenW_ = w;
         screenH_ = h;
     }
-    /// Seconds before the screen dims; -1 means never.
+    /// Seconds before the screen dims; -1 means never (on the desktop the system's screen saver
+    /// is then held off while the game runs).
     int sleepTimeout() const { return sleepTimeout_; }
-    void setSleepTimeout(int s) { sleepTimeout_ = s; }
+    void setSleepTimeout(int s);
     PlatformKind platform() const { return platform_; }
     void setPlatform(PlatformKind k) { platform_ = k; }
     /// Opens a URL in the platform's handler (tests replace the handler).
@@ -98,7 +99,8 @@ class Engine {
     // ---- Scenes ----
     /// Requests a load; it takes effect at the end of the frame.
     void loadScene(const std::string& name) { pendingScene_ = name; }
-    /// Loads at once (start-up, tests). Returns false when the scene cannot be found.
+    /// Loads at once (start-up, tests; outside a frame only: inside one it is an error line and the
+    /// load waits for the frame's end, as loadScene). Returns false when the scene cannot be found.
     bool loadSceneNow(const std::string& name);
     const std::string& sceneName() const { return sceneName_; }
     /// Scenes built in code (tests) take precedence over scene files of the same name.
@@ -117,7 +119,8 @@ class Engine {
     void destroy(GameObject& obj, float delay = 0);
     /// Flags one component for removal at the end of this frame.
     void destroy(Component& c);
-    /// Frees at once (outside of a frame only).
+    /// Frees at once (outside of a frame only: inside one it is an error line and the object is
+    /// freed at the frame's end, as destroy).
     void destroyImmediate(GameObject& obj);
     /// Keeps the root of `obj` alive across scene loads.
     void dontDestroyOnLoad(GameObject& obj);

@@ -17,8 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -34,6 +34,7 @@ namespace {
 constexpr int kVersion = 1;
 constexpr const char* kFileName = "prefs.json";
 constexpr const char* kTempMark = ".tmp-";
+constexpr const char* kLockName = "prefs.lock";
 
 bool writeAll(int fd, const std::string& data) {
     size_t done = 0;
@@ -91,11 +92,46 @@ bool writeNew(const fs::path& target, const std::string& data) {
     return ok;
 }
 
-bool readAll(const fs::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+// Reads a plain file of at most Prefs::kMaxFileBytes. Anything else (a folder, a device, a named
+// pipe, a file too large) is refused without reading it whole: `problem` says why. Opening does
+// not wait for a pipe's writer, and a file that grows while it is read stops at the limit.
+bool readAll(const fs::path& p, std::string& out, std::string& problem) {
+    out.clear();
+    const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problem = std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) {
+        problem = std::string("cannot be read: ") + std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        problem = "not a plain file";
+        ok = false;
+    } else if (st.st_size > static_cast<off_t>(Prefs::kMaxFileBytes)) {
+        problem = "larger than " + std::to_string(Prefs::kMaxFileBytes / 1024) + " KB";
+        ok = false;
+    }
+    char buf[16384];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            problem = std::string("cannot be read: ") + std::strerror(errno);
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else if (out.size() + static_cast<size_t>(n) > Prefs::kMaxFileBytes) {
+            problem = "larger than " + std::to_string(Prefs::kMaxFileBytes / 1024) + " KB";
+            ok = false;
+        } else {
+            out.append(buf, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    if (!ok) out.clear();
+    return ok;
 }
 
 // What one file holds: damaged (nothing of it counts), or its values with the keys whose values
@@ -171,15 +207,16 @@ Reading parse(const std::string& text) {
     return r;
 }
 
-Reading readFile(const fs::path& p) {
-    std::string text;
-    if (!readAll(p, text)) {
+// `bytes` gets the file's contents when it could be read.
+Reading readFile(const fs::path& p, std::string& bytes) {
+    std::string problem;
+    if (!readAll(p, bytes, problem)) {
         Reading r;
         r.damaged = true;
-        r.problem = "cannot be read";
+        r.problem = problem;
         return r;
     }
-    return parse(text);
+    return parse(bytes);
 }
 
 void reportBadKeys(const fs::path& file, const std::vector<std::string>& bad) {
@@ -238,40 +275,77 @@ fs::path Prefs::defaultFolder(const AppFolder& names) {
     return out;
 }
 
+Prefs::~Prefs() {
+    unlock();
+}
+
+void Prefs::unlock() {
+    if (lockFd_ >= 0) ::close(lockFd_); // closing drops the lock
+    lockFd_ = -1;
+}
+
+// One running game per folder: each writes its whole map, so a second one would put back what
+// the first has since changed. The lock goes with the process, however it ends. The browser
+// runs one page's game per storage and has no such locks.
+bool Prefs::lock(const fs::path& folder) {
+#ifdef __EMSCRIPTEN__
+    (void)folder;
+    return true;
+#else
+    const fs::path lockFile = folder / kLockName;
+    lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ < 0) return true; // a folder that cannot be written: every write says so itself
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+    const bool taken = errno == EWOULDBLOCK;
+    unlock();
+    return !taken;
+#endif
+}
+
 void Prefs::open(const fs::path& folder) {
+    unlock();
     values_.clear();
     unsaved_ = false;
     failedSince_ = false;
+    readOnly_ = false;
+    writes_ = {};
+    onDisk_.reset();
+    backupHolds_.reset();
     lastFailure_.clear();
     std::error_code ec;
     fs::create_directories(folder, ec);
     file_ = folder / kFileName;
     fs::path backup = file_;
     backup += ".bak";
-    removeLeftovers(folder);
+    if (!lock(folder)) {
+        readOnly_ = true;
+        log::error("Preferences folder " + folder.string() +
+                   " is in use by another running game; this one plays without saving");
+    } else {
+        removeLeftovers(folder);
+    }
     const bool haveFile = fs::exists(fs::symlink_status(file_, ec));
     const bool haveBackup = fs::exists(backup, ec);
     if (!haveFile && !haveBackup) return;
 
+    std::string backupBytes;
     if (haveFile) {
         std::string bytes;
-        Reading r;
-        if (!readAll(file_, bytes)) {
-            r.damaged = true;
-            r.problem = "cannot be read";
-        } else {
-            r = parse(bytes);
-        }
+        Reading r = readFile(file_, bytes);
         if (!r.damaged) {
             values_ = std::move(r.values);
+            onDisk_ = std::move(bytes);
             reportBadKeys(file_, r.badKeys);
+            // What the backup holds, so that a flush writes it only when it is not that file.
+            if (haveBackup && !readFile(backup, backupBytes).damaged) backupHolds_ = std::move(backupBytes);
             return;
         }
-        const std::string outcome = setAside(file_, bytes);
+        // The other game owns the folder: what lies in it is left for that one to handle.
+        const std::string outcome = readOnly_ ? "left in place" : setAside(file_, bytes);
         std::string fallback = "defaults";
         Reading b;
         if (haveBackup) {
-            b = readFile(backup);
+            b = readFile(backup, backupBytes);
             if (b.damaged)
                 fallback = "defaults (the backup is damaged too: " + b.problem + ")";
             else
@@ -281,19 +355,21 @@ void Prefs::open(const fs::path& folder) {
                    ", starting from " + fallback);
         if (haveBackup && !b.damaged) {
             values_ = std::move(b.values);
+            backupHolds_ = std::move(backupBytes);
             reportBadKeys(backup, b.badKeys);
         }
         // The file on disk is not what the store holds: the next chance to write replaces it.
         unsaved_ = true;
         return;
     }
-    Reading b = readFile(backup);
+    Reading b = readFile(backup, backupBytes);
     if (b.damaged) {
         log::error("Preferences backup " + backup.string() + " is damaged (" + b.problem +
                    "); starting from defaults");
         return;
     }
     values_ = std::move(b.values);
+    backupHolds_ = std::move(backupBytes);
     reportBadKeys(backup, b.badKeys);
     unsaved_ = true;
 }
@@ -343,7 +419,10 @@ void Prefs::failed(const std::string& line) {
 }
 
 bool Prefs::flush() {
-    if (file_.empty()) return false;
+    if (file_.empty() || readOnly_) return false;
+    // Inside a frame the write waits for the frame's end, where the run loop writes once what
+    // the whole frame changed.
+    if (held_) return true;
     json j = {{"version", kVersion},
               {"int", json::object()},
               {"float", json::object()},
@@ -356,24 +435,34 @@ bool Prefs::flush() {
         else
             j["string"][k] = std::get<std::string>(v);
     }
-    const std::string data = j.dump(1);
+    std::string data = j.dump(1);
+    if (onDisk_ && *onDisk_ == data) { // changed and changed back
+        unsaved_ = false;
+        failedSince_ = false;
+        return true;
+    }
     std::string problem;
-    std::error_code ec;
     fs::path backup = file_;
     backup += ".bak";
-    // The previous file becomes the backup before it is replaced, but only a good one: a damaged
-    // file that could not be moved aside must never take the place of the last good copy.
-    std::string previous;
-    if (fs::exists(file_, ec) && readAll(file_, previous) && !parse(previous).damaged &&
-        !atomicWrite(backup, previous, problem)) {
-        failed("Preferences: cannot write backup " + backup.string() + ": " + problem +
-               " (previous file kept)");
-        return false;
+    // The good file becomes the backup before it is replaced, unless the backup holds it
+    // already. Only a good one: a damaged file that could not be moved aside must never take the
+    // place of the last good copy. What the file holds is known from reading or writing it, so
+    // nothing is read again.
+    if (onDisk_ && backupHolds_ != onDisk_) {
+        if (!atomicWrite(backup, *onDisk_, problem)) {
+            failed("Preferences: cannot write backup " + backup.string() + ": " + problem +
+                   " (previous file kept)");
+            return false;
+        }
+        backupHolds_ = onDisk_;
+        ++writes_.backup;
     }
     if (!atomicWrite(file_, data, problem)) {
         failed("Preferences: cannot write " + file_.string() + ": " + problem + " (previous file kept)");
         return false;
     }
+    onDisk_ = std::move(data);
+    ++writes_.file;
     unsaved_ = false;
     failedSince_ = false;
 #ifdef __EMSCRIPTEN__
@@ -402,6 +491,7 @@ bool Prefs::kept() const {
 
 bool Prefs::flushChanges(bool retry) {
     if (!unsaved_) return true;
+    if (readOnly_) return false;
     if (failedSince_ && !retry) return false;
     return flush();
 }

@@ -3,7 +3,13 @@
 // data folder. Writes stay in memory until flush(). A flush is atomic: the new content goes to a
 // temporary file of its own (two games on one folder never share one) that is synced to disk and
 // then renamed over the old one, and the previous file, when it is a good one, is kept as a
-// backup. A failing write is reported once, and again only when its outcome changes.
+// backup. A failing write is reported once, and again only when its outcome changes. Nothing is
+// written when nothing changed, and the backup only when it does not hold the good file yet; what
+// the file holds is kept in memory, never read back. One store holds a folder at a time (a lock
+// file beside the preferences).
+//
+// Only a plain file of at most kMaxFileBytes is read: a folder, a device, a named pipe or a larger
+// file is a damaged file (below), refused without being read.
 //
 // Reading a file tells two kinds of fault apart:
 // - a damaged file (empty, not JSON, not an object, an unknown version, a section that is not an
@@ -13,8 +19,10 @@
 // - a value that does not fit its section (another JSON kind, or beyond the range of int or
 //   float) is a fault of that key alone: the key reads as zero of its section's kind, every other
 //   key is kept, and one error line names the keys.
+#include <cstddef>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -29,8 +37,25 @@ struct AppFolder {
 
 class Prefs {
   public:
-    /// Opens the store in `folder` (created when missing) and reads its file.
+    /// A file larger than this is refused as damaged, unread.
+    static constexpr std::size_t kMaxFileBytes = 4u << 20;
+
+    Prefs() = default;
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+    ~Prefs();
+
+    /// Opens the store in `folder` (created when missing) and reads its file. One store per
+    /// folder at a time: when another (another running game) holds the folder, one error line
+    /// says so and this store reads the file but never writes (`readOnly()`).
     void open(const std::filesystem::path& folder);
+    bool readOnly() const { return readOnly_; }
+    /// Files written since open(): the preference file and its backup.
+    struct Writes {
+        int file = 0;
+        int backup = 0;
+    };
+    Writes writes() const { return writes_; }
     /// The default folder: the user's data folder for `names`, or $GAME_PREFS_DIR when set.
     static std::filesystem::path defaultFolder(const AppFolder& names);
     const std::filesystem::path& filePath() const { return file_; }
@@ -57,6 +82,9 @@ class Prefs {
     /// False while the progress cannot be kept past this run: the last write failed, or in a
     /// browser its persistent storage refused the copy (or could not be read at start).
     bool kept() const;
+    /// While held (the engine holds it inside a frame), flush() leaves the write to the next
+    /// flushChanges(), so that a frame writes at most once.
+    void holdWrites(bool held) { held_ = held; }
 
     using Value = std::variant<int, float, std::string>;
     using Values = std::map<std::string, Value>;
@@ -64,11 +92,19 @@ class Prefs {
   private:
     void set(const std::string& key, Value v);
     void failed(const std::string& line);
+    bool lock(const std::filesystem::path& folder);
+    void unlock();
     Values values_;
     std::filesystem::path file_;
     bool unsaved_ = false;     // a value changed since the last successful write
     bool failedSince_ = false; // a write failed since the last change
     std::string lastFailure_;  // the failure last reported, so that it is said once
+    bool readOnly_ = false;    // another store holds the folder
+    bool held_ = false;
+    int lockFd_ = -1;
+    Writes writes_;
+    std::optional<std::string> onDisk_;      // the good file's bytes, when known
+    std::optional<std::string> backupHolds_; // the backup's bytes, when known good
 };
 
 } // namespace eng

@@ -85,6 +85,8 @@ struct LoadContext {
     std::vector<std::function<void()>> deferred;
     std::vector<GameObject*> created;
     int errors = 0;
+    int objects = 0; // made so far, template copies with all their objects
+    bool overBudgetSaid = false;
 
     void error(const std::string& object, const std::string& component, const std::string& field,
                const std::string& problem) {
@@ -515,6 +517,30 @@ void applyTransform(const json& j, GameObject& o, LoadContext& ctx) {
 const std::set<std::string> kObjectKeys = {"name",     "id",    "tag",        "active",   "position",
                                            "rotation", "scale", "components", "children", "template"};
 
+/// Objects of a tree, the root included.
+int treeSize(const GameObject& o) {
+    int n = 1;
+    for (const Transform* c : o.transform().children())
+        n += treeSize(c->gameObject());
+    return n;
+}
+
+/// Counts `n` more objects against the file's budget; false (one error line per file) when they
+/// do not fit, and then they are not made.
+bool admit(int n, const std::string& name, const std::string& field, const std::string& what,
+           LoadContext& ctx) {
+    if (ctx.objects + n <= scenefile::kMaxObjects) {
+        ctx.objects += n;
+        return true;
+    }
+    if (!ctx.overBudgetSaid)
+        ctx.error(name, "", field,
+                  what + " would take the file beyond " + std::to_string(scenefile::kMaxObjects) +
+                      " objects; it and the others that do not fit are left out");
+    ctx.overBudgetSaid = true;
+    return false;
+}
+
 /// Levels of an object tree (1 for a leaf).
 int treeHeight(const GameObject& o) {
     int below = 0;
@@ -599,10 +625,12 @@ GameObject* buildObject(const json& j, Transform* parent, int depth, LoadContext
                           std::to_string(scenefile::kMaxObjectDepth) + " levels");
             return nullptr;
         }
+        if (!admit(treeSize(*t), name, "template", "a copy of \"" + *path + "\" here", ctx)) return nullptr;
         o = scenefile::cloneTree(*t, ctx.asTemplate);
         if (!nameJ) name = t->name();
         o->setName(name);
     } else {
+        if (!admit(1, name, "", "this object", ctx)) return nullptr;
         o = Engine::instance().adopt(std::make_unique<GameObject>(name), ctx.asTemplate);
     }
     if (parent) o->transform().setParent(parent, false);
@@ -634,16 +662,44 @@ GameObject* buildObject(const json& j, Transform* parent, int depth, LoadContext
     return o;
 }
 
+// The deepest nesting of arrays and objects in a JSON text (brackets inside strings do not count).
+int nestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 bool parseDocument(const std::string& text, const std::string& label, json& doc) {
     // The parser builds its tree without recursion, but much of what handles a tree afterwards
     // recurses; values nested deeper than any real file are left out while parsing (the reader
-    // then reports the field or object that lost them).
+    // then reports the field or object that lost them). The parser's callback costs a scan of
+    // the enclosing array at the end of every object (quadratic in a long list), so only a text
+    // that nests that deep is parsed with it.
     json::parser_callback_t bound = [](int depth, json::parse_event_t event, json&) {
         return !((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
                  depth >= scenefile::kMaxJsonDepth);
     };
+    const std::string_view body = resources::withoutBom(text);
     try {
-        doc = json::parse(resources::withoutBom(text), bound, true);
+        if (nestingDepth(body) > scenefile::kMaxJsonDepth)
+            doc = json::parse(body, bound, true);
+        else
+            doc = json::parse(body);
     } catch (const json::exception& e) { // parse errors, and numbers out of range
         log::error(label + ": not valid JSON: " + e.what());
         return false;

@@ -42,6 +42,9 @@ class ComponentRegistry {
 namespace scenefile {
 /// Levels of an object tree a file may build: a root and 63 levels below it.
 inline constexpr int kMaxObjectDepth = 64;
+/// Objects one file may make, template copies counted with all their objects: a template that
+/// places copies of one that places copies ... would otherwise grow without bound.
+inline constexpr int kMaxObjects = 20000;
 /// Template files being read inside each other (a template placing a template placing ...).
 inline constexpr int kMaxTemplateChain = 16;
 /// Nesting of JSON arrays and objects kept by the parser: room for kMaxObjectDepth levels of

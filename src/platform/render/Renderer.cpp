@@ -281,17 +281,19 @@ void Renderer::fillQuad(const std::array<Vec2, 4>& screenCorners, Color color) {
 }
 
 void Renderer::present() {
-    SDL_RenderPresent(device_->sdl);
 #ifndef __EMSCRIPTEN__
     // A GL driver queues frames as fast as they come unless the display paces it (no vsync, an
-    // offscreen or virtual display), and the queue grows without bound. Reading one pixel waits
-    // until this frame is done, so at most one frame is ever queued. The browser paces its own.
+    // offscreen or virtual display), and the queue grows without bound. Reading one pixel of the
+    // frame before it is shown waits until it is drawn, so at most one frame is ever queued. Not
+    // after the swap: Mesa's software GL then reads a buffer that a resize of the window has
+    // just freed. The browser paces its own.
     if (!software_) {
         Uint32 pixel = 0;
         const SDL_Rect one{0, 0, 1, 1};
         SDL_RenderReadPixels(device_->sdl, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, sizeof pixel);
     }
 #endif
+    SDL_RenderPresent(device_->sdl);
 }
 
 SurfacePtr Renderer::readPixels() const {

@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <list>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -102,9 +104,11 @@ std::string joinPaths(const std::vector<fs::path>& paths) {
 SDL_Texture* TextImage::acquire(const detail::DevicePtr& device) const {
     if (!device || !surface_) return nullptr;
     if (SDL_Texture* t = gpu_.get(*device)) return t;
+    if (failed_) return nullptr; // said once, not every frame
     SDL_Texture* t = SDL_CreateTextureFromSurface(device->sdl, surface_.get());
     if (!t) {
         log::error(std::string("Text image cannot be uploaded: ") + SDL_GetError());
+        failed_ = true;
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -147,7 +151,8 @@ struct FontSet::Impl {
     // megabytes of tables), and only a few sizes stay open: each keeps its own tables and glyphs,
     // and the images made with them are cached anyway.
     std::list<Open> fonts;
-    std::list<Entry> lru; // most recent first
+    std::list<Entry> lru;                    // most recent first
+    std::unordered_set<std::size_t> refused; // texts beyond the budget, already reported
     std::unordered_map<std::string, std::list<Entry>::iterator> cache;
 
     ~Impl() {
@@ -350,8 +355,26 @@ std::shared_ptr<const TextImage> FontSet::render(std::string_view utf8, FontFace
         impl_->lru.splice(impl_->lru.begin(), impl_->lru, it->second);
         return it->second->image;
     }
+    // A text beyond the budget is refused before it is measured, with one error line for each
+    // text, face and size however often it is asked for.
+    const std::size_t refusal = std::hash<std::string>{}(key);
+    if (impl_->refused.count(refusal)) return nullptr;
+    auto refuse = [&](const std::string& why) {
+        impl_->refused.insert(refusal);
+        std::size_t cut = std::min<std::size_t>(utf8.size(), 40);
+        while (cut > 0 && cut < utf8.size() && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80)
+            --cut; // not inside a character
+        log::error("Text \"" + std::string(utf8.substr(0, cut)) + (cut < utf8.size() ? "..." : "") +
+                   "\" is not drawn: " + why);
+        return nullptr;
+    };
+    if (utf8.size() > kMaxTextBytes)
+        return refuse(std::to_string(utf8.size()) + " bytes, more than " + std::to_string(kMaxTextBytes));
 
     const PixelSize size = measure(utf8, face, sizePx);
+    if (size.width > kMaxSide || size.height > kMaxSide)
+        return refuse(std::to_string(size.width) + " x " + std::to_string(size.height) +
+                      " pixels, more than " + std::to_string(kMaxSide) + " on a side");
     SurfacePtr target;
     if (size.width > 0) {
         target.reset(

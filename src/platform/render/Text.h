@@ -46,6 +46,7 @@ class TextImage {
     SurfacePtr surface_;
     PixelSize size_;
     mutable detail::GpuCopy gpu_;
+    mutable bool failed_ = false; // the upload failed: not tried again
 };
 
 /// Where to look for the font files, in order of preference.
@@ -59,6 +60,11 @@ struct FontPaths {
 
 class FontSet {
   public:
+    /// A text longer than this, or whose picture would be larger than kMaxSide on a side, is not
+    /// drawn (one error line for each).
+    static constexpr std::size_t kMaxTextBytes = 4096;
+    static constexpr int kMaxSide = 8192;
+
     /// Finds the faces in the first existing candidate files (each is opened when first used);
     /// logs one error line per face that cannot be found, naming the files tried.
     explicit FontSet(const FontPaths& paths = FontPaths::standard());

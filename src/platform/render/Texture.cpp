@@ -504,7 +504,9 @@ std::optional<PixelSize> svgDocumentSize(std::string_view svgText) {
         if (!(h > 0)) h = (*vb)[3];
         if (!(w > 0) || !(h > 0)) return std::nullopt;
     }
-    if (w > 1e6f || h > 1e6f) return std::nullopt;
+    // Beyond any limit: kept finite for the size check, which refuses it.
+    w = std::min(w, 1e6f);
+    h = std::min(h, 1e6f);
     return PixelSize{static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))};
 }
 
@@ -528,6 +530,12 @@ std::shared_ptr<Texture> Texture::open(std::string path, const fs::path& file) {
             return nullptr;
         }
         size = PixelSize{s->w, s->h};
+    }
+    if (size->width > kMaxSide || size->height > kMaxSide) {
+        log::error("Picture \"" + path + "\" declares " + std::to_string(size->width) + " x " +
+                   std::to_string(size->height) + " pixels, more than " + std::to_string(kMaxSide) +
+                   " on a side; it is not drawn");
+        return nullptr;
     }
     return std::shared_ptr<Texture>(new Texture(std::move(path), file, *size, vector));
 }

@@ -80,8 +80,13 @@ std::filesystem::path defaultRasterCacheFolder(std::string_view app);
 
 class Texture {
   public:
+    /// A picture whose file declares more pixels than this on a side is refused (one error line
+    /// when it is opened): its raster alone would take gigabytes.
+    static constexpr int kMaxSide = 8192;
+
     /// Opens the picture file and reads its logical size; logs an error and returns null when
-    /// the file cannot be read as a picture. `path` is the resource path, kept for messages.
+    /// the file cannot be read as a picture or is larger than kMaxSide on a side. `path` is the
+    /// resource path, kept for messages.
     static std::shared_ptr<Texture> open(std::string path, const std::filesystem::path& file);
 
     Texture(const Texture&) = delete;

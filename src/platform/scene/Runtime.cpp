@@ -66,8 +66,10 @@ Runtime::Runtime(const RuntimeOptions& o) : options_(o) {
     if (renderer && o.pictureCache != "-")
         pictures = o.pictureCache.empty() ? defaultRasterCacheFolder(o.appFolder.app) : o.pictureCache;
     drawing::textures().setRasterCacheFolder(pictures);
-    e.addSystem(std::make_unique<PhysicsHost>());
+    // In the order of the frame's systems step: tweens move their objects before the physics
+    // step sees where they are.
     e.addSystem(std::make_unique<TweenHost>());
+    e.addSystem(std::make_unique<PhysicsHost>());
     e.addSystem(std::make_unique<AudioHost>(o.headless));
     e.addSystem(std::make_unique<RenderHost>(std::move(renderer)));
     if (!o.prewarmScene.empty()) e.addSystem(std::make_unique<PrewarmHost>(o.prewarmWhile, o.prewarmScene));
