@@ -34,7 +34,7 @@ namespace {
 constexpr int kVersion = 1;
 constexpr const char* kFileName = "prefs.json";
 constexpr const char* kTempMark = ".tmp-";
-constexpr const char* kLockName = "prefs.lock";
+[[maybe_unused]] constexpr const char* kLockName = "prefs.lock";
 
 bool writeAll(int fd, const std::string& data) {
     size_t done = 0;
