@@ -468,18 +468,18 @@ class WebTest(unittest.TestCase):
 
     def test_a_hidden_page_holds_the_game_and_its_sound(self):
         with Browser(1280, 720) as b:
+            # Counts the sounds the page starts (buffer sources) and the music's plays.
+            b.send("Page.addScriptToEvaluateOnNewDocument", source="""
+              window.__started = 0;
+              const start = AudioBufferSourceNode.prototype.start;
+              AudioBufferSourceNode.prototype.start = function (...a) { window.__started++; return start.apply(this, a); };""")
             self.open(b)
             b.tap(20, 20)  # the gesture that lets sound start
-            b.wait_for("Module.SDL2 && Module.SDL2.audio && Module.SDL2.audio.scriptProcessorNode"
-                       " && Module.SDL2.audioContext.state === 'running'", 10, "the sound output")
-            b.wait_for("JSON.parse(Module.ccall('game_probe','string',['string'],[''])).music !== ''", 10,
-                       "the menu's music")
-            # Counts the sound callbacks whose output is not silent.
-            b.eval("""(() => { const node = Module.SDL2.audio.scriptProcessorNode, orig = node.onaudioprocess;
-                window.__sound = 0;
-                node.onaudioprocess = (e) => { orig(e); const d = e.outputBuffer.getChannelData(0);
-                  for (let i = 0; i < d.length; i += 16) if (Math.abs(d[i]) > 1e-4) { window.__sound++; break; } }; })()""")
-            b.wait_for("window.__sound > 5", 10, "sound while the page shows")
+            b.wait_for("Module.webAudio.context() && Module.webAudio.context().state === 'running'", 10,
+                       "the sound output")
+            b.wait_for("Module.webAudio.voices().some(v => v.long && v.sounding && v.time > 0.2)", 20,
+                       "the menu's music playing")
+            music = "Module.webAudio.voices().find(v => v.long)"
 
             def visibility(state):
                 b.eval(f"""Object.defineProperty(document, 'visibilityState', {{ configurable: true, get: () => '{state}' }});
@@ -487,14 +487,23 @@ class WebTest(unittest.TestCase):
                           document.dispatchEvent(new Event('visibilitychange'))""")
 
             visibility("hidden")
-            b.wait_for("Module.SDL2.audioContext.state === 'suspended'", 5, "the sound to stop")
+            b.wait_for("Module.webAudio.context().state === 'suspended'", 5, "the sound to stop")
+            self.assertFalse(b.eval(f"{music}.sounding"), "the music plays on while hidden")
             time.sleep(0.3)
-            sound, frames = b.eval("window.__sound"), b.probe()["frames"]
+            frames, at, started = b.probe()["frames"], b.eval(f"{music}.time"), b.eval("window.__started")
+            # Asked for while hidden, a sound waits for the page to show; a touch there (a
+            # browser may still send one) wakes nothing.
+            b.eval("Module.webAudio.play(9999, '/assets/snd/pop.ogg', false, 1, false)")
+            b.tap(20, 20)
             time.sleep(1.5)
-            self.assertEqual(b.eval("window.__sound"), sound, "sound callbacks while hidden")
+            self.assertEqual(b.eval("Module.webAudio.context().state"), "suspended", "a touch woke the sound")
+            self.assertEqual(b.eval("window.__started"), started, "a sound started while hidden")
+            self.assertEqual(b.eval(f"{music}.time"), at, "the music went on while hidden")
             self.assertEqual(b.probe()["frames"], frames, "the game ran while hidden")
             visibility("visible")
-            b.wait_for(f"window.__sound > {sound + 5}", 10, "the sound to come back")
+            b.wait_for("Module.webAudio.context().state === 'running'", 5, "the sound to come back")
+            b.wait_for(f"{music}.sounding && {music}.time > {at + 0.2}", 10, "the music to go on")
+            b.wait_for(f"window.__started > {started}", 5, "the waiting sound to start")
             b.wait_for(f"JSON.parse(Module.ccall('game_probe','string',['string'],[''])).frames > {frames + 10}", 10,
                        "the game to go on")
 
