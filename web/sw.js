@@ -1,13 +1,45 @@
-// Keeps the game playable offline: the page and its files are cached at install, served from the
-// cache first, and files fetched later (a font loaded on demand) join the cache. The build puts
-// the content's hash into VERSION, so a new build replaces the old cache.
+// Keeps the game playable offline and fetches each file once.
+// The build writes FILES: every file of the page with a hash of its content, and VERSION, a hash of
+// them all, so that a build of an unchanged tree gives this file byte for byte again and the
+// browser sees no update. The page registers the worker only after it has fetched what it needs,
+// so that installing reads the browser's HTTP cache (a "304 Not Modified" for each file) instead of
+// downloading the page a second time; an update copies unchanged files from the last version's
+// cache and fetches only the changed ones. A new version waits until the page's next start
+// (the page asks it to take over then, before the game runs), never in the middle of a game.
 const VERSION = '@VERSION@';
+const FILES = JSON.parse('@FILES@');
 const CACHE = 'doctor-1.0.0-' + VERSION; // the game's version (CMakeLists.txt checks it) and the content's hash
-const FILES = ['./', 'index.html', 'doctor.js', 'doctor.wasm', 'doctor.data', 'manifest.webmanifest',
-               'icon.svg', 'icon-192.png', 'icon-512.png'];
+const LIST = '__files.json'; // the FILES of the version a cache holds
 
-self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
+async function install() {
+  const cache = await caches.open(CACHE);
+  const old = [];
+  for (const name of await caches.keys()) {
+    if (!name.startsWith('doctor-') || name === CACHE) continue;
+    const c = await caches.open(name);
+    const list = await c.match(LIST);
+    if (list) old.push({ cache: c, files: await list.json() });
+  }
+  await Promise.all(Object.entries(FILES).map(async ([file, hash]) => {
+    if (hash === 'later') return; // a part only some players need: kept when first fetched
+    if (await cache.match(file)) return;
+    for (const o of old) {
+      if (o.files[file] !== hash) continue;
+      const hit = await o.cache.match(file);
+      if (hit) return cache.put(file, hit);
+    }
+    // Revalidated: the server answers 304 for a file the HTTP cache holds.
+    const res = await fetch(new Request(file, { cache: 'no-cache' }));
+    if (!res.ok) throw new Error(file + ': ' + res.status);
+    return cache.put(file, res);
+  }));
+  await cache.put(LIST, new Response(JSON.stringify(FILES), { headers: { 'Content-Type': 'application/json' } }));
+}
+
+self.addEventListener('install', (event) => event.waitUntil(install()));
+
+self.addEventListener('message', (event) => {
+  if (event.data === 'take-over') event.waitUntil(self.skipWaiting());
 });
 
 self.addEventListener('activate', (event) => {
@@ -23,7 +55,7 @@ self.addEventListener('fetch', (event) => {
     const hit = await cache.match(req, { ignoreSearch: true });
     if (hit) return hit;
     const res = await fetch(req);
-    if (res.ok) cache.put(req, res.clone());
+    if (res.ok && res.status === 200) cache.put(req, res.clone());
     return res;
   }));
 });

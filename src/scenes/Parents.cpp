@@ -96,6 +96,12 @@ void Parents::InitGui() {
         if (versionText_) versionText_->setName("Version");
         if (eng::TextMesh* t = textOf(versionText_)) t->text = GAME_VERSION;
     }
+    if (restHeading && !engine().prefs().kept()) {
+        storageNote_ = engine().instantiate(*restHeading);
+        storageNote_->setName("StorageNote");
+        if (eng::TextMesh* t = textOf(storageNote_))
+            t->text = data::Localization::getText("progress_not_kept");
+    }
     if (!tile) {
         eng::log::error("Parents: the scene needs a tile");
         return;
@@ -213,9 +219,10 @@ void Parents::layout() {
     // Below the back button in the top corner, which is as high as the heading's band; above the
     // strip along the bottom edge where a palm rests.
     const float top = v.yMax() - (backBtn ? backBtn->height() : 1.2f) - 0.3f;
+    const float palm = 0.04f * v.height + 0.1f, noteH = storageNote_ ? (app.isLandscape ? 0.5f : 0.9f) : 0.f;
+    const float bottom = v.y + palm + noteH;
     const float cx = v.x + v.width / 2;
     const bool landscape = app.isLandscape;
-    const float bottom = v.y + 0.04f * v.height + 0.1f;
     // The notes take the strip under the tiles, where a palm may rest: nothing there is tapped.
     layoutFooter(v.y + 0.005f * v.height, 0.035f * v.height);
     // Landscape: the grid and the reminder's column side by side; portrait: the reminder's two
@@ -397,6 +404,22 @@ void Parents::layout() {
             scenes::gridCell(cell, restCols, {restX + w / 2, restTop - tileH / 2}, {restStep, stepY});
         place(b->gameObject(), p.x, p.y - motionGap);
         cell += oneCell ? 1 : restCols;
+    }
+    if (storageNote_) {
+        place(*storageNote_, cx, v.y + palm + noteH / 2);
+        if (eng::TextMesh* t = textOf(storageNote_)) {
+            // On a narrow screen the note's two halves (what, then why) take a line each.
+            std::string note = data::Localization::getText("progress_not_kept");
+            if (!landscape)
+                for (std::string_view cut : {": ", "\xef\xbc\x9a", "\xe3\x80\x82", ". "})
+                    if (size_t cutAt = note.find(cut);
+                        cutAt != std::string::npos && cutAt + cut.size() < note.size()) {
+                        note.insert(cutAt + cut.size(), "\n");
+                        break;
+                    }
+            t->text = note;
+            scenes::fitWidth(*t, 0.3f, v.width - 2 * margin);
+        }
     }
     if (languageHeading) place(*languageHeading, gridX + gridW / 2, gridTop + hh / 2);
     if (restHeading) place(*restHeading, restX + restW / 2, restTop + hh / 2);

@@ -10,7 +10,8 @@
 // in portrait the reminder's rows under the grid; the number of columns and the tiles' height
 // are chosen so that the smallest text is largest. The device's tile and a long name take two
 // cells. Each text keeps a margin inside its pill. Along the bottom a short note says what the
-// game keeps and that it sends nothing (PRIVACY.md at length), beside the game's version.
+// game keeps and that it sends nothing (PRIVACY.md at length), beside the game's version;
+// over it, while the progress cannot be kept (a browser refusing its storage), a line says so.
 #include "scenes/MScene.h"
 
 #include <string>
@@ -64,6 +65,9 @@ class Parents : public MScene {
     std::vector<MButton*> langTiles_, restTiles_;
     MButton* motionTile_ = nullptr;
     MButton* handTile_ = nullptr;
+    /// A copy of the reminder's heading along the bottom, only while the progress cannot be kept
+    /// (a browser that refuses its storage): says so to the parents.
+    eng::GameObject* storageNote_ = nullptr;
     std::vector<std::string> langCodes_;
     /// Each tile's text as made, in the order of langTiles_, restTiles_, then the motion and hand tiles (the
     /// layout breaks it).

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Parts.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Resources.h"
 
@@ -44,7 +45,8 @@ void SpriteRef::setLoader(std::function<std::shared_ptr<const Sprite>(const std:
 }
 ClipRef ClipRef::load(const std::string& path) {
     ClipRef r{path, nullptr};
-    if (!path.empty() && clipLoader()) r.clip = clipLoader()(path);
+    // A sound of a part still on its way keeps its path only: its holder asks again on arrival.
+    if (!path.empty() && clipLoader() && !parts::coming(path)) r.clip = clipLoader()(path);
     return r;
 }
 void ClipRef::setLoader(std::function<std::shared_ptr<AudioClip>(const std::string&)> l) {
@@ -428,7 +430,8 @@ class JsonFieldReader final : public Reflector {
         if (!str) return bad(n, "expected a sound path, got " + describe(x));
         const std::string& path = *str;
         v = ClipRef::load(path);
-        if (!v.clip && clipLoaderInstalled()) bad(n, "sound \"" + path + "\" not found");
+        if (!v.clip && clipLoaderInstalled() && !parts::coming(path))
+            bad(n, "sound \"" + path + "\" not found");
     }
     static bool spriteLoaderInstalled() { return static_cast<bool>(spriteLoader()); }
     static bool clipLoaderInstalled() { return static_cast<bool>(clipLoader()); }
