@@ -539,6 +539,18 @@ class WebTest(unittest.TestCase):
             self.assertIn(big, bodies)
         self.assertNotIn("/cjk.data", bodies, "the CJK font for an English player")
 
+    @staticmethod
+    def reload_page(b):
+        b.reload()
+
+    @staticmethod
+    def leave_and_return(b):
+        url = b.eval("location.href")
+        b.navigate("about:blank")
+        b.wait_for("location.href === 'about:blank' && document.readyState === 'complete'", 30, "the page to be left")
+        b.navigate(url)
+        b.wait_for("location.href !== 'about:blank' && document.readyState !== 'loading'", 30, "the page opened again")
+
     def test_an_unchanged_build_is_no_update_and_a_changed_file_one_download(self):
         app = os.path.join(ROOT, "build-web", "src", "app")
         work = tempfile.mkdtemp(prefix="doctor-update-")
@@ -569,33 +581,54 @@ class WebTest(unittest.TestCase):
                 self.assertFalse(b.eval(update, await_promise=True), "an unchanged build made a new version")
                 self.assertEqual([p for p, st, n in self.server.sent if n > 0 and p != "/sw.js"], [])
                 self.assertFalse(b.eval("!!Module.newVersionReady"))
-                # One picture of the page changed: a new version that downloads that file only.
-                with open(os.path.join(web, "icon.svg"), "a") as f:
-                    f.write("<!-- new -->\n")
-                second = stage.stage(app, site, web)
-                self.assertNotEqual(second, first)
-                del self.server.sent[:]
-                self.assertTrue(b.eval(update, await_promise=True))
-                b.wait_for("!!Module.newVersionReady", 30, "the new version to be ready")
-                fetched = sorted({p for p, st, n in self.server.sent if n > 0})
-                self.assertEqual(fetched, ["/icon.svg", "/sw.js"])
-                self.assertEqual(b.eval("document.getElementById('notice').textContent"), self.text(b, "new_version"))
-                # Still the old version in this run.
-                self.assertTrue(b.eval(f"caches.keys().then(k => k.some(n => n.endsWith('-{first}')))", await_promise=True))
-                self.assertEqual(b.probe()["scene"], "Menu")
-                # The next start takes the new one.
-                b.reload()
-                try:
-                    b.wait_for(f"caches.keys().then(k => k.some(n => n.endsWith('-{second}')) && !k.some(n => n.endsWith('-{first}')))",
-                               30, "the new version to take over")
-                except AssertionError:
-                    print(b.eval("(async () => { const r = await navigator.serviceWorker.getRegistration();"
-                                 " return JSON.stringify([await caches.keys(), !!r.waiting, r.active && r.active.state,"
-                                 " r.installing && r.installing.state, !!navigator.serviceWorker.controller]); })()",
-                                 await_promise=True), b.console[-8:], file=sys.stderr)
-                    raise
-                b.wait_game()
-                b.wait_scene("Menu")
+                # One picture of the page changed: a new version that downloads that file only and
+                # runs from the next start, both when the page is reloaded (the new page starts while
+                # the old worker still serves the old one) and when it is left and opened again.
+                current = first
+                for i, start_again in enumerate((self.reload_page, self.leave_and_return)):
+                    marker = f"<!-- new {i} -->"
+                    with open(os.path.join(web, "icon.svg"), "a") as f:
+                        f.write(marker + "\n")
+                    # Counted from before the staging: the page's own update check may find it first.
+                    del self.server.sent[:]
+                    new = stage.stage(app, site, web)
+                    self.assertNotIn(new, (first, current))
+                    self.assertTrue(b.eval(update, await_promise=True))
+                    b.wait_for("!!Module.newVersionReady", 30, "the new version to be ready")
+                    fetched = sorted({p for p, st, n in self.server.sent if n > 0})
+                    self.assertEqual(fetched, ["/icon.svg", "/sw.js"])
+                    self.assertEqual(b.eval("document.getElementById('notice').textContent"), self.text(b, "new_version"))
+                    # Still the old version in this run.
+                    self.assertNotIn(marker, b.eval("fetch('icon.svg').then(r => r.text())", await_promise=True))
+                    self.assertEqual(b.probe()["scene"], "Menu")
+                    start_again(b)
+                    b.wait_game()
+                    b.wait_scene("Menu")
+                    b.eval("window.__started = true")
+                    # The next start runs the new version, from the offline cache, and says nothing.
+                    del self.server.sent[:]
+                    self.assertIn(marker, b.eval("fetch('icon.svg').then(r => r.text())", await_promise=True))
+                    self.assertNotIn("/icon.svg", [p for p, st, n in self.server.sent if n > 0])
+                    self.assertFalse(b.eval("!!Module.newVersionReady"))
+                    # The new worker takes over once the old one is idle, which may be in the middle of
+                    # a game, and the page is not reloaded for it. The old version's files go once no
+                    # page runs it (a page left for another stays in the back-forward cache, with its
+                    # version, so they go only after a reload).
+                    gone = f"!k.some(n => n.endsWith('-{current}'))" if start_again == self.reload_page else "true"
+                    try:
+                        b.wait_for("(async () => { const r = await navigator.serviceWorker.getRegistration();"
+                                   " const k = await caches.keys(); return !r.waiting && !r.installing &&"
+                                   f" k.some(n => n.endsWith('-{new}')) && {gone}"
+                                   " && navigator.serviceWorker.controller !== null; })()", 90,
+                                   "the new worker to take over")
+                    except AssertionError:
+                        print(b.eval("(async () => { const r = await navigator.serviceWorker.getRegistration();"
+                                     " return JSON.stringify([await caches.keys(), !!r.waiting, r.active && r.active.state,"
+                                     " r.installing && r.installing.state]); })()", await_promise=True), file=sys.stderr)
+                        raise
+                    self.assertTrue(b.eval("window.__started === true"), "the page was reloaded in the middle of play")
+                    b.wait_scene("Menu")
+                    current = new
         finally:
             shutil.rmtree(work, ignore_errors=True)
 
