@@ -3,7 +3,7 @@
 #include "ads/HouseAdService.h"
 #include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Input.h"
+#include "platform/scene/Pointer.h"
 
 #if !defined(GAME_ADS_ENABLED) || !defined(GAME_ADS_ID)
 #error "GAME_ADS_ENABLED and GAME_ADS_ID come from the build (CMake options GAME_ADS and GAME_ADS_ID)"
@@ -23,8 +23,8 @@ eng::AdService& AdsScript::service() {
 }
 
 bool AdsScript::fingerDown() {
-    const eng::Input& in = eng::engine().input();
-    return in.getMouseButton(0) || in.touchCount() > 0;
+    const eng::Pointer finger = eng::pointer::primary();
+    return finger.held || finger.fingers > 0;
 }
 
 void AdsScript::Start() {

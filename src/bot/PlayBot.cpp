@@ -1,50 +1,35 @@
+// The play bot carrying out its decisions (nextGesture) with frames of its own: it taps and
+// waits for what the tap does, reaches what is off the screen, and says where it got stuck.
 #include "bot/PlayBot.h"
 
 #include "ads/HouseAd.h"
-#include "game/DamageScript.h"
 #include "game/Game.h"
-#include "game/Healing.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Physics.h"
-#include "platform/scene/Runtime.h"
 #include "scenes/Levels.h"
-#include "scenes/MFinish.h"
 #include "scenes/MFinishLvl.h"
-#include "scenes/MPause.h"
 #include "scenes/MPopup.h"
 #include "scenes/ParentalGate.h"
 #include "ui/MButton.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace bot {
 
-std::vector<Target> pendingTargets(const Game& game) {
-    std::vector<Target> out;
-    for (eng::GameObject* anchor : game.AllDots) {
-        if (!anchor) continue;
-        for (eng::Transform* child : anchor->transform().children()) {
-            eng::GameObject& d = child->gameObject();
-            if (d.isDestroyed() || !d.activeInHierarchy()) continue;
-            auto* circle = d.getComponent<eng::CircleCollider2D>();
-            if (!circle || !circle->enabled()) continue; // healed: its collider is off or gone
-            int k = -1;
-            if (auto* staged = d.getComponent<DamageScript>()) {
-                const size_t stage = static_cast<size_t>(staged->CurD);
-                if (stage < staged->Damages.size()) k = healing::toolForStage(d.name(), staged->CurD);
-            } else {
-                k = healing::instrumentOfTag(d.tag());
-            }
-            if (k >= 0) out.push_back({&d, k});
-        }
-    }
-    return out;
+namespace {
+
+MButton* buttonOf(const PlayBot::Gesture& g) {
+    return g.object ? g.object->getComponent<MButton>() : nullptr;
 }
+
+bool isOverlay(PlayBot::Aim aim) {
+    return aim == PlayBot::Aim::Gate || aim == PlayBot::Aim::Ad || aim == PlayBot::Aim::PopupComing;
+}
+
+} // namespace
 
 bool PlayBot::play(int levels, int firstLevel) {
     int actions = 0;
@@ -55,66 +40,69 @@ bool PlayBot::play(int levels, int firstLevel) {
         // A scene loaded at the end of the last frame starts and lays itself out in the next:
         // look at the screen only after that.
         frame();
-
-        if (overlayUp()) {
-            if (!dismissOverlay()) return false;
-            continue;
-        }
-        if (auto* p = eng::engine().findObjectOfType<MFinishLvl>()) {
-            if (!tapUntil(p->resumeBtn, "resume of the level-finished popup",
-                          [] { return !MPopup::shown(); }))
-                return false;
-            continue;
-        }
-        if (auto* p = eng::engine().findObjectOfType<MPause>()) {
-            // Opened on purpose for a level without injuries: a replay draws the level anew.
-            MButton* b = replayWanted_ ? p->replayBtn : p->resumeBtn;
-            replayWanted_ = false;
-            if (!tapUntil(b, "button of the pause popup", [] { return !MPopup::shown(); })) return false;
-            continue;
-        }
-        if (auto* p = eng::engine().findObjectOfType<MFinish>()) {
-            if (!tapUntil(p->resumeBtn, "resume of the finish popup", [] { return !MPopup::shown(); }))
-                return false;
-            waitScene("Levels");
-            continue;
-        }
-        const std::string s = scene();
-        if (s == "Menu") {
-            if (!tapNamed("PlayBtn")) return false;
-            waitScene("Levels");
-        } else if (s == "Settings" || s == "Stickers") {
-            if (!tapNamed("BackBtn")) return false;
-            waitScene("Menu");
-        } else if (s == "Parents" || s == "Players") {
-            if (!tapNamed("BackBtn")) return false;
-            waitScene(s == "Players" ? "Parents" : "Settings");
-        } else if (s == "Rest") {
-            // Not a fault: the play time ran out, and only a grown-up ends the rest.
-            atRest_ = true;
-            if (failure_.empty()) failure_ = "the rest screen is up: only a grown-up ends it";
-            eng::log::info("Bot: " + failure_);
-            return false;
-        } else if (s == "Levels") {
-            auto* levelsScene = eng::engine().findObjectOfType<Levels>();
-            if (!levelsScene) return fail("the level select has no controller");
-            waitFor([&] { return !levelsScene->btns.empty(); }, 30);
-            const size_t want = static_cast<size_t>(firstLevel);
-            MButton* b =
-                want < levelsScene->btns.size() ? levelsScene->btns[want]->getComponent<MButton>() : nullptr;
-            if (b && b->enable()) {
-                if (!tapButton(b, "level button " + std::to_string(firstLevel + 1))) return false;
-            } else if (!tapNamed("ResumeBtn")) {
-                return false;
-            }
-            waitScene("Game");
-        } else if (s == "Game") {
+        const Gesture g = nextGesture(firstLevel);
+        switch (g.aim) {
+        case Aim::GameStarting:
+        case Aim::EmptyLevel:
+        case Aim::NextLevel:
+        case Aim::HealComing:
+        case Aim::Tray:
+        case Aim::Instrument:
+        case Aim::Heal:
             if (!playGameLevel(static_cast<int>(completed_.size()) + 1 == levels)) return false;
-        } else {
-            return fail("unknown scene \"" + s + "\"");
+            break;
+        default:
+            if (!act(g, firstLevel)) return false;
         }
     }
     return true;
+}
+
+bool PlayBot::act(const Gesture& g, int firstLevel) {
+    auto closes = [] { return !MPopup::shown(); };
+    switch (g.aim) {
+    case Aim::Gate:
+    case Aim::Ad:
+    case Aim::PopupComing:
+        return dismissOverlay(g.aim);
+    case Aim::ResumeLevelEnd:
+        return tapUntil(buttonOf(g), "resume of the level-finished popup", closes);
+    case Aim::ResumePause:
+    case Aim::Replay:
+        return tapUntil(buttonOf(g), "button of the pause popup", closes);
+    case Aim::ResumeFinish:
+        if (!tapUntil(buttonOf(g), "resume of the finish popup", closes)) return false;
+        waitScene("Levels");
+        return true;
+    case Aim::Play:
+        if (!tapButton(buttonOf(g), "\"PlayBtn\"")) return false;
+        waitScene("Levels");
+        return true;
+    case Aim::Leave: {
+        const std::string s = scene();
+        if (!tapButton(buttonOf(g), "\"BackBtn\"")) return false;
+        waitScene(s == "Players" ? "Parents" : s == "Parents" ? "Settings" : "Menu");
+        return true;
+    }
+    case Aim::Rest:
+        // Not a fault: the play time ran out, and only a grown-up ends the rest.
+        atRest_ = true;
+        if (failure_.empty()) failure_ = "the rest screen is up: only a grown-up ends it";
+        eng::log::info("Bot: " + failure_);
+        return false;
+    case Aim::PickLevel: {
+        auto* levelsScene = eng::engine().findObjectOfType<Levels>();
+        if (!levelsScene) return fail("the level select has no controller");
+        Gesture pick = g;
+        if (!pick.object && waitFor([&] { return !levelsScene->btns.empty(); }, 30))
+            pick = nextGesture(firstLevel);
+        if (!tapButton(buttonOf(pick), pick.what)) return false;
+        waitScene("Game");
+        return true;
+    }
+    default:
+        return fail("unknown scene \"" + scene() + "\"");
+    }
 }
 
 bool PlayBot::frame() {
@@ -197,9 +185,8 @@ bool PlayBot::playGameLevel(bool last) {
     Game* game = Game::instance();
     if (!game) return fail("the game scene has no controller");
     if (!waitFor([&] { return game->cam != nullptr; }, 30)) return fail("the game scene did not start");
-    if (game->TotalCountHeal == 0) {
-        // Nothing to heal: such a level can only be left. Pause and replay it.
-        replayWanted_ = true;
+    if (nextGesture().aim == Aim::EmptyLevel) {
+        // Nothing to heal: such a level can only be left. Pause, and the pause popup replays it.
         back();
         return waitFor([] { return MPopup::shown(); }, 30) || fail("the back key opened no pause popup");
     }
@@ -211,18 +198,11 @@ bool PlayBot::playGameLevel(bool last) {
     eng::log::info("Bot: level " + std::to_string(level + 1) + " healed (" +
                    std::to_string(game->TotalCountHeal) + " points)");
     if (last) return true;
-    const eng::ObjectId nextId = game->NextBtn ? game->NextBtn->gameObject().id() : 0;
-    auto nextButton = [nextId]() -> MButton* {
-        eng::GameObject* o = eng::engine().findById(nextId);
-        return o ? o->getComponent<MButton>() : nullptr;
+    auto nextButton = [] {
+        const Gesture g = nextGesture();
+        return g.aim == Aim::NextLevel && g.kind == Gesture::Tap ? buttonOf(g) : nullptr;
     };
-    if (!waitFor(
-            [&] {
-                if (left() || overlayUp() || MPopup::shown()) return true;
-                MButton* b = nextButton();
-                return b && b->enable();
-            },
-            150)) {
+    if (!waitFor([&] { return left() || overlayUp() || MPopup::shown() || nextButton(); }, 150)) {
         // The next-level button was pressed before (it switches itself off) but the
         // level-finished popup never came: a player can only leave through the pause button.
         report(
@@ -248,37 +228,52 @@ bool PlayBot::healLevel(Game& game) {
     while (!left() && game.CurrentCountHeal < game.TotalCountHeal) {
         if (!alive_) return fail("the run was stopped");
         if (frames_ > deadline) return fail(progress(game, "healing took too long"));
-        if (overlayUp() || MPopup::shown()) {
+        const Gesture g = nextGesture();
+        if (isOverlay(g.aim)) {
+            if (!dismissOverlay(g.aim)) return false;
+            continue;
+        }
+        if (MPopup::shown()) {
             // Nothing of the bot's opens one while healing; close whatever came up.
-            if (overlayUp()) {
-                if (!dismissOverlay()) return false;
-            } else if (auto* p = eng::engine().findObjectOfType<MPause>()) {
-                if (!tapUntil(p->resumeBtn, "resume of the pause popup", [] { return !MPopup::shown(); }))
+            if (g.aim == Aim::ResumePause) {
+                if (!tapUntil(buttonOf(g), "resume of the pause popup", [] { return !MPopup::shown(); }))
                     return false;
             } else {
                 back();
             }
             continue;
         }
-        std::vector<Target> targets = pendingTargets(game);
-        if (targets.empty()) {
+        if (g.aim != Aim::Tray && g.aim != Aim::Instrument && g.aim != Aim::Heal) {
             // A heal may still be on its way (contacts come in the physics step).
             if (++idle > 120) return fail(progress(game, "nothing left to treat but the level is not done"));
             frame();
             continue;
         }
         idle = 0;
-        if (!makeVisible(game, targets)) return false;
+        // Every injury in view first; when that took frames, the decision is taken again.
+        const long before = frames_;
+        if (!makeVisible(game, pendingTargets(game))) return false;
         if (left()) break;
-        const int k = targets.front().instrument;
-        if (!hold(game, k)) return false;
-        if (left() || game.instrument != toolObject(k)) continue; // an overlay came first
-        std::vector<Target> same;
-        for (const Target& t : targets)
-            if (t.instrument == k) same.push_back(t);
-        if (!sweep(game, k, same)) return false;
+        if (frames_ != before) continue;
+        if (!treat(game, g)) return false;
     }
     return true;
+}
+
+bool PlayBot::treat(Game& game, const Gesture& g) {
+    const int k = g.instrument;
+    const std::string slot = "tray button " + std::to_string(k);
+    eng::GameObject* tool = toolObject(k);
+    if (!tool) return fail("no instrument object elem1" + std::to_string(k + 1));
+    if (g.aim == Aim::Heal) return sweep(game, k, g.targets);
+    if (!g.object) return fail(g.aim == Aim::Tray ? "no usable button: \"moveBtn\"" : "no " + slot);
+    if (g.aim == Aim::Tray) {
+        if (!tapButton(buttonOf(g), "\"moveBtn\"")) return false;
+        return left() || game.btns[static_cast<size_t>(k)]->activeInHierarchy() ||
+               fail("the tray switch did not show " + slot);
+    }
+    if (!tapButton(buttonOf(g), slot)) return false;
+    return left() || game.instrument == tool || overlayUp() || fail(slot + " gave no instrument");
 }
 
 bool PlayBot::overlayUp() {
@@ -291,13 +286,13 @@ bool PlayBot::popupComing() {
     return p && !p->ready();
 }
 
-bool PlayBot::dismissOverlay() {
-    // The gate can stand over the advertisement (its picture opens it): the gate goes first.
-    if (ParentalGate::isOpen()) {
+bool PlayBot::dismissOverlay(Aim aim) {
+    // The gate can stand over the advertisement (its picture opens it): nextGesture has it first.
+    if (aim == Aim::Gate) {
         back();
         return true;
     }
-    if (auto* ad = eng::engine().findObjectOfType<HouseAd>()) {
+    if (auto* ad = aim == Aim::Ad ? eng::engine().findObjectOfType<HouseAd>() : nullptr) {
         // Its close button comes after a few seconds; a child would wait for it too.
         if (!waitFor([ad] { return ad->closeShown(); }, static_cast<int>(ad->closeDelay * 60) + 120))
             return fail("the advertisement showed no close button");
@@ -338,68 +333,6 @@ void PlayBot::stroke(eng::Vec2 from, eng::Vec2 d) {
     touch().stroke(from, d, 20, 3);
 }
 
-PlayBot::Gesture PlayBot::nextGesture() {
-    auto tapAt = [](const eng::GameObject* o, const std::string& what) {
-        Gesture g;
-        if (!o || !o->activeInHierarchy()) return g;
-        g.kind = Gesture::Tap;
-        g.points = {touchPoint(*o)};
-        g.what = what;
-        return g;
-    };
-    auto& e = eng::engine();
-    if (ParentalGate::isOpen()) return {Gesture::Back, {}, "close the gate"};
-    if (auto* ad = e.findObjectOfType<HouseAd>())
-        return ad->closeShown() ? tapAt(&ad->closeBtn->gameObject(), "close the advertisement") : Gesture{};
-    if (popupComing()) return {};
-    if (auto* p = e.findObjectOfType<MFinishLvl>())
-        return tapAt(p->resumeBtn ? &p->resumeBtn->gameObject() : nullptr, "resume");
-    if (auto* p = e.findObjectOfType<MPause>())
-        return tapAt(p->resumeBtn ? &p->resumeBtn->gameObject() : nullptr, "resume");
-    if (auto* p = e.findObjectOfType<MFinish>())
-        return tapAt(p->resumeBtn ? &p->resumeBtn->gameObject() : nullptr, "resume");
-    const std::string s = scene();
-    if (s == "Menu") return tapAt(e.find("PlayBtn"), "play");
-    if (s == "Settings" || s == "Parents" || s == "Players" || s == "Stickers")
-        return tapAt(e.find("BackBtn"), "back");
-    if (s == "Levels") {
-        auto* levels = e.findObjectOfType<Levels>();
-        return levels && !levels->btns.empty() ? tapAt(levels->btns.front(), "level 1") : Gesture{};
-    }
-    Game* game = s == "Game" ? Game::instance() : nullptr;
-    if (!game || !game->cam) return {};
-    if (game->CurrentCountHeal >= game->TotalCountHeal)
-        return game->NextBtn && game->NextBtn->enable() ? tapAt(&game->NextBtn->gameObject(), "next level")
-                                                        : Gesture{};
-    std::vector<Target> targets = pendingTargets(*game);
-    if (targets.empty()) return {};
-    const int k = targets.front().instrument;
-    eng::GameObject* tool = toolObject(k);
-    if (!tool || static_cast<size_t>(k) >= game->btns.size() || !game->btns[static_cast<size_t>(k)])
-        return {};
-    if (game->instrument != tool) {
-        eng::GameObject* button = game->btns[static_cast<size_t>(k)];
-        return button->activeInHierarchy() ? tapAt(button, "tray button " + std::to_string(k))
-                                           : tapAt(e.find("moveBtn"), "tray");
-    }
-    // One press from near the first injury through every one this instrument treats.
-    const eng::Vec2 mouse{e.input().mousePosition().x, e.input().mousePosition().y};
-    Gesture g{Gesture::Slide, {}, "instrument " + std::to_string(k)};
-    eng::Vec2 finger = safePointNear(fingerFor(*tool, *targets.front().damage, mouse));
-    g.points.push_back(finger);
-    for (const Target& t : targets) {
-        if (t.instrument != k) continue;
-        // The instrument keeps its offset from the finger, so every goal is measured from now.
-        const eng::Vec2 goal = fingerFor(*tool, *t.damage, mouse);
-        const eng::Vec2 d = goal - finger;
-        const int steps = std::max(1, static_cast<int>(std::ceil(std::sqrt(d.x * d.x + d.y * d.y) / 24.f)));
-        for (int i = 1; i <= steps; ++i)
-            g.points.push_back(finger + d * (static_cast<float>(i) / static_cast<float>(steps)));
-        finger = goal;
-    }
-    return g;
-}
-
 std::string PlayBot::scene() {
     return eng::engine().sceneName();
 }
@@ -421,29 +354,6 @@ bool PlayBot::left() const {
 std::string PlayBot::progress(const Game& g, const std::string& what) {
     return what + " (level " + std::to_string(g.currentLevel + 1) + ", " +
            std::to_string(g.CurrentCountHeal) + " of " + std::to_string(g.TotalCountHeal) + " points)";
-}
-
-eng::GameObject* PlayBot::toolObject(int k) {
-    return eng::engine().find("elem1" + std::to_string(k + 1));
-}
-
-bool PlayBot::hold(Game& game, int k) {
-    eng::GameObject* tool = toolObject(k);
-    if (!tool) return fail("no instrument object elem1" + std::to_string(k + 1));
-    if (game.instrument == tool) return true;
-    if (static_cast<size_t>(k) >= game.btns.size() || !game.btns[static_cast<size_t>(k)])
-        return fail("no tray button " + std::to_string(k));
-    eng::GameObject* button = game.btns[static_cast<size_t>(k)];
-    if (overlayUp()) return true; // the caller's loop deals with it first
-    if (!button->activeInHierarchy()) {
-        if (!tapNamed("moveBtn")) return false;
-        if (left()) return true;
-        if (!button->activeInHierarchy())
-            return fail("the tray switch did not show tray button " + std::to_string(k));
-    }
-    if (!tapButton(button->getComponent<MButton>(), "tray button " + std::to_string(k))) return false;
-    return left() || game.instrument == tool || overlayUp() ||
-           fail("tray button " + std::to_string(k) + " gave no instrument");
 }
 
 bool PlayBot::makeVisible(Game& game, const std::vector<Target>& targets) {
@@ -480,55 +390,10 @@ bool PlayBot::makeVisible(Game& game, const std::vector<Target>& targets) {
     return true;
 }
 
-eng::Vec2 PlayBot::fingerFor(const eng::GameObject& tool, const eng::GameObject& damage,
-                             eng::Vec2 fingerNow) {
-    eng::Camera* cam = eng::Camera::main();
-    const eng::Vec3 fingerWorld = cam->screenToWorldPoint({fingerNow.x, fingerNow.y, 0});
-    eng::Vec3 tip = tool.transform().position();
-    if (auto* c = tool.getComponent<eng::Collider2D>())
-        tip = tool.transform().localToWorld({c->offset.x, c->offset.y, 0});
-    eng::Vec3 goal = damage.transform().position();
-    if (auto* c = damage.getComponent<eng::Collider2D>())
-        goal = damage.transform().localToWorld({c->offset.x, c->offset.y, 0});
-    const eng::Vec3 w{goal.x - (tip.x - fingerWorld.x), goal.y - (tip.y - fingerWorld.y), 0};
-    return cam->worldToScreenPoint(w).xy();
-}
-
-bool PlayBot::safeToPress(eng::Vec2 p) {
-    if (!onScreen(p)) return false;
-    eng::Collider2D* top = eng::physics2d::topmostAtScreen(p);
-    if (!top) return true;
-    const eng::GameObject& o = top->gameObject();
-    return !o.getComponent<MButton>() && !o.compareTag("Btn") && o.name() != "CamAdd" && o.name() != "CamRem";
-}
-
-eng::Vec2 PlayBot::safePointNear(eng::Vec2 p) {
-    if (safeToPress(p)) return p;
-    for (float r = 20; r <= 400; r += 20)
-        for (int a = 0; a < 16; ++a) {
-            const float t = static_cast<float>(a) * 0.3927f;
-            const eng::Vec2 q{p.x + r * std::cos(t), p.y + r * std::sin(t)};
-            if (safeToPress(q)) return q;
-        }
-    return p;
-}
-
-bool PlayBot::sweep(Game& game, int k, std::vector<Target> targets) {
+bool PlayBot::sweep(Game& game, int k, const std::vector<Target>& order) {
     eng::GameObject* tool = toolObject(k);
     eng::Input& in = eng::engine().input();
     eng::Vec2 finger = eng::Vec2{in.mousePosition().x, in.mousePosition().y};
-    // Nearest first, so that the finger's path stays short.
-    std::vector<Target> order;
-    while (!targets.empty()) {
-        auto best = std::min_element(targets.begin(), targets.end(), [&](const Target& a, const Target& b) {
-            eng::Vec2 pa = touchPoint(*a.damage) - finger, pb = touchPoint(*b.damage) - finger;
-            return pa.x * pa.x + pa.y * pa.y < pb.x * pb.x + pb.y * pb.y;
-        });
-        finger = touchPoint(*best->damage);
-        order.push_back(*best);
-        targets.erase(best);
-    }
-    finger = eng::Vec2{in.mousePosition().x, in.mousePosition().y};
     const eng::Vec2 start = safePointNear(fingerFor(*tool, *order.front().damage, finger));
     const Finger hand = touch();
     hand.press(start);
@@ -556,88 +421,4 @@ bool PlayBot::sweep(Game& game, int k, std::vector<Target> targets) {
     return alive_ || fail("the run was stopped");
 }
 
-bool GesturePlayer::step() {
-    if (over_) return false;
-    eng::Input& in = eng::engine().input();
-    if (wait_ > 0) {
-        --wait_;
-        return true;
-    }
-    if (next_ == 0) {
-        gesture_ = PlayBot::nextGesture();
-        if (gesture_.kind == PlayBot::Gesture::Wait) return idle();
-        if (gesture_.what == "next level" && ++completed_ >= levels_) {
-            eng::log::info("Autoplay: " + std::to_string(levels_) + " levels played");
-            over_ = true;
-            return false;
-        }
-        stalled_ = 0;
-    }
-    const auto& p = gesture_.points;
-    switch (gesture_.kind) {
-    case PlayBot::Gesture::Back:
-        in.backKey();
-        return finish(10);
-    case PlayBot::Gesture::Tap:
-        if (next_++ == 0) {
-            finger_.press(p.front());
-            return true;
-        }
-        finger_.release(p.front());
-        return finish(10);
-    case PlayBot::Gesture::Slide:
-        if (next_ == 0)
-            finger_.press(p.front());
-        else if (next_ < p.size())
-            finger_.moveTo(p[next_]);
-        else {
-            finger_.release(p.back());
-            return finish(3);
-        }
-        ++next_;
-        return true;
-    case PlayBot::Gesture::Wait:
-        break;
-    }
-    return true;
-}
-
-bool GesturePlayer::finish(int waitFrames) {
-    next_ = 0;
-    wait_ = waitFrames;
-    return true;
-}
-
-bool GesturePlayer::idle() {
-    // An advertisement waits 3 s for its close button; a minute with nothing to do is stuck.
-    if (++stalled_ > 3600) {
-        eng::log::error("Autoplay stopped: nothing to do in scene \"" + eng::engine().sceneName() + "\"");
-        over_ = true;
-        return false;
-    }
-    return true;
-}
-
-int runAutoplay(eng::Runtime& runtime, int levels) {
-    using clock = std::chrono::steady_clock;
-    auto next = clock::now();
-    const auto tick = std::chrono::microseconds(16667);
-    eng::engine().setUrlHandler(
-        [](const std::string& url) { eng::log::info("Autoplay: not opening " + url); });
-    PlayBot player([&] {
-        runtime.frame(1.f / 60.f);
-        next += tick;
-        std::this_thread::sleep_until(next);
-        if (clock::now() > next + 10 * tick) next = clock::now(); // do not race to catch up after a stall
-        return !eng::engine().quitRequested();
-    });
-    const bool ok = player.play(levels);
-    if (ok)
-        eng::log::info("Autoplay: " + std::to_string(levels) + " levels played");
-    else
-        eng::log::error("Autoplay stopped: " + player.failure());
-    // Let the last heal be seen before the window closes.
-    player.frames(ok ? 120 : 0);
-    return ok ? 0 : 1;
-}
 } // namespace bot

@@ -33,6 +33,47 @@ std::vector<Target> pendingTargets(const Game& game);
 
 class PlayBot {
   public:
+    /// What the bot wants done next, and for what. The same decision serves both drivers: play()
+    /// carries it out running frames itself (waiting for the result, reaching what is off the
+    /// screen); GesturePlayer and the browser perform `kind` and `points` a frame at a time.
+    enum class Aim {
+        Gate,           ///< the parental gate is up: the back key
+        Ad,             ///< the advertisement: its close button once shown
+        PopupComing,    ///< a popup made this frame: its buttons work from the next
+        ResumeLevelEnd, ///< the level-finished popup's resume
+        ResumePause,    ///< the pause popup's resume
+        Replay,         ///< the pause popup over a level without injuries: draw it anew
+        ResumeFinish,   ///< the finish popup's resume
+        Play,           ///< the menu's play button
+        Leave,          ///< the back button of a side screen
+        PickLevel,      ///< a level button, or the continue button when that level is locked
+        Rest,           ///< the rest screen: only a grown-up ends it
+        GameStarting,   ///< the game scene has not started yet
+        EmptyLevel,     ///< a level without injuries: the back key, for the pause popup
+        NextLevel,      ///< the level is healed: the next-level button once it works
+        HealComing,     ///< no injury to treat, but the level is not healed yet
+        Tray,           ///< the tray switch, to show the instrument's button
+        Instrument,     ///< the instrument's tray button
+        Heal,           ///< one press over every injury the held instrument treats
+        Lost,           ///< a scene the bot does not know
+    };
+    /// One touch gesture of a player, in screen pixels (y up): a tap, a press that slides through
+    /// `points`, the back key, or nothing yet (Wait, also when the object to tap is missing).
+    struct Gesture {
+        enum Kind { Wait, Tap, Slide, Back } kind = Wait;
+        std::vector<eng::Vec2> points;
+        std::string what;
+        Aim aim = Aim::Lost;
+        /// What a tap is on (the button), when there is one.
+        eng::GameObject* object = nullptr;
+        /// For the instrument aims: which instrument, and the injuries it treats, nearest first.
+        int instrument = -1;
+        std::vector<Target> targets;
+    };
+    /// What the bot does next from the state on the screen, without running any frame; in the
+    /// level select it picks level index `firstLevel`.
+    static Gesture nextGesture(int firstLevel = 0);
+
     /// `frame` runs one frame and returns false when the run must stop (the window closed).
     explicit PlayBot(std::function<bool()> frame) : frame_(std::move(frame)) {}
 
@@ -75,23 +116,25 @@ class PlayBot {
     /// advertisement, the parental gate, or a popup that has not laid itself out yet.
     static bool overlayUp();
     static bool popupComing();
-    bool dismissOverlay();
+    /// Deals with the gate, the advertisement or a popup just made (the Gate, Ad and
+    /// PopupComing aims).
+    bool dismissOverlay(Aim aim);
 
     /// Drags the view with one finger until `o` is on the screen (a few strokes at most).
     bool dragIntoView(const eng::GameObject& o);
     /// One finger down at `from`, along `d` in 20 frames, and up.
     void stroke(eng::Vec2 from, eng::Vec2 d);
 
-    /// One touch gesture of a player, in screen pixels (y up), for a driver that runs frames on its
-    /// own (the browser): a tap, a press that slides through `points`, the back key, or nothing yet.
-    struct Gesture {
-        enum Kind { Wait, Tap, Slide, Back } kind = Wait;
-        std::vector<eng::Vec2> points;
-        std::string what;
-    };
-    /// What the bot would do next from the state on the screen, without running any frame: the
-    /// same choices as play() makes for the first level and the next-level button, one at a time.
-    static Gesture nextGesture();
+    // ---- What the decisions measure the screen with ----
+    /// The instrument object of tray slot k.
+    static eng::GameObject* toolObject(int k);
+    /// The screen point where the finger must be for the instrument's collider to sit on the
+    /// injury's collider (the game keeps the instrument at a fixed offset from the finger).
+    static eng::Vec2 fingerFor(const eng::GameObject& tool, const eng::GameObject& damage,
+                               eng::Vec2 fingerNow);
+    /// A point near `p` where a press lands on no button (a press on one would act on it).
+    static bool safeToPress(eng::Vec2 p);
+    static eng::Vec2 safePointNear(eng::Vec2 p);
 
   private:
     static std::string scene();
@@ -109,26 +152,17 @@ class PlayBot {
     bool left() const;
     static std::string progress(const Game& g, const std::string& what);
 
-    static eng::GameObject* toolObject(int k);
-
-    /// Puts instrument k in the hand through its tray button (switching the tray on first).
-    bool hold(Game& game, int k);
+    /// Carries out one of the scene decisions outside the game; false when play must stop.
+    bool act(const Gesture& g, int firstLevel);
+    /// Carries out the Tray, Instrument and Heal aims.
+    bool treat(Game& game, const Gesture& g);
 
     /// Zooms out (scroll) with empty hands, and drags the view once the zoom is at its widest,
     /// until every injury to treat is on the screen.
     bool makeVisible(Game& game, const std::vector<Target>& targets);
 
-    /// The screen point where the finger must be for the instrument's collider to sit on the
-    /// injury's collider (the game keeps the instrument at a fixed offset from the finger).
-    static eng::Vec2 fingerFor(const eng::GameObject& tool, const eng::GameObject& damage,
-                               eng::Vec2 fingerNow);
-
-    /// A point near `p` where a press lands on no button (a press on one would act on it).
-    static bool safeToPress(eng::Vec2 p);
-    static eng::Vec2 safePointNear(eng::Vec2 p);
-
     /// One press: the finger goes down near the first injury and slides over each in turn.
-    bool sweep(Game& game, int k, std::vector<Target> targets);
+    bool sweep(Game& game, int k, const std::vector<Target>& order);
 
     std::function<bool()> frame_;
     std::vector<int> completed_;
@@ -138,7 +172,6 @@ class PlayBot {
     eng::ObjectId playing_ = 0;
     long frames_ = 0;
     bool alive_ = true;
-    bool replayWanted_ = false;
     eng::ObjectId reportedAd_ = 0;
     int adDrags_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "platform/core/ReducedMotion.h"
 
 #include <algorithm>
+#include <type_traits>
 
 using eng::Engine;
 
@@ -14,31 +15,38 @@ int BaseProfile::clampLevelIndex(int i) {
     return std::clamp(i, 0, kLevelLimit - 1);
 }
 
-int BaseProfile::readInt(const std::string& key, int def) {
+namespace {
+// A stored number: written (and flushed) with the default the first time it is read, so that the
+// preference file always holds every setting.
+template <typename T> void write(const std::string& key, T v) {
     auto& p = Engine::instance().prefs();
-    if (!p.hasKey(key)) {
-        p.setInt(key, def);
-        p.flush();
-    }
-    return p.getInt(key);
+    if constexpr (std::is_same_v<T, int>)
+        p.setInt(key, v);
+    else
+        p.setFloat(key, v);
+    p.flush();
+}
+template <typename T> T read(const std::string& key, T def) {
+    auto& p = Engine::instance().prefs();
+    if (!p.hasKey(key)) write(key, def);
+    if constexpr (std::is_same_v<T, int>)
+        return p.getInt(key);
+    else
+        return p.getFloat(key);
+}
+} // namespace
+
+int BaseProfile::readInt(const std::string& key, int def) {
+    return read(key, def);
 }
 float BaseProfile::readFloat(const std::string& key, float def) {
-    auto& p = Engine::instance().prefs();
-    if (!p.hasKey(key)) {
-        p.setFloat(key, def);
-        p.flush();
-    }
-    return p.getFloat(key);
+    return read(key, def);
 }
 void BaseProfile::writeInt(const std::string& key, int v) {
-    auto& p = Engine::instance().prefs();
-    p.setInt(key, v);
-    p.flush();
+    write(key, v);
 }
 void BaseProfile::writeFloat(const std::string& key, float v) {
-    auto& p = Engine::instance().prefs();
-    p.setFloat(key, v);
-    p.flush();
+    write(key, v);
 }
 
 bool BaseProfile::isSound() const {

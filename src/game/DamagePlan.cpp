@@ -22,27 +22,39 @@ int mergedKind(const std::string& a, const std::string& b, const std::vector<std
 } // namespace
 
 int mergeInto(std::vector<Injury>& plan, size_t room, const std::vector<std::string>& letters) {
+    if (plan.size() <= room) return 0;
     auto lettersOf = [&](const Injury& i) -> std::string {
         return i.kind >= 0 && static_cast<size_t>(i.kind) < letters.size()
                    ? letters[static_cast<size_t>(i.kind)]
                    : std::string();
     };
+    std::vector<Injury> order = plan;
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Injury& a, const Injury& b) { return a.points > b.points; });
+    std::vector<Injury> spots, left;
     int merges = 0;
-    while (plan.size() > room) {
-        size_t bi = 0, bj = 0, best = 0;
+    for (const Injury& i : order) {
+        if (spots.size() < room) {
+            spots.push_back(i);
+            continue;
+        }
+        size_t best = spots.size(), fewest = 0;
         int kind = -1;
-        for (size_t i = 0; i < plan.size(); ++i)
-            for (size_t j = i + 1; j < plan.size(); ++j) {
-                const std::string a = lettersOf(plan[i]), b = lettersOf(plan[j]);
-                const size_t n = a.size() + b.size();
-                if (kind >= 0 && n >= best) continue;
-                if (const int k = mergedKind(a, b, letters); k >= 0) bi = i, bj = j, best = n, kind = k;
-            }
-        if (kind < 0) break;
-        plan[bi] = {kind, plan[bi].points + plan[bj].points};
-        plan.erase(plan.begin() + static_cast<std::ptrdiff_t>(bj));
+        for (size_t s = 0; s < spots.size(); ++s) {
+            const std::string on = lettersOf(spots[s]);
+            if (best < spots.size() && on.size() >= fewest) continue;
+            if (const int k = mergedKind(on, lettersOf(i), letters); k >= 0)
+                best = s, fewest = on.size(), kind = k;
+        }
+        if (kind < 0) {
+            left.push_back(i);
+            continue;
+        }
+        spots[best] = {kind, spots[best].points + i.points};
         ++merges;
     }
+    spots.insert(spots.end(), left.begin(), left.end());
+    plan = std::move(spots);
     return merges;
 }
 

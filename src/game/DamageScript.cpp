@@ -1,12 +1,11 @@
 #include "game/DamageScript.h"
 
-#include "game/Game.h"
 #include "game/Instruments.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/Tweens.h"
 #include "scenes/SceneButtons.h"
 
-void DamageScript::HideDamage() {
+void DamageScript::HideDamage(const std::function<void()>& healed) {
     if (CurD < 0 || CurD >= static_cast<int>(Damages.size())) return;
     if (eng::GameObject* stage = Damages[static_cast<size_t>(CurD)]) stage->setActive(false);
     ++CurD;
@@ -14,7 +13,7 @@ void DamageScript::HideDamage() {
     const bool last = CurD == static_cast<int>(Damages.size());
     if (last)
         if (auto* cc = gameObject().getComponent<eng::CircleCollider2D>()) cc->setEnabled(false);
-    if (Game* game = Game::instance()) game->addHealPoint();
+    if (healed) healed();
     if (last) eng::tween::alpha(gameObject(), 0, Instrument::kHealSeconds);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
 
+#include <functional>
 #include <vector>
 
 class DamageScript : public eng::Component {
@@ -16,8 +17,9 @@ class DamageScript : public eng::Component {
     /// The first stage not yet healed.
     int CurD = 0;
 
-    /// Heals the current stage; after the last one the damage stops taking contacts and fades.
-    void HideDamage();
+    /// Heals the current stage and tells `healed` (the healing instrument's link to the game);
+    /// after the last one the damage stops taking contacts and fades.
+    void HideDamage(const std::function<void()>& healed);
     /// Back to the unhealed state at once.
     void ResetDamage();
 };

@@ -7,6 +7,7 @@
 
 #include "game/DamagePlan.h"
 #include "platform/core/Reflect.h"
+#include "ui/MUIComponent.h"
 
 #include <string>
 #include <vector>
@@ -127,6 +128,8 @@ class Game : public MScene {
     void CanSton2();
     /// Press of tray button i: picks instrument i + 1 up, or puts it back when it is held.
     void selectInstrument(int i);
+    /// Gives every instrument of the scene its link to the game (InstrumentLink).
+    void wireInstruments();
 
     // ---- Controls ----
     void HairChange();
@@ -174,6 +177,9 @@ class Game : public MScene {
     void pickSpots(std::vector<int>& spots, size_t want) const;
     void followBadge();
     void clearDayBadge();
+    void layTopRow(bool landscape);
+    void layTray(bool landscape);
+    void placeTrayPanel();
     void mirrorForHand(bool left);
     void wireButtons();
     void trayToggle();
@@ -192,6 +198,16 @@ class Game : public MScene {
     /// The camera size the controls' holder was last scaled for.
     float scaledFor_ = 0;
     eng::ObjectId dayBadge_ = 0;
+    /// A control's own size and place as the scene gives them, kept on first sight: the layout
+    /// scales and places the top row and the tray from them at every pass.
+    struct OwnPlace {
+        eng::ObjectId id;
+        eng::Vec3 scale;
+        MUIComponent::AligmentType aligment;
+        eng::Vec2 padding;
+    };
+    std::vector<OwnPlace> ownPlaces_;
+    const OwnPlace& ownPlace(eng::GameObject& o, const MUIComponent& ui);
     bool badgeShown_ = true; // what the badge was last set to: it follows its number's text
     static inline Game* _instance = nullptr;
 };

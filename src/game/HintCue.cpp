@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/scene/Overlay.h"
 #include "platform/scene/Physics.h"
+#include "platform/scene/Pointer.h"
 #include "platform/scene/Renderers.h"
 #include "platform/scene/Tweens.h"
 
@@ -128,7 +129,6 @@ void HintCue::Start() {
 
 void HintCue::Update() {
     eng::Engine& e = engine();
-    const eng::Input& in = e.input();
     Game* game = Game::instance();
     GameObject* tool = game ? game->instrument : nullptr;
     const Vec3 toolPos = tool ? tool->transform().position() : Vec3{};
@@ -149,7 +149,7 @@ void HintCue::Update() {
         hideAll();
         return;
     }
-    const bool touched = in.getMouseButton(0) || in.getMouseButtonDown(0) || in.touchCount() > 0;
+    const bool touched = eng::pointer::primary().touching();
     if (touched || toolMoved || healed) {
         idle_ = 0;
         showing_ = false;

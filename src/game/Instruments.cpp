@@ -1,7 +1,6 @@
 #include "game/Instruments.h"
 
 #include "game/DamageScript.h"
-#include "game/Game.h"
 #include "game/Responses.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -24,16 +23,12 @@ void removeCircle(eng::GameObject& o) {
 
 } // namespace
 
-void Instrument::Start() {
-    GameInst = Game::instance();
-}
-
 void Instrument::OnTriggerEnter2D(eng::Collider2D& other) {
     eng::GameObject& damage = other.gameObject();
     // The answer to the touch comes first, so that a first touch flinches before the relief.
     answerTouch(damage);
     // Check A: a single damage of this instrument's kind.
-    if (damage.compareTag(healsTag()) && GameInst) {
+    if (damage.compareTag(healsTag()) && wired()) {
         healSingle(damage);
         answerHeal(damage);
     }
@@ -42,14 +37,14 @@ void Instrument::OnTriggerEnter2D(eng::Collider2D& other) {
     const int stage = stageFor(damage.name());
     if (stage < 0) return;
     if (auto* ds = damage.getComponent<DamageScript>(); ds && ds->CurD == stage) {
-        ds->HideDamage();
+        ds->HideDamage(link.healed);
         answerHeal(damage);
     }
 }
 
 void Instrument::answerTouch(eng::GameObject& damage) const {
     Responses* r = Responses::instance();
-    if (!r || !GameInst) return;
+    if (!r || !wired()) return;
     bool fits = false;
     if (healing::instrumentOfTag(damage.tag()) >= 0) {
         fits = damage.compareTag(healsTag());
@@ -64,8 +59,10 @@ void Instrument::answerTouch(eng::GameObject& damage) const {
 }
 
 void Instrument::answerHeal(eng::GameObject& damage) const {
-    if (Responses* r = Responses::instance(); r && GameInst)
-        r->healed(kind, damage, GameInst->CurrentCountHeal, GameInst->TotalCountHeal);
+    if (Responses* r = Responses::instance(); r && wired()) {
+        const auto [healed, total] = link.progress();
+        r->healed(kind, damage, healed, total);
+    }
 }
 
 // ---------------------------------------------------------------- 1: wounds
@@ -73,8 +70,8 @@ void Instrument::answerHeal(eng::GameObject& damage) const {
 void InstrumentOne::healSingle(eng::GameObject& damage) {
     eng::tween::color(damage, {0, 0, 0, 0}, kHealSeconds);
     disableCircle(damage);
-    GameInst->StonSound();
-    GameInst->addHealPoint();
+    link.sigh();
+    link.healed();
 }
 
 // ---------------------------------------------------------------- 2: cuts
@@ -96,7 +93,7 @@ void InstrumentTwo::healSingle(eng::GameObject& damage) {
     scenes::playSound("scream2");
     // The cut fades under the plaster.
     eng::tween::alpha(damage, 0, kHealSeconds);
-    GameInst->addHealPoint();
+    link.healed();
 }
 
 // ---------------------------------------------------------------- 3: hurts
@@ -109,16 +106,14 @@ void InstrumentThree::healSingle(eng::GameObject& damage) {
         sr->setSortingLayerName("main");
         sr->setSprite(eng::SpriteRef::load("img/newart/branch_3-2"));
     }
-    GameInst->StonSound();
+    link.sigh();
     eng::log::info("elem13_hide");
-    GameInst->addHealPoint();
+    link.healed();
     // Laid beside its tray button, in columns of four 0.2 apart by countHurts.
-    const auto slot = static_cast<size_t>(kind);
-    if (GameInst->btns.size() > slot && GameInst->btns[slot]) {
-        eng::Transform& button = GameInst->btns[slot]->transform();
-        damage.transform().setParent(&button, true);
-        const eng::Vec3 b = button.position();
-        const int h = GameInst->countHurts;
+    if (eng::Transform* button = link.traySlot ? link.traySlot(kind) : nullptr) {
+        damage.transform().setParent(button, true);
+        const eng::Vec3 b = button->position();
+        const int h = link.laidThere ? link.laidThere() : 0;
         damage.transform().setPosition({b.x - 0.5f + static_cast<float>(h / 4) * 0.2f,
                                         b.y + 0.5f - static_cast<float>(h % 4) * 0.2f, 0});
     }
@@ -133,5 +128,5 @@ void InstrumentFour::healSingle(eng::GameObject& damage) {
     eng::tween::alpha(damage, 0, kHealSeconds);
     removeCircle(damage);
     scenes::playSound("cream");
-    GameInst->addHealPoint();
+    link.healed();
 }

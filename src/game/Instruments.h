@@ -7,23 +7,43 @@
 #include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 
-class Game;
+namespace eng {
+class Transform;
+}
 
-/// What they share: the controller, the contact handler and the staged check.
+/// What an instrument tells the game and asks of it. The game wires it into every instrument as
+/// it starts (Game::wireInstruments), so that an instrument knows nothing of the game's class;
+/// an instrument nobody wired heals nothing.
+struct InstrumentLink {
+    /// The child's sigh of relief.
+    std::function<void()> sigh;
+    /// One point healed: the game counts it, and the level may be complete with it.
+    std::function<void()> healed;
+    /// The points healed and the level's total.
+    std::function<std::pair<int, int>()> progress;
+    /// Where a pulled-out splinter is laid: the instrument's tray button (none when it has none),
+    /// and how many lie there already.
+    std::function<eng::Transform*(int kind)> traySlot;
+    std::function<int()> laidThere;
+};
+
+/// What they share: the link to the game, the contact handler and the staged check.
 class Instrument : public eng::Component {
   public:
-    Game* GameInst = nullptr;
+    InstrumentLink link;
 
     /// Its row in healing::kInstruments.
     const int kind;
 
-    /// GameInst from the live controller.
-    void Start() override;
     /// Check A (a single damage with this instrument's tag), then check B (a staged damage).
     void OnTriggerEnter2D(eng::Collider2D& other) override;
     bool listensForContacts() const override { return true; }
+    /// The game has wired the link: without it the instrument heals nothing.
+    bool wired() const { return link.sigh && link.healed && link.progress; }
 
     /// The single-damage tag this instrument heals.
     const char* healsTag() const { return healing::kInstruments[static_cast<size_t>(kind)].tag; }

@@ -7,8 +7,6 @@
 #include "platform/core/Reflect.h"
 #include "ui/MUIComponent.h"
 
-#include <vector>
-
 class OrientationLayout : public eng::Component {
   public:
     const char* typeName() const override { return "OrientationLayout"; }
@@ -25,9 +23,6 @@ class OrientationLayout : public eng::Component {
     /// A control in a column at the middle of a side has its distance from the middle scaled by
     /// `columnScale`, so that a column fits a screen wider than the reference.
     void apply(bool landscape, float columnScale = 1.f, bool mirrored = false);
-    /// Moves the first `offered` of a row of slots (after `apply`) so that they sit centred on
-    /// where all of them sit: a tray with fewer tools than slots keeps them in its middle.
-    static void centreOffered(const std::vector<eng::GameObject*>& slots, int offered, bool landscape);
 
   private:
     bool captured_ = false;

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Physics.h"
+#include "platform/scene/Pointer.h"
 #include "platform/scene/Renderers.h"
 #include "platform/scene/Tweens.h"
 #include "scenes/SceneButtons.h"
@@ -191,12 +192,12 @@ void DragScroller::move_complete() {
 
 void DragScroller::OnMouseDown() {
     if (!is_touchable) return;
-    initial_position = engine().input().mousePosition().xy();
+    initial_position = eng::pointer::primary().screen.xy();
 }
 
 void DragScroller::OnMouseDrag() {
     if (!is_touchable) return;
-    const eng::Vec2 c = engine().input().mousePosition().xy();
+    const eng::Vec2 c = eng::pointer::primary().screen.xy();
     const eng::Vec2 d = c - initial_position;
     if (d.length() > kDragNext && d.x > 0) {
         is_next_button_pressed = true;

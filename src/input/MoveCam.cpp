@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/scene/Overlay.h"
 #include "platform/scene/Physics.h"
+#include "platform/scene/Pointer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,7 +134,10 @@ void MoveCam::Update() {
     if (engine().timeScale() != 0 && GameObj && !GameObj->instrument) {
         CameraZoom();
         GameObj->resizeUpdate(ortografic);
-        if (engine().input().touchCount() == 1) OneToch();
+        // One finger pans, and so does the mouse on a desktop (no finger down): a child zoomed in
+        // with the wheel brings the other child back into view with a drag.
+        const eng::Pointer finger = eng::pointer::primary();
+        if (finger.fingers == 1 || (finger.fingers == 0 && (finger.held || finger.down))) OneToch();
         TooToch();
     }
     if (!move) glide();
@@ -164,9 +168,9 @@ Vec3 movecam::clampView(Vec3 p, float w, float h, Vec3 ld, Vec3 ru) {
 }
 
 void MoveCam::CameraZoom() {
-    eng::Input& in = engine().input();
-    if (in.getMouseButtonDown(0)) {
-        for (eng::Collider2D* c : hitsAt(in.mousePosition())) {
+    const eng::Pointer finger = eng::pointer::primary();
+    if (finger.down) {
+        for (eng::Collider2D* c : hitsAt(finger.screen)) {
             const std::string& n = c->gameObject().name();
             if (n == "CamRem") {
                 CamFlag = -1;
@@ -180,7 +184,7 @@ void MoveCam::CameraZoom() {
             }
         }
     }
-    if (in.getMouseButtonUp(0) && (ClickObj == "CamAdd" || ClickObj == "CamRem")) {
+    if (finger.up && (ClickObj == "CamAdd" || ClickObj == "CamRem")) {
         CamFlag = 0;
         ClickObj = "";
     }
@@ -198,9 +202,9 @@ void MoveCam::CameraZoom() {
 }
 
 void MoveCam::OneToch() {
-    eng::Input& in = engine().input();
-    if (in.getMouseButtonDown(0)) OneTouchBegin(in.mousePosition());
-    if (in.getMouseButton(0)) OneTouchMove(in.mousePosition());
+    const eng::Pointer finger = eng::pointer::primary();
+    if (finger.down) OneTouchBegin(finger.screen);
+    if (finger.held) OneTouchMove(finger.screen);
 }
 
 void MoveCam::OneTouchBegin(Vec3 posit) {

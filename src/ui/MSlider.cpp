@@ -3,6 +3,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Pointer.h"
 #include "platform/scene/Renderers.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ void MSlider::OnMouseDrag() {
     // and turned into picture pixels (100 a unit). Dividing screen pixels by the scale factor
     // instead is only right on screens of the reference shapes; on a 19.5:9 phone the knob would
     // lag behind the finger.
-    const eng::Vec3 pointer = eng::engine().input().mousePosition();
+    const eng::Vec3 pointer = eng::pointer::primary().screen;
     const float d = cam->screenToWorldPoint(pointer).x - transform().position().x;
     // The knob's centre goes under the finger, within its travel.
     const float travel = fillWidth - 2 * knobHalf;

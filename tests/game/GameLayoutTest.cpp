@@ -13,17 +13,21 @@
 #include "ads/HouseAdService.h"
 #include "data/Languages.h"
 #include "platform/scene/Drawing.h"
+#include "platform/scene/Overlay.h"
 #include "scenes/ParentalGate.h"
 #include "support/BuildSpeed.h"
 #include "support/Layout.h"
 #include "support/Overlay.h"
 #include "ui/MLabel.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -422,10 +426,8 @@ TEST_F(GameLayoutTest, InjuriesLargeEnoughOnAPhoneAtEveryShape) {
 }
 
 // The day badge (its drawn pixels) covers no pixel of a child, with one child and with two,
-// tray closed and open. Switched off until the badge has its own place: it still lies on the
-// second child's hair at 16:10 to 21:9 with both children, and on the first child's at 9:19.5
-// where it goes under the top row (run it with --gtest_also_run_disabled_tests).
-TEST_F(GameLayoutTest, DISABLED_DayBadgeClearOfTheChildren) {
+// tray closed and open: over the heads in landscape, under the top row in portrait.
+TEST_F(GameLayoutTest, DayBadgeClearOfTheChildren) {
     lay::DrawnPixels px;
     eachPlayField({0, 17}, [&](const std::string& shape, const std::string& state) {
         eng::GameObject* badge = find("DayBadge");
@@ -434,6 +436,44 @@ TEST_F(GameLayoutTest, DISABLED_DayBadgeClearOfTheChildren) {
         if (box && characters.covers(box->min, box->max))
             breaks.add("the day badge covers a child", shape, "-", state, characters.hit,
                        lay::screenBox("DayBadge", *box).str());
+    });
+    breaks.report(0);
+}
+
+// In portrait the controls along the top are one row: a line across the screen goes through every
+// control in the top half, with one child (six controls) and with both (eight).
+TEST_F(GameLayoutTest, PortraitTopControlsInOneRow) {
+    eachPlayField({0, 17}, [&](const std::string& shape, const std::string& state) {
+        const float H = static_cast<float>(engine().screenHeight());
+        if (H <= static_cast<float>(engine().screenWidth())) return;
+        float lowestTop = 1e9f, highestBottom = -1e9f;
+        std::string low, high;
+        for (const auto& [c, box] : controls()) {
+            if ((box.y0 + box.y1) / 2 < H / 2) continue;
+            if (box.y1 < lowestTop) lowestTop = box.y1, low = box.str();
+            if (box.y0 > highestBottom) highestBottom = box.y0, high = box.str();
+        }
+        if (highestBottom >= lowestTop)
+            breaks.add("the top controls are more than one row", shape, "-", state, "top row",
+                       high + " over " + low);
+    });
+    breaks.report(0);
+}
+
+// With one child she stands in the middle of the view and of the rug at every shape: no half of
+// the room left empty beside her.
+TEST_F(GameLayoutTest, OneChildCentred) {
+    eachPlayField({0}, [&](const std::string& shape, const std::string& state) {
+        const float W = static_cast<float>(engine().screenWidth());
+        const eng::GameObject* girl = find("Girl");
+        ASSERT_NE(girl, nullptr);
+        const float x = eng::Camera::main()->worldToScreenPoint(girl->transform().position()).x;
+        const float rug = eng::Camera::main()->worldToScreenPoint({0, 0, 0}).x;
+        if (std::abs(x - W / 2) > 0.01f * W || std::abs(x - rug) > 0.01f * W)
+            breaks.add("one child off the middle", shape, "-", state, "Girl",
+                       "at " + std::to_string(std::lround(x)) + " px, the view's middle " +
+                           std::to_string(std::lround(W / 2)) + ", the rug's " +
+                           std::to_string(std::lround(rug)));
     });
     breaks.report(0);
 }
@@ -486,6 +526,108 @@ TEST_F(GameLayoutTest, TrayToolsCentred) {
     breaks.report(0);
 }
 
+/// What the open tray's panel draws (screen pixels): the union of its pieces that show.
+std::optional<lay::Box> trayPanel(lay::DrawnPixels& px) {
+    std::optional<lay::Box> out;
+    eng::GameObject* panel = eng::engine().find("TrayPanel");
+    if (!panel) return out;
+    for (eng::Transform* t : panel->transform().children())
+        if (auto* sr = t->gameObject().getComponent<eng::SpriteRenderer>();
+            sr && t->gameObject().activeInHierarchy())
+            if (const auto b = px.box(*sr, 100)) {
+                const lay::Box sb = lay::screenBox("TrayPanel", *b);
+                out = out ? lay::unite(*out, sb) : sb;
+            }
+    return out;
+}
+
+// The open tray stands on its panel, every tool on offer inside it; the closed tray shows none;
+// and in landscape neither the panel nor a tool lies on the duck on the shelf, at the first view
+// of every shape and hand.
+TEST_F(GameLayoutTest, TrayPanelHoldsItsToolsClearOfTheDuck) {
+    lay::DrawnPixels px;
+    for (const auto& [sh, left] : shapesAndHands()) {
+        const std::string shape = reboot(sh, left);
+        for (int level : {0, 2, 17}) {
+            startLevel(level, sh.w, sh.h);
+            seconds(1);
+            const std::string state = "level " + std::to_string(level);
+            if (trayPanel(px))
+                breaks.add("a panel shows with the tray closed", shape, "-", state, "TrayPanel");
+            openTray();
+            frames(1);
+            const auto panel = trayPanel(px);
+            if (!panel) {
+                breaks.add("the open tray has no panel", shape, "-", state, "TrayPanel");
+                continue;
+            }
+            for (eng::GameObject* b : game()->btns)
+                if (b && b->activeInHierarchy())
+                    if (const lay::Box t = lay::tapBox(*b->getComponent<eng::BoxCollider2D>());
+                        !lay::inside(t, *panel))
+                        breaks.add("a tool off the tray's panel", shape, "-", state, t.name,
+                                   t.str() + " " + panel->str());
+            if (sh.w < sh.h) continue;
+            eng::GameObject* duck = find("Duck");
+            ASSERT_NE(duck, nullptr);
+            const auto d = px.box(*duck->getComponent<eng::SpriteRenderer>(), 100);
+            ASSERT_TRUE(d);
+            const lay::Box db = lay::screenBox("Duck", *d);
+            if (lay::overlap(db, *panel))
+                breaks.add("the tray hides the duck", shape, "-", state, "TrayPanel",
+                           panel->str() + " " + db.str());
+        }
+    }
+    breaks.report(0);
+}
+
+// A fifth instrument's slot fits the tray at every shape and hand: the scene's fourth slot copied
+// as a fifth, all five on offer, laid out apart, on the panel, inside the screen and above its
+// bottom strip, clear of every other control.
+TEST_F(GameLayoutTest, TrayLaysOutFiveTools) {
+    lay::DrawnPixels px;
+    for (const auto& [sh, left] : shapesAndHands()) {
+        const std::string shape = reboot(sh, left);
+        startLevel(17, sh.w, sh.h);
+        seconds(1);
+        eng::GameObject* fourth = game()->btns.at(3);
+        eng::GameObject* fifth = engine().instantiate(*fourth, fourth->transform().parent());
+        fifth->setName("Tool5Btn");
+        game()->btns.push_back(fifth);
+        game()->currentLevel = 4;
+        openTray();
+        fifth->setActive(true);
+        game()->resizeUpdate(moveCam()->ortografic);
+        frames(1);
+        const float W = static_cast<float>(sh.w), H = static_cast<float>(sh.h);
+        const auto panel = trayPanel(px);
+        std::vector<lay::Box> tools;
+        for (eng::GameObject* b : game()->btns)
+            if (b && b->activeInHierarchy())
+                tools.push_back(lay::tapBox(*b->getComponent<eng::BoxCollider2D>()));
+        if (tools.size() != 5)
+            breaks.add("fewer than five tools show", shape, "-", "five tools", std::to_string(tools.size()));
+        for (size_t i = 0; i < tools.size(); ++i) {
+            const lay::Box& t = tools[i];
+            if (!lay::inside(t, {"screen", 0, 0.04f * H, W, H}))
+                breaks.add("a tool off the screen or in its bottom strip", shape, "-", "five tools", t.name,
+                           t.str());
+            if (!panel || !lay::inside(t, *panel))
+                breaks.add("a tool off the tray's panel", shape, "-", "five tools", t.name, t.str());
+            for (size_t j = i + 1; j < tools.size(); ++j)
+                if (lay::overlap(t, tools[j]))
+                    breaks.add("two tools overlap", shape, "-", "five tools", t.name + " / " + tools[j].name);
+            for (const auto& [c, box] : controls())
+                if (std::find(game()->btns.begin(), game()->btns.end(), &c->gameObject()) ==
+                        game()->btns.end() &&
+                    lay::overlap(t, box))
+                    breaks.add("a tool overlaps another control", shape, "-", "five tools",
+                               t.name + " / " + box.name, t.str() + " " + box.str());
+        }
+    }
+    breaks.report(0);
+}
+
 // No control lies on the children's injury area: the box of their anchors, grown by half an
 // injury, from the shoulders to the feet and from the one child's outer arm to the other's.
 TEST_F(GameLayoutTest, NoControlOnTheInjuryArea) {
@@ -503,6 +645,81 @@ TEST_F(GameLayoutTest, NoControlOnTheInjuryArea) {
                 breaks.add("a control lies on the injury area", shape, "-", state, box.name,
                            box.str() + " " + area.str());
     });
+    breaks.report(0);
+}
+
+// ---------------------------------------------------------------- the zoomed-out room
+
+// The room's floor is one pattern of planks from wall to wall: every row of the floor clear of
+// the rug and the plant repeats itself one plank's length along, so that no zoomed-out view shows
+// a seam where the middle of the room meets the rest of it.
+TEST_F(GameLayoutTest, TheFloorIsOnePatternFromWallToWall) {
+    reboot({1280, 720});
+    startLevel(17);
+    frames(1);
+    auto* room = find("Back")->getComponent<eng::SpriteRenderer>();
+    ASSERT_TRUE(room && room->sprite());
+    const eng::SurfacePtr px = room->sprite().sprite->texture()->rasterize(1.f);
+    // In the picture's own pixels: planks 120 long, the floor from row 670 to the bottom, the
+    // plant's pot down to row 676, the rug over rows 718 to 822.
+    ASSERT_TRUE(px && px->w == 1500 && px->h == 1180);
+    auto rgba = [&](int x, int y) {
+        std::array<Uint8, 4> c{};
+        SDL_GetRGBA(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(px->pixels) + y * px->pitch)[x],
+                    px->format, &c[0], &c[1], &c[2], &c[3]);
+        return c;
+    };
+    constexpr int kPlank = 120;
+    for (const auto& [from, to] : {std::pair{680, 716}, std::pair{826, 1179}})
+        for (int y = from; y <= to; ++y)
+            for (int x = 0; x + kPlank < px->w; ++x) {
+                const auto a = rgba(x, y), b = rgba(x + kPlank, y);
+                for (size_t i = 0; i < 4; ++i)
+                    if (std::abs(a[i] - b[i]) > 2) {
+                        breaks.add("the floor's planks break", "-", "-", "the room picture",
+                                   "row " + std::to_string(y),
+                                   "pixel " + std::to_string(x) + " differs from " +
+                                       std::to_string(x + kPlank));
+                        x = px->w; // one break a row
+                        break;
+                    }
+            }
+    breaks.report(0);
+}
+
+// Zoomed out as a healed level leaves it, at every shape, with one child and with two: the view
+// shows only the room, and the picture on the wall whole or not at all.
+TEST_F(GameLayoutTest, HealedViewShowsTheWallPictureWholeOrNotAtAll) {
+    lay::DrawnPixels px;
+    for (const lay::Shape& sh : lay::kShapes)
+        for (int level : {0, 17}) {
+            const std::string shape = reboot(sh);
+            startLevel(level, sh.w, sh.h);
+            frames(2);
+            clearDamages();
+            place(0, 35, 1);
+            game()->addHealPoint();
+            ASSERT_TRUE(game()->LevelFinished);
+            seconds(2.5f); // the zoom-out and the glide settle
+            const std::string state = "level " + std::to_string(level) + " healed";
+            const eng::Rect v = eng::cameraView();
+            const eng::Vec3 ld = game()->PointLD, ru = game()->PointRU;
+            if (v.x < ld.x - 1e-3f || v.xMax() > ru.x + 1e-3f || v.y < ld.y - 1e-3f ||
+                v.yMax() > ru.y + 1e-3f)
+                breaks.add("the view leaves the room", shape, "-", state, "view");
+            eng::GameObject* picture = find("WallPicture");
+            ASSERT_NE(picture, nullptr);
+            const auto b = px.box(*picture->getComponent<eng::SpriteRenderer>(), 100);
+            ASSERT_TRUE(b);
+            const bool whole =
+                b->min.x >= v.x && b->max.x <= v.xMax() && b->min.y >= v.y && b->max.y <= v.yMax();
+            const bool away =
+                b->max.x <= v.x || b->min.x >= v.xMax() || b->max.y <= v.y || b->min.y >= v.yMax();
+            if (!whole && !away)
+                breaks.add("the wall picture is cut at the view's edge", shape, "-", state, "WallPicture",
+                           "picture x " + std::to_string(b->min.x) + ".." + std::to_string(b->max.x) +
+                               ", view x " + std::to_string(v.x) + ".." + std::to_string(v.xMax()));
+        }
     breaks.report(0);
 }
 

@@ -234,6 +234,33 @@ TEST_F(InstrumentTest, EachSingleDamageHealsWithItsOwnEffect) {
     EXPECT_EQ(find("NextBtn")->getComponent<MButton>()->alpha(), 0.f);
 }
 
+// The instruments reach the game only through the link it wires into them: one given another
+// link reports there, in the order of the heal, and one with none heals nothing.
+TEST_F(InstrumentTest, AnInstrumentTellsOnlyTheLinkItWasGiven) {
+    game()->TotalCountHeal = 100; // no completion in this test
+    eng::GameObject* wound = place(0, kForearmR, 1);
+    eng::GameObject* hurt = place(2, kShinOutL, 1);
+    std::vector<std::string> told;
+    InstrumentLink& link = tool(0)->getComponent<InstrumentOne>()->link;
+    link.sigh = [&] { told.push_back("sigh"); };
+    link.healed = [&] { told.push_back("healed"); };
+    link.progress = [&] {
+        told.push_back("progress");
+        return std::pair{7, 9};
+    };
+    heal(0, kForearmR);
+    EXPECT_EQ(told, (std::vector<std::string>{"sigh", "healed", "progress"}));
+    EXPECT_FALSE(wound->getComponent<eng::CircleCollider2D>()->enabled());
+    EXPECT_EQ(game()->CurrentCountHeal, 0) << "the game hears of a heal through the link alone";
+
+    tool(2)->getComponent<InstrumentThree>()->link = {};
+    heal(2, kShinOutL);
+    EXPECT_TRUE(hurt->getComponent<eng::CircleCollider2D>()->enabled())
+        << "an unwired instrument heals nothing";
+    EXPECT_EQ(hurt->transform().parent(), &game()->AllDots[kShinOutL]->transform());
+    EXPECT_EQ(game()->CurrentCountHeal, 0);
+}
+
 TEST_F(InstrumentTest, AFastSwipeTouchesWhileALiftedFingerJumps) {
     game()->TotalCountHeal = 100;
     place(0, kForearmR, 1);

@@ -216,9 +216,9 @@ TEST_F(MoveCamTest, ThePlayersZoomOutSurvivesAChangeOfScreenSizeWithinTheNewBoun
         int w, h;
         float ortografic; // after the change, from 5 at 1280 x 720
     } const cases[] = {
-        {1024, 768, 5.f},   // the minimum there is 4.2: 5 stays
-        {2520, 1080, 5.f},  // the room allows 5.14 at 21:9
-        {720, 1280, 4.23f}, // the room's height (15.04) allows 4.23 in portrait
+        {1024, 768, 5.f},  // the minimum there is 4.2: 5 stays
+        {2520, 1080, 5.f}, // the room allows 5.14 at 21:9
+        {720, 1280, 5.f},  // the room's height (18.88) allows 5.31 in portrait: 5 stays
     };
     for (const Case c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -303,10 +303,43 @@ TEST_F(MoveCamTest, OneFingerPansAndEndsTheGlide) {
     EXPECT_EQ(camPos(), left);
     EXPECT_NEAR(left.x, 1.f, 1e-3f);
     EXPECT_NEAR(left.y, -0.5f, 1e-3f);
+}
 
-    // A mouse alone never pans.
-    driver->drag({700, 300}, {400, 300}, 5);
-    EXPECT_EQ(camPos(), left);
+// On a desktop the mouse pans as one finger does: a drag on the empty room keeps the world point
+// under the pointer (as far as the room allows), a drag that starts on a button does not pan, and
+// a press and release in place moves nothing.
+TEST_F(MoveCamTest, MouseDragPansAsOneFingerDoes) {
+    eng::Input& in = engine().input();
+    const eng::Vec2 music = screenOf("MusicBtn");
+    in.pointerDown(music);
+    frames(1);
+    in.pointerMove(music + eng::Vec2{120, 0});
+    frames(3);
+    in.pointerUp(music + eng::Vec2{120, 0});
+    frames(1);
+    EXPECT_FALSE(moveCam()->move) << "a drag from a button";
+    EXPECT_NEAR(camPos().x, 0, 1e-3f);
+
+    moveCam()->ortografic = 2; // zoomed in, as with the wheel: room to pan every way
+    frames(2);
+    const eng::Vec2 p{700, 300};
+    in.pointerDown(p);
+    frames(1);
+    EXPECT_TRUE(moveCam()->move);
+    const eng::Vec3 before = camPos();
+    in.pointerUp(p);
+    frames(1);
+    EXPECT_NEAR(camPos().x, before.x, 1e-4f) << "a click in place";
+    const eng::Vec3 under = cam()->screenToWorldPoint({p.x, p.y, 0});
+    // The scripted drag: down, moved in steps, up.
+    driver->drag(p, p + eng::Vec2{-150, 80}, 5);
+    frames(1);
+    const eng::Vec3 now = cam()->screenToWorldPoint({p.x - 150, p.y + 80, 0});
+    EXPECT_NEAR(now.x, under.x, 1e-3f);
+    EXPECT_NEAR(now.y, under.y, 1e-3f);
+    const eng::Vec3 left = camPos();
+    seconds(1.f);
+    EXPECT_EQ(camPos(), left) << "no glide back after a pan";
 }
 
 TEST_F(MoveCamTest, PanningStopsAtEachEdgeOfTheAllowedRectangle) {

@@ -129,8 +129,9 @@ TEST_F(PlacementTest, FixedScheduleOfLevels0To16) {
         {16, 10, {0, 1, 2, 3}, p1, b1},
     };
     // Up to level 3 the four damages lie on the first child as the schedule has them; from level 4
-    // her four spots are too few: pairs of damages of different instruments become staged ones
-    // (from level 8), and what four spots cannot hold is left out.
+    // her four spots are too few: damages of different instruments become further stages of the
+    // ones on the spots (two-stage from level 8, three-stage from level 12), and what four spots
+    // cannot hold is left out.
     for (const Row& r : rows) {
         SCOPED_TRACE("level " + std::to_string(r.level));
         load(r.level, 7u + static_cast<unsigned>(r.level));
@@ -150,6 +151,10 @@ TEST_F(PlacementTest, FixedScheduleOfLevels0To16) {
             EXPECT_EQ(p.copies, 4) << "four spots on one child";
             if (r.kinds.size() > 1) {
                 EXPECT_GE(total(got), 8) << "pairs merged into staged damages";
+            }
+            if (r.kinds.size() > 2) {
+                EXPECT_EQ(total(got), 12)
+                    << "each spot a three-stage damage where three instruments are asked";
             }
         }
         EXPECT_EQ(game()->TotalCountHeal, total(got));

@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::uint32_t kSeed = 20240601;
 constexpr int kLevels = 20;
-constexpr std::uint64_t kExpectedHash = 0xce571e509e6fd8f3ull;
+constexpr std::uint64_t kExpectedHash = 0x4a6421401c29fe48ull;
 
 std::uint64_t fnv1a(const std::string& s) {
     std::uint64_t h = 0xcbf29ce484222325ull;

@@ -13,6 +13,14 @@ class PlayBotTest : public soak::GameFixture {
         driver->frames(1);
         return true;
     }};
+    /// The game scene at level index 5, past the first level's cue, started and laid out.
+    Game* startLevelSix() {
+        driver->engine().prefs().setInt("CurLvl", 5);
+        driver->engine().prefs().setInt("firstLevelPlayed", 1);
+        if (!driver->load("Game")) return nullptr;
+        driver->frames(30);
+        return Game::instance();
+    }
     void expectNoErrors() {
         for (const auto& line : driver->log().lines())
             if (line.level == eng::LogLevel::Error) ADD_FAILURE() << line.text;
@@ -46,11 +54,7 @@ TEST_F(PlayBotTest, ContinuesAStoredLevelWithStagedInjuriesAndTwoCharacters) {
 // the finger where it is: lifted at the end of the planned path, the held instrument would jump
 // there across the injuries between and heal them.
 TEST_F(PlayBotTest, AStoppedRunLiftsTheFingerWhereItIs) {
-    driver->engine().prefs().setInt("CurLvl", 5);
-    driver->engine().prefs().setInt("firstLevelPlayed", 1);
-    ASSERT_TRUE(driver->load("Game"));
-    driver->frames(30);
-    Game* game = Game::instance();
+    Game* game = startLevelSix();
     ASSERT_NE(game, nullptr);
     const int half = game->TotalCountHeal / 2;
     ASSERT_GT(half, 1);
@@ -62,6 +66,40 @@ TEST_F(PlayBotTest, AStoppedRunLiftsTheFingerWhereItIs) {
     EXPECT_EQ(stopping.failure(), "the run was stopped");
     driver->frames(30);
     EXPECT_EQ(game->CurrentCountHeal, half) << "of " << game->TotalCountHeal;
+}
+
+// Both drivers carry out the same decisions: a level left without injuries can only be drawn
+// anew, through the back key and the pause popup's replay, and then it is healed.
+TEST_F(PlayBotTest, BothDriversReplayALevelWithoutInjuries) {
+    using Aim = bot::PlayBot::Aim;
+    for (const bool gestures : {false, true}) {
+        SCOPED_TRACE(gestures ? "gesture player" : "play");
+        Game* emptied = startLevelSix();
+        ASSERT_NE(emptied, nullptr);
+        emptied->HideDamage();
+        driver->frames(1);
+        emptied->TotalCountHeal = 0;
+        ASSERT_EQ(bot::PlayBot::nextGesture().aim, Aim::EmptyLevel);
+        const eng::ObjectId before = emptied->gameObject().id();
+        if (gestures) {
+            bot::GesturePlayer g(1);
+            int frames = 0;
+            while (g.step() && frames < 60 * 60) {
+                driver->frames(1);
+                ++frames;
+            }
+            EXPECT_EQ(g.completed(), 1) << "after " << frames << " frames";
+        } else {
+            ASSERT_TRUE(player.play(1, 5)) << player.failure();
+            EXPECT_EQ(player.completed(), (std::vector<int>{5}));
+        }
+        Game* replayed = Game::instance();
+        ASSERT_NE(replayed, nullptr);
+        EXPECT_NE(replayed->gameObject().id(), before) << "the level was drawn anew";
+        EXPECT_GT(replayed->TotalCountHeal, 0);
+        EXPECT_EQ(replayed->CurrentCountHeal, replayed->TotalCountHeal);
+    }
+    expectNoErrors();
 }
 
 TEST_F(PlayBotTest, GesturePlayerPlaysLevelsAPieceOfAGestureAFrame) {

@@ -72,14 +72,14 @@ void Collider2D::jump() {
     if (handle_ && world_ && world_->alive(handle_)) pose(*world_, handle_, transform(), true);
 }
 
-void BoxCollider2D::sync(PhysicsWorld& w) {
+void Collider2D::sync(PhysicsWorld& w) {
     bool fresh = false;
     if (!handle_ || !w.alive(handle_)) {
-        handle_ = w.createBox(size, offset, toUserData(this));
+        handle_ = createShape(w, toUserData(this));
         world_ = &w;
         fresh = true;
     }
-    if (w.size(handle_) != size) w.setSize(handle_, size);
+    syncShape(w);
     if (w.offset(handle_) != offset) w.setOffset(handle_, offset);
     if (const bool l = listens(gameObject()); w.listening(handle_) != l) w.setListening(handle_, l);
     bool on = participates(*this);
@@ -87,19 +87,20 @@ void BoxCollider2D::sync(PhysicsWorld& w) {
     pose(w, handle_, transform(), fresh);
 }
 
-void CircleCollider2D::sync(PhysicsWorld& w) {
-    bool fresh = false;
-    if (!handle_ || !w.alive(handle_)) {
-        handle_ = w.createCircle(radius, offset, toUserData(this));
-        world_ = &w;
-        fresh = true;
-    }
+ColliderId BoxCollider2D::createShape(PhysicsWorld& w, std::uint64_t userData) {
+    return w.createBox(size, offset, userData);
+}
+
+void BoxCollider2D::syncShape(PhysicsWorld& w) {
+    if (w.size(handle_) != size) w.setSize(handle_, size);
+}
+
+ColliderId CircleCollider2D::createShape(PhysicsWorld& w, std::uint64_t userData) {
+    return w.createCircle(radius, offset, userData);
+}
+
+void CircleCollider2D::syncShape(PhysicsWorld& w) {
     if (w.radius(handle_) != std::abs(radius)) w.setRadius(handle_, radius);
-    if (w.offset(handle_) != offset) w.setOffset(handle_, offset);
-    if (const bool l = listens(gameObject()); w.listening(handle_) != l) w.setListening(handle_, l);
-    bool on = participates(*this);
-    if (w.enabled(handle_) != on) w.setEnabled(handle_, on);
-    pose(w, handle_, transform(), fresh);
 }
 
 PhysicsHost::PhysicsHost() = default;
@@ -110,14 +111,7 @@ PhysicsHost::~PhysicsHost() {
 }
 
 void PhysicsHost::onComponentDestroyed(Component& c) {
-    if (auto* col = dynamic_cast<Collider2D*>(&c)) {
-        if (col == pressed_) pressed_ = nullptr;
-        col->releaseHandle();
-    }
-}
-
-void PhysicsHost::onSceneLoaded() {
-    pressed_ = nullptr;
+    if (auto* col = dynamic_cast<Collider2D*>(&c)) col->releaseHandle();
 }
 
 void PhysicsHost::syncAll() {
@@ -159,48 +153,6 @@ DrawKey keyOf(const GameObject& o) {
     return {-1, 0, o.transform().position().z};
 }
 } // namespace
-
-void PhysicsHost::beforeUpdate() {
-    deliverPointer();
-}
-
-void PhysicsHost::deliverPointer() {
-    Input& in = Engine::instance().input();
-    auto send = [](GameObject& o, void (Component::*fn)()) {
-        for (size_t i = 0; i < o.components().size(); ++i) {
-            Component* c = o.components()[i].get();
-            if (c->enabled()) (c->*fn)();
-            if (o.isDestroyed()) break;
-        }
-    };
-    auto pressedAlive = [&]() -> GameObject* {
-        if (!pressed_) return nullptr;
-        GameObject* o = Engine::instance().findById(pressedObject_);
-        return o && !o->isDestroyed() ? o : nullptr;
-    };
-    // While an overlay is up only its own object tree can be pressed, whatever lies under it.
-    const Overlay* overlay = Overlay::top();
-    const Transform* scope = overlay ? &overlay->transform() : nullptr;
-    if (in.getMouseButtonDown(0)) {
-        syncAll();
-        pressed_ = physics2d::topmostAtScreen(in.mousePosition().xy(), scope);
-        if (pressed_) {
-            pressedObject_ = pressed_->gameObject().id();
-            send(pressed_->gameObject(), &Component::OnMouseDown);
-        }
-    }
-    if (GameObject* o = pressedAlive(); o && in.getMouseButton(0)) send(*o, &Component::OnMouseDrag);
-    if (in.getMouseButtonUp(0)) {
-        if (GameObject* o = pressedAlive()) {
-            Collider2D* pressed = pressed_;
-            send(*o, &Component::OnMouseUp);
-            syncAll();
-            if (pressedAlive() && physics2d::topmostAtScreen(in.mousePosition().xy(), scope) == pressed)
-                send(*o, &Component::OnMouseUpAsButton);
-        }
-        pressed_ = nullptr;
-    }
-}
 
 namespace physics2d {
 

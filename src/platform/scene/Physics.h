@@ -6,14 +6,9 @@
 // in nothing. Contact-begin events go to OnTriggerEnter2D of every component on both objects,
 // for pairs where at least one object has a component that listensForContacts(); colliders of
 // other objects are passive and never touch each other.
-//
-// Pointer events: when the primary pointer goes down, the collider under it that is topmost
-// receives the press. Topmost means: the collider whose object (or nearest parent with a
-// renderer) draws last — higher sorting layer, then higher sorting order, then nearer depth —
-// and among equals the one created last. Its object's components get OnMouseDown, then
-// OnMouseDrag every frame while held, OnMouseUp at the release wherever it happens, and
-// OnMouseUpAsButton when the release is over that same collider. While an overlay is up
-// (Overlay.h) presses and clicks consider only the colliders of the topmost overlay's tree.
+
+// Pointer events on the colliders are routed in Pointer.h; topmostAtScreen below is the rule
+// of which collider a touch hits.
 #include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -30,7 +25,7 @@ class Collider2D : public Component {
     Vec2 offset;
     ColliderId handle() const { return handle_; }
     /// Updates the physics shape from the component's fields and the object's transform.
-    virtual void sync(PhysicsWorld& world) = 0;
+    void sync(PhysicsWorld& world);
     /// Moves the shape to where its object now is as a jump, not a stroke: nothing between the
     /// old and the new place is touched. A collider not yet in the world is placed, never swept,
     /// when it joins, so the call does nothing then.
@@ -38,6 +33,10 @@ class Collider2D : public Component {
     void releaseHandle();
 
   protected:
+    /// The shape's own part: made in the world, and its measure (size, radius) kept up to date.
+    virtual ColliderId createShape(PhysicsWorld& world, std::uint64_t userData) = 0;
+    virtual void syncShape(PhysicsWorld& world) = 0;
+
     ColliderId handle_;
     PhysicsWorld* world_ = nullptr;
 };
@@ -46,16 +45,22 @@ class BoxCollider2D : public Collider2D {
   public:
     const char* typeName() const override { return "BoxCollider2D"; }
     void reflect(Reflector& r) override;
-    void sync(PhysicsWorld& world) override;
     Vec2 size{1, 1};
+
+  protected:
+    ColliderId createShape(PhysicsWorld& world, std::uint64_t userData) override;
+    void syncShape(PhysicsWorld& world) override;
 };
 
 class CircleCollider2D : public Collider2D {
   public:
     const char* typeName() const override { return "CircleCollider2D"; }
     void reflect(Reflector& r) override;
-    void sync(PhysicsWorld& world) override;
     float radius = 0.5f;
+
+  protected:
+    ColliderId createShape(PhysicsWorld& world, std::uint64_t userData) override;
+    void syncShape(PhysicsWorld& world) override;
 };
 
 /// Runs the physics world and delivers contacts and pointer events.
@@ -63,20 +68,15 @@ class PhysicsHost : public System {
   public:
     PhysicsHost();
     ~PhysicsHost() override;
-    void beforeUpdate() override; // pointer events
-    void afterUpdate() override;  // physics step and contacts
+    void afterUpdate() override; // physics step and contacts
     void onComponentDestroyed(Component& c) override;
-    void onSceneLoaded() override;
     PhysicsWorld& world() { return world_; }
 
     /// Brings every collider up to date with its object (queries call it themselves).
     void syncAll();
 
   private:
-    void deliverPointer();
     PhysicsWorld world_;
-    ObjectId pressedObject_ = 0;
-    Collider2D* pressed_ = nullptr;
 };
 
 namespace physics2d {
@@ -85,7 +85,7 @@ std::vector<Collider2D*> overlapPointAll(Vec2 p);
 /// Colliders hit by a ray (a zero direction makes it a point query at the origin).
 std::vector<Collider2D*> raycastAll(Vec2 origin, Vec2 direction, float distance = 1e4f);
 Collider2D* raycast(Vec2 origin, Vec2 direction, float distance = 1e4f);
-/// The topmost collider under a screen point (the pointer-event rule above); with `within`, the
+/// The topmost collider under a screen point (the pointer events' rule, Pointer.h); with `within`, the
 /// topmost of those on that object or its descendants.
 Collider2D* topmostAtScreen(Vec2 screen, const Transform* within = nullptr);
 } // namespace physics2d

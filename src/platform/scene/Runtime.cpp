@@ -6,6 +6,7 @@
 #include "platform/scene/Builtins.h"
 #include "platform/scene/Drawing.h"
 #include "platform/scene/Physics.h"
+#include "platform/scene/Pointer.h"
 #include "platform/scene/Tweens.h"
 
 #include <SDL.h>
@@ -70,6 +71,7 @@ Runtime::Runtime(const RuntimeOptions& o) : options_(o) {
     // step sees where they are.
     e.addSystem(std::make_unique<TweenHost>());
     e.addSystem(std::make_unique<PhysicsHost>());
+    e.addSystem(std::make_unique<PointerRouter>());
     e.addSystem(std::make_unique<AudioHost>(o.headless));
     e.addSystem(std::make_unique<RenderHost>(std::move(renderer)));
     if (!o.prewarmScene.empty()) e.addSystem(std::make_unique<PrewarmHost>(o.prewarmWhile, o.prewarmScene));
