@@ -12,12 +12,14 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <cstring>
 #include <dlfcn.h>
 
 namespace {
-std::int64_t g_soundNs = 0, g_svgNs = 0;
-int g_sounds = 0, g_svgs = 0;
+// Pictures are rasterised on several threads at once: their times add up (more than the wall time).
+std::atomic<std::int64_t> g_soundNs = 0, g_svgNs = 0;
+std::atomic<int> g_sounds = 0, g_svgs = 0;
 } // namespace
 
 extern "C" Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* src, int freesrc) {
@@ -109,9 +111,9 @@ int main(int argc, char** argv) {
     std::printf("  application start-up (levels, texts)  %7.1f ms\n", ms(t3, t4));
     std::printf("  first frame (pictures, text, drawing) %7.1f ms: %zu pictures, %.1f MB decoded; %d SVG "
                 "rasterised in "
-                "%.1f ms\n",
-                ms(t4, t5), pictures.size(), static_cast<double>(bytes) / 1e6, g_svgs,
-                static_cast<double>(g_svgNs) / 1e6);
+                "%.1f ms (the threads' times added)\n",
+                ms(t4, t5), pictures.size(), static_cast<double>(bytes) / 1e6, g_svgs.load(),
+                static_cast<double>(g_svgNs.load()) / 1e6);
     std::printf("  in this process, in all               %7.1f ms\n", ms(t0, t5));
     std::printf("anonymous memory: %.1f MB after the window, +%.1f MB for the scene file, +%.1f MB for the "
                 "first frame\n",

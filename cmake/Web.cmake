@@ -19,6 +19,11 @@ endforeach()
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
+# WebGL extensions are enabled when the program asks for them, not all at the context's start:
+# enabling one costs two round trips to the browser's GPU process (about 30 of them, 60 waits,
+# otherwise), and SDL's renderer needs none beyond the few emscripten enables itself.
+set(GAME_WEB_GL_OPTIONS -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)
+
 # The browser page's program: the assets and the Latin font packed into one data file, the SDL
 # audio helpers that a response file carries past CMake's handling of "$".
 function(game_web_app target)
@@ -111,7 +116,7 @@ function(game_web_app target)
   add_dependencies(${target} ${target}_parts)
   target_link_options(${target} PRIVATE
     "@${rsp}"
-    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
+    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js ${GAME_WEB_GL_OPTIONS}
     "-sEXPORTED_RUNTIME_METHODS=[ccall,UTF8ToString,FS]"
     "--pre-js=${CMAKE_SOURCE_DIR}/src/platform/web/storage.js"
     "--pre-js=${CMAKE_SOURCE_DIR}/src/platform/web/rasters.js"
@@ -159,5 +164,5 @@ endfunction()
 set(GAME_WEB_FLOOR_BITMAPS "${CMAKE_BINARY_DIR}/floor-bitmaps" CACHE PATH "PNG files of the start-up floor")
 add_executable(web_floor EXCLUDE_FROM_ALL "${CMAKE_SOURCE_DIR}/bench/web_floor.cpp")
 target_link_libraries(web_floor PRIVATE SDL2_image::SDL2_image SDL2::SDL2 game_warnings)
-target_link_options(web_floor PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+target_link_options(web_floor PRIVATE -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web ${GAME_WEB_GL_OPTIONS}
                     "--preload-file=${GAME_WEB_FLOOR_BITMAPS}@/floor")

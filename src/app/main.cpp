@@ -15,6 +15,7 @@
 #include "game/Registration.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/WebMark.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Renderers.h"
 #include "platform/scene/Runtime.h"
@@ -79,6 +80,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* game_next_gesture() {
 #endif
 
 int main(int argc, char** argv) {
+    eng::webMark("doctor:main");
     eng::RuntimeOptions options;
     options.headless = false;
     options.title = "Doctor";
@@ -139,6 +141,7 @@ int main(int argc, char** argv) {
     if (!screenshot.empty()) eng::random::seed(1);
     registerGameComponents();
     if (!eng::Engine::instance().loadSceneNow(scene)) return 1;
+    eng::webMark("doctor:scene");
     MApplication::instance();
     if (!lang.empty()) {
         // The page passes its address's ?lang= on: a usual tag ("ja", "zh-TW") as well as the game's

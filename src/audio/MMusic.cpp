@@ -1,4 +1,5 @@
 #include "audio/MMusic.h"
+#include "platform/core/Engine.h"
 
 #include "platform/core/Parts.h"
 

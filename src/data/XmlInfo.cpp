@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Number.h"
 #include "platform/core/Resources.h"
+#include "platform/core/Whitespace.h"
 
 #include <array>
 #include <charconv>
@@ -12,17 +13,8 @@
 namespace data {
 
 namespace {
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isSpace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
+using eng::isSpace;
+using eng::trim;
 
 // Length of the separator matching at `pos`, 0 when none does.
 std::size_t separatorAt(std::string_view text, std::size_t pos, const Separators& separators) {

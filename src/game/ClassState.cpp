@@ -7,7 +7,6 @@
 #include "data/Localization.h"
 #include "game/HintCue.h"
 #include "platform/ads/AdService.h"
-#include "platform/scene/Drawing.h"
 #include "scenes/ParentalGate.h"
 
 namespace game {
@@ -18,7 +17,6 @@ void resetClassState() {
     MSound::resetForTests();
     MMusic::resetForTests();
     data::Localization::resetForTests();
-    eng::drawing::textures().clear();
     eng::ads::setService(nullptr);
     HintCue::resetForTests();
     ParentalGate::resetForTests();

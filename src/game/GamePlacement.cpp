@@ -12,6 +12,7 @@
 #include "input/MoveCam.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/Renderers.h"

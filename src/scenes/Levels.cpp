@@ -3,6 +3,7 @@
 #include "core/MApplication.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
 #include "platform/scene/Renderers.h"
 #include "platform/scene/Tweens.h"
 #include "scenes/Grid.h"

@@ -5,6 +5,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/Renderers.h"
 #include "platform/scene/Tweens.h"

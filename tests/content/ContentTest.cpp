@@ -2,12 +2,14 @@
 // font set, every text key the code or a scene asks for exists in all languages, and every scene
 // and template file loads and starts without an error line.
 #include "data/CSVReader.h"
+#include "data/Languages.h"
 #include "data/Localization.h"
 #include "game/Registration.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Text.h"
 #include "platform/scene/Drawing.h"
 #include "platform/scene/Driver.h"
+#include "platform/scene/Renderers.h"
 #include "scenes/MPopup.h"
 #include "support/GameState.h"
 
@@ -20,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -111,6 +114,24 @@ TEST_F(ContentTest, EveryTextInEveryLanguageHasItsGlyphs) {
         EXPECT_TRUE(fonts.covers(lang.label, lang.face)) << lang.code << ": " << lang.label;
         EXPECT_TRUE(fonts.covers("0123456789 \u00D7 = ?", lang.face)) << lang.code;
         EXPECT_TRUE(fonts.covers(": 0123456789", lang.face)) << lang.code;
+    }
+}
+
+// The reference picture of the drawing (tests/scene/GoldenTest.cpp) writes one line in every
+// language of the table, prefixed with its code and in its face: a language added to the table
+// must be drawn there too.
+TEST_F(ContentTest, TheReferenceSceneWritesALineInEveryLanguage) {
+    ASSERT_TRUE(driver->engine().loadSceneNow("test/Golden"));
+    std::map<std::string, std::vector<const eng::TextMesh*>> byCode;
+    for (const eng::TextMesh* m : driver->engine().findObjectsOfType<eng::TextMesh>())
+        if (const size_t colon = m->text.find(": "); colon != std::string::npos)
+            byCode[m->text.substr(0, colon)].push_back(m);
+    EXPECT_EQ(byCode.size(), data::languages().size());
+    for (const data::Language& lang : data::languages()) {
+        const auto it = byCode.find(std::string(lang.code));
+        ASSERT_NE(it, byCode.end()) << "no line in " << lang.code;
+        ASSERT_EQ(it->second.size(), 1u) << lang.code;
+        EXPECT_EQ(it->second[0]->face, std::optional<eng::FontFace>(lang.face)) << lang.code;
     }
 }
 

@@ -32,12 +32,13 @@ TEST_F(ClassStateTest, AGameLeavesNothingBehindForTheNext) {
     ASSERT_NE(eng::ads::service(), nullptr);
 
     driver.reset();
+    // The pictures went with the game's engine; the class-wide state is the game's to reset.
+    EXPECT_EQ(eng::drawing::textures().size(), 0u);
     game::resetClassState();
     EXPECT_FALSE(MApplication::exists());
     EXPECT_EQ(MSound::registry(), nullptr);
     EXPECT_EQ(MMusic::registry(), nullptr);
     EXPECT_FALSE(data::Localization::dictionary().has_value());
-    EXPECT_EQ(eng::drawing::textures().size(), 0u);
     EXPECT_EQ(eng::ads::service(), nullptr);
 }
 

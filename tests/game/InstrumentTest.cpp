@@ -123,14 +123,13 @@ TEST_F(InstrumentTest, TheInstrumentTableMatchesTheScene) {
 }
 
 TEST_F(InstrumentTest, StagedDamagesHealStageByStageInTheirOrder) {
-    const char* const names[10] = {"hw", "wc", "ws", "hs", "hc", "cs", "hwc", "wcs", "hsw", "hcs"};
-    for (int k = 0; k < 10; ++k) {
-        const std::string name = names[k];
-        SCOPED_TRACE(name);
+    for (int k = schedule::kTwoStage.from; k < schedule::kThreeStage.to; ++k) {
         startLevel(16);
+        const std::string name = game()->TypeDamage[static_cast<size_t>(k)]->name();
+        SCOPED_TRACE(name);
         clearDamages();
         const int stages = static_cast<int>(name.size());
-        eng::GameObject* d = place(4 + k, kForehead, stages);
+        eng::GameObject* d = place(k, kForehead, stages);
         ASSERT_EQ(d->name(), name + "(Clone)");
         auto* ds = d->getComponent<DamageScript>();
         ASSERT_EQ(static_cast<int>(ds->Damages.size()), stages);
@@ -401,21 +400,22 @@ TEST_F(InstrumentTest, TrayButtonsPickUpSwitchAndPutBack) {
     ASSERT_EQ(game()->instrument, tool(3));
     tapObject("moveBtn");
     EXPECT_EQ(game()->instrument, nullptr);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < healing::kInstrumentCount; ++i) {
         EXPECT_FALSE(game()->btns[static_cast<size_t>(i)]->activeSelf());
         EXPECT_TRUE(slot(i));
     }
 }
 
 TEST_F(InstrumentTest, TheTrayOffersTheInstrumentsOfTheLevel) {
-    for (auto [level, offered] : {std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 3}, std::pair{3, 4},
-                                  std::pair{4, 4}, std::pair{9, 4}}) {
+    // A level offers one instrument more than the one before it, until all are on offer.
+    for (int level : {0, 1, 2, 3, 4, 9}) {
+        const int offered = std::min(level + 1, healing::kInstrumentCount);
         SCOPED_TRACE("level " + std::to_string(level));
         startLevel(level);
         for (eng::GameObject* b : game()->btns)
             EXPECT_FALSE(b->activeSelf()) << "closed at the start";
         tapObject("moveBtn");
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < healing::kInstrumentCount; ++i)
             EXPECT_EQ(game()->btns[static_cast<size_t>(i)]->activeSelf(), i < offered) << i;
         tapObject("moveBtn");
         for (eng::GameObject* b : game()->btns)

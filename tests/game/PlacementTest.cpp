@@ -4,7 +4,9 @@
 // drew no damage is drawn again; a placement with no free anchor is skipped).
 #include "GameFixture.h"
 
+#include "game/DamageGenerate.h"
 #include "game/Healing.h"
+#include "game/LevelSchedule.h"
 #include "platform/render/Texture.h"
 
 #include <SDL.h>
@@ -16,32 +18,6 @@
 
 namespace {
 
-const char* const kSingle[4] = {"Wound(Clone)", "Cut(Clone)", "Hurts(Clone)", "Sore(Clone)"};
-const char* const kStaged[10] = {"hw", "wc", "ws", "hs", "hc", "cs", "hwc", "wcs", "hsw", "hcs"};
-
-// Template index of a placed copy by its name.
-int kindOf(const std::string& name) {
-    for (int k = 0; k < 4; ++k)
-        if (name == kSingle[k]) return k;
-    for (int k = 0; k < 10; ++k)
-        if (name == std::string(kStaged[k]) + "(Clone)") return 4 + k;
-    return -1;
-}
-
-// The instruments' letters of a template: one for a single damage, its name for a staged one.
-std::string lettersOf(int kind) {
-    if (kind < 0) return {};
-    if (kind < 4) return std::string(1, healing::kInstruments[static_cast<size_t>(kind)].letter);
-    return kStaged[kind - 4];
-}
-// Heal points per instrument of a set of templates with their counts.
-std::map<char, int> lettersIn(const std::map<int, int>& count) {
-    std::map<char, int> out;
-    for (const auto& [k, n] : count)
-        for (char c : lettersOf(k))
-            out[c] += n;
-    return out;
-}
 // Whether every instrument's points in `placed` are at most those `asked`.
 bool within(const std::map<char, int>& placed, const std::map<char, int>& asked) {
     for (const auto& [c, n] : placed)
@@ -67,6 +43,29 @@ struct Placed {
 
 class PlacementTest : public GameFixture {
   protected:
+    // Template index (in the game scene's list) of a placed copy by its name.
+    int kindOf(const std::string& name) {
+        const auto& types = game()->TypeDamage;
+        for (size_t k = 0; k < types.size(); ++k)
+            if (name == types[k]->name() + std::string(healing::kCopySuffix)) return static_cast<int>(k);
+        return -1;
+    }
+    // The instruments' letters of a template: one for a single damage, its name for a staged one.
+    std::string lettersOf(int kind) {
+        if (kind < 0) return {};
+        if (kind < schedule::kSingle.to)
+            return std::string(1, healing::kInstruments[static_cast<size_t>(kind)].letter);
+        return std::string(healing::stagedLetters(game()->TypeDamage[static_cast<size_t>(kind)]->name() +
+                                                  std::string(healing::kCopySuffix)));
+    }
+    // Heal points per instrument of a set of templates with their counts.
+    std::map<char, int> lettersIn(const std::map<int, int>& count) {
+        std::map<char, int> out;
+        for (const auto& [k, n] : count)
+            for (char c : lettersOf(k))
+                out[c] += n;
+        return out;
+    }
     Placed placed() {
         Placed p;
         std::vector<std::pair<eng::ObjectId, int>> byId;
@@ -96,6 +95,7 @@ class PlacementTest : public GameFixture {
 };
 
 TEST_F(PlacementTest, FixedScheduleOfLevels0To16) {
+    // The schedule's fixed sets; the clothes it leaves as they are stay the scene's.
     struct Row {
         int level;
         int passes;
@@ -103,31 +103,16 @@ TEST_F(PlacementTest, FixedScheduleOfLevels0To16) {
         const char* skirt;
         const char* bra;
     };
-    const char* s0 = "img/art/underwear_skirt0";
-    const char* s1 = "img/art/underwear_skirt1";
-    const char* p0 = "img/art/underwear_pants0";
-    const char* p1 = "img/art/underwear_pants1";
-    const char* b0 = "img/art/underwear_bra0";
-    const char* b1 = "img/art/underwear_bra1";
-    const std::vector<Row> rows = {
-        {0, 4, {0}, s0, b0},
-        {1, 4, {1}, s0, b0},
-        {2, 4, {2}, s1, b0},
-        {3, 4, {3}, s1, b0},
-        {4, 8, {0}, s1, b0},
-        {5, 8, {1}, p0, b0},
-        {6, 8, {2}, p0, b0},
-        {7, 8, {3}, p0, b0},
-        {8, 8, {0, 1}, p1, b0},
-        {9, 8, {0, 3}, p1, b0},
-        {10, 8, {2, 3}, p1, b0},
-        {11, 8, {1, 2}, p1, b1},
-        {12, 8, {1, 2, 3}, p1, b1},
-        {13, 8, {1, 0, 3}, p1, b1},
-        {14, 8, {2, 0, 3}, p1, b1},
-        {15, 8, {2, 1, 0}, p1, b1},
-        {16, 10, {0, 1, 2, 3}, p1, b1},
-    };
+    std::vector<Row> rows;
+    for (int level = 0; level < 17; ++level) {
+        const schedule::Level& l = schedule::levelFor(level);
+        ASSERT_EQ(l.drawn.groupCount, 0) << "level " << level << " is drawn";
+        rows.push_back({level, l.fixed.rounds,
+                        std::vector<int>(l.fixed.kinds.begin(), l.fixed.kinds.begin() + l.fixed.kindCount),
+                        l.outfit.skirt ? l.outfit.skirt : "img/art/underwear_skirt0",
+                        l.outfit.bra ? l.outfit.bra : "img/art/underwear_bra0"});
+    }
+    ASSERT_NE(schedule::levelFor(17).drawn.groupCount, 0) << "level 17 is the first drawn one";
     // Up to level 3 the four damages lie on the first child as the schedule has them; from level 4
     // her four spots are too few: damages of different instruments become further stages of the
     // ones on the spots (two-stage from level 8, three-stage from level 12), and what four spots
@@ -177,12 +162,15 @@ TEST_F(PlacementTest, FixedScheduleOfLevels0To16) {
 struct Draw17 {
     int u, v, a, b, c, d;
 };
+int drawIn(schedule::KindRange r) {
+    return eng::random::range(r.from, r.to);
+}
 Draw17 draw17() {
     Draw17 r{};
     do {
         r.u = eng::random::range(0, 8), r.v = eng::random::range(0, 8);
-        r.a = eng::random::range(0, 4), r.b = eng::random::range(0, 4);
-        r.c = eng::random::range(4, 10), r.d = eng::random::range(4, 10);
+        r.a = drawIn(schedule::kSingle), r.b = drawIn(schedule::kSingle);
+        r.c = drawIn(schedule::kTwoStage), r.d = drawIn(schedule::kTwoStage);
     } while (r.u == 0 && r.v == 0);
     return r;
 }
@@ -193,9 +181,10 @@ Draw24 draw24() {
     Draw24 r{};
     do {
         r.u = eng::random::range(0, 10), r.v = eng::random::range(0, 10);
-        r.a = eng::random::range(0, 4), r.b = eng::random::range(0, 4), r.c = eng::random::range(0, 4);
-        r.d = eng::random::range(4, 10), r.e = eng::random::range(4, 10), r.f = eng::random::range(4, 10);
-        r.g = eng::random::range(10, 14);
+        r.a = drawIn(schedule::kSingle), r.b = drawIn(schedule::kSingle), r.c = drawIn(schedule::kSingle);
+        r.d = drawIn(schedule::kTwoStage), r.e = drawIn(schedule::kTwoStage),
+        r.f = drawIn(schedule::kTwoStage);
+        r.g = drawIn(schedule::kThreeStage);
     } while (r.u == 0 && r.v == 0);
     return r;
 }
@@ -313,7 +302,7 @@ TEST_F(PlacementTest, APlacementWithoutAFreeAnchorIsSkipped) {
     EXPECT_EQ(damages().size(), 48u) << "the last free anchors are found";
     EXPECT_EQ(game()->TotalCountHeal, points + freeAnchors);
     eng::log::Capture log;
-    game()->CreateDamage(game()->TypeDamage[5], 2);
+    game()->CreateDamage(game()->TypeDamage[schedule::kTwoStage.from + 1], 2);
     EXPECT_EQ(damages().size(), 48u);
     EXPECT_EQ(game()->TotalCountHeal, points + freeAnchors) << "a skipped damage adds no points";
     EXPECT_EQ(log.count(eng::LogLevel::Error), 1);
@@ -323,18 +312,22 @@ TEST_F(PlacementTest, APlacementWithoutAFreeAnchorIsSkipped) {
 TEST_F(PlacementTest, DamagePicturesAreVariantsOfTheirKind) {
     load(0, 11);
     clearDamages();
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < healing::kInstrumentCount; ++k)
         for (int i = 0; i < 10; ++i)
             place(k, k * 10 + i, 1);
     std::map<std::string, std::set<std::string>> seen;
     for (eng::GameObject* d : damages())
         seen[d->name()].insert(d->getComponent<eng::SpriteRenderer>()->sprite().path);
-    const std::map<std::string, std::set<std::string>> variants = {
-        {"Wound(Clone)", {"img/damage/wound0", "img/damage/wound1"}},
-        {"Cut(Clone)", {"img/damage/cut0", "img/damage/cut1"}},
-        {"Hurts(Clone)", {"img/damage/splinter0", "img/damage/splinter1"}},
-        {"Sore(Clone)", {"img/damage/sore0", "img/damage/sore1"}}};
-    ASSERT_EQ(seen.size(), 4u);
+    // The variants each single damage's template lists, every one a picture of its own.
+    std::map<std::string, std::set<std::string>> variants;
+    for (int k = schedule::kSingle.from; k < schedule::kSingle.to; ++k) {
+        const eng::GameObject& t = *game()->TypeDamage[static_cast<size_t>(k)];
+        auto& paths = variants[t.name() + std::string(healing::kCopySuffix)];
+        for (const eng::SpriteRef& s : t.getComponent<DamageGenerate>()->Images)
+            paths.insert(s.path);
+        EXPECT_GE(paths.size(), 2u) << t.name();
+    }
+    ASSERT_EQ(seen.size(), static_cast<size_t>(healing::kInstrumentCount));
     for (auto& [name, pictures] : seen) {
         SCOPED_TRACE(name);
         EXPECT_EQ(pictures, variants.at(name)) << "ten copies show both variants and nothing else";

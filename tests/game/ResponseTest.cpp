@@ -4,6 +4,7 @@
 #include "GameFixture.h"
 
 #include "game/Healing.h"
+#include "game/LevelSchedule.h"
 #include "game/Responses.h"
 #include "platform/scene/Motion.h"
 #include "platform/scene/Particles.h"
@@ -120,7 +121,7 @@ TEST_F(ResponseTest, EveryActionIsAnsweredWithinSixFrames) {
          nullptr, [&, this] { return playing("hmhm"); }},
         {"a heal point done",
          [&, this] {
-             eng::GameObject* staged = place(4, kShinOutL, 2);
+             eng::GameObject* staged = place(schedule::kTwoStage.from, kShinOutL, 2);
              place(0, kForearmR, 1);
              sparksBefore = sparks()->started();
              holdBelow(healing::toolForStage(staged->name(), 0), dotPos(kShinOutL));
@@ -210,7 +211,7 @@ TEST_F(ResponseTest, AWrongToolIsAnsweredOnceAndNeverHeals) {
 }
 
 TEST_F(ResponseTest, TheRightToolAtTheWrongStageIsAnsweredAsAWrongOne) {
-    eng::GameObject* staged = place(4, kShinOutL, 2);
+    eng::GameObject* staged = place(schedule::kTwoStage.from, kShinOutL, 2);
     place(0, kForearmR, 1);
     const int first = healing::toolForStage(staged->name(), 0),
               second = healing::toolForStage(staged->name(), 1);

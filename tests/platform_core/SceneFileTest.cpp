@@ -509,11 +509,23 @@ TEST_F(SceneFileTest, TextReadsDropAByteOrderMarkAtTheStart) {
 TEST_F(SceneFileTest, SymlinkOutOfTheAssetsFolderIsRefused) {
     testsupport::TempDir outside, dir;
     outside.write("secret.txt", "x");
-    std::filesystem::create_symlink(outside.path() / "secret.txt", dir.path() / "leak.txt");
+    outside.write("sub/secret.txt", "x");
+    dir.write("texts/kept.txt", "y");
+    namespace fs = std::filesystem;
+    fs::create_symlink(outside.path() / "secret.txt", dir.path() / "leak.txt");
+    fs::create_symlink(outside.path() / "sub", dir.path() / "out"); // a folder leading out
+    fs::create_symlink(dir.path() / "texts", dir.path() / "alias"); // one staying inside
     testsupport::AssetRoot root(dir.path());
-    log::Capture cap;
-    EXPECT_FALSE(resources::loadText("leak").has_value());
-    EXPECT_TRUE(cap.contains("leaves the assets folder", LogLevel::Error));
+    const struct {
+        const char* path;
+        bool read;
+    } cases[] = {{"leak", false}, {"out/secret", false}, {"alias/kept", true}, {"texts/kept", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        log::Capture cap;
+        EXPECT_EQ(resources::loadText(c.path).has_value(), c.read);
+        EXPECT_EQ(cap.contains("leaves the assets folder", LogLevel::Error), !c.read);
+    }
 }
 
 } // namespace

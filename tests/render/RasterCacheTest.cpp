@@ -125,6 +125,38 @@ TEST_F(RasterCacheTest, DamagedFilesAreRebuilt) {
 }
 
 // The opaque bounds of a raster, with one texel of margin inside the picture.
+// Pictures rasterised together on several threads land in the cache as the draw would store
+// them one at a time, each at its own size.
+TEST_F(RasterCacheTest, RasterisedTogetherAsOneAtATime) {
+    const std::string texts[] = {svg, rendertest::svgSquare(30, 30, "#ff00ff"),
+                                 rendertest::svgSquare(64, 8, "#123456"),
+                                 rendertest::svgSquare(5, 90, "#fedcba")};
+    const PixelSize sizes[] = {{80, 40}, {60, 60}, {128, 16}, {10, 180}};
+    std::vector<RasterJob> jobs;
+    for (int i = 0; i < 4; ++i)
+        jobs.push_back({texts[i], RasterCache::hash(texts[i]), sizes[i].width, sizes[i].height});
+    rasterizeTogether(folder, jobs);
+
+    const RasterCache together(folder), alone(assets.dir() / "alone");
+    for (int i = 0; i < 4; ++i) {
+        const auto [w, h] = sizes[i];
+        const std::uint64_t key = RasterCache::hash(texts[i]);
+        ASSERT_TRUE(alone.storeSvg(texts[i], key, w, h)) << i;
+        RasterBounds a{}, b{};
+        SurfacePtr mine = together.load(key, w, h, &a), reference = alone.load(key, w, h, &b);
+        ASSERT_TRUE(mine && reference) << i;
+        ASSERT_EQ(a, b) << i;
+        ASSERT_EQ((PixelSize{mine->w, mine->h}), (PixelSize{reference->w, reference->h}));
+        for (int y = 0; y < mine->h; ++y)
+            ASSERT_EQ(std::memcmp(static_cast<const Uint8*>(mine->pixels) + y * mine->pitch,
+                                  static_cast<const Uint8*>(reference->pixels) + y * reference->pitch,
+                                  std::size_t{4} * static_cast<std::size_t>(mine->w)),
+                      0)
+                << "picture " << i << " row " << y;
+    }
+    EXPECT_EQ(filesIn(folder).size(), 4u) << "no temporary left behind";
+}
+
 TEST(OpaqueBounds, KeepTheTexelsThatShowAndOneOfMargin) {
     struct Case {
         const char* name;

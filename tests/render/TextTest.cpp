@@ -248,6 +248,24 @@ TEST(Text, MissingFontFilesAreReportedByName) {
     EXPECT_EQ(none.measure("abc", FontFace::Korean, 20), PixelSize{});
 }
 
+// A Latin start must not pay for searching the CJK collection: it is searched at the first
+// question about one of its faces, once.
+TEST(Text, TheCjkCollectionIsSearchedOnlyWhenOneOfItsFacesIsAskedFor) {
+    ASSERT_TRUE(fonts().complete());
+    rendertest::QuietLog quiet;
+    log::Capture cap;
+    FontSet set(FontPaths{{fonts().file(FontFace::Latin)}, {"/nonexistent/cjk.ttc"}});
+    ASSERT_NE(set.render("Level 1", FontFace::Latin, 24, Color::white()), nullptr);
+    EXPECT_TRUE(set.has(FontFace::Latin));
+    EXPECT_EQ(cap.count(LogLevel::Error), 0) << "the Latin text looked for the CJK faces";
+    EXPECT_FALSE(set.has(FontFace::Korean));
+    EXPECT_EQ(cap.count(LogLevel::Error), 4) << "one line per missing CJK face";
+    EXPECT_FALSE(set.complete());
+    EXPECT_EQ(set.measure("abc", FontFace::Japanese, 20), PixelSize{});
+    EXPECT_TRUE(set.familyName(FontFace::SimplifiedChinese).empty());
+    EXPECT_EQ(cap.count(LogLevel::Error), 4) << "searched once";
+}
+
 TEST(Text, LaterCandidateIsUsedWhenTheFirstIsAbsent) {
     ASSERT_TRUE(fonts().complete());
     rendertest::QuietLog quiet;

@@ -1,6 +1,7 @@
 // Draws a reference scene (turned, tinted and half-transparent pictures, an SVG, a line of text in
-// each of the 13 languages, all four sorting layers) with the software renderer offscreen and
-// compares it with the committed picture. GAME_UPDATE_GOLDEN=1 writes a new reference.
+// each of the game's languages, all four sorting layers) with the software renderer offscreen and
+// compares it with the committed picture. GAME_UPDATE_GOLDEN=1 writes a new reference. ContentTest
+// holds the scene's lines to the table of languages.
 #include "platform/core/Engine.h"
 #include "platform/scene/Runtime.h"
 #include "support/TempDir.h"

@@ -1,8 +1,10 @@
 // After a scene change the picture store lets go of the pictures that no object holds any more,
-// so that pictures of scenes left behind do not pile up; kept objects keep theirs.
+// so that pictures of scenes left behind do not pile up; kept objects keep theirs. The store is
+// the engine's and goes with it.
 #include "platform/core/Resources.h"
 #include "platform/scene/Drawing.h"
 #include "platform/scene/Driver.h"
+#include "platform/scene/Overlay.h"
 #include "platform/scene/Renderers.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,10 @@ using namespace eng;
 namespace fs = std::filesystem;
 
 namespace {
+
+struct GuiPicture : Component {
+    void OnGUI() override { drawing::guiTexture("img/kept", {0, 0, 8, 8}); }
+};
 
 class PictureDrop : public ::testing::Test {
   protected:
@@ -72,6 +78,36 @@ TEST_F(PictureDrop, PicturesOfTheSceneLeftGoAndKeptObjectsKeepTheirs) {
     // A picture dropped is found again when a later scene wants it.
     ASSERT_TRUE(driver->load("First"));
     EXPECT_NE(drawing::textures().get("img/first"), nullptr);
+}
+
+// The pictures, the GUI pass's draws, the open overlays and the resource loaders are the engine's:
+// a new engine (the next game in the process, the next test) starts without any of them.
+TEST_F(PictureDrop, AnEnginesPicturesOverlaysAndLoadersGoWithIt) {
+    ASSERT_TRUE(driver->load("First"));
+    ASSERT_GT(drawing::textures().size(), 0u);
+    GameObject* popup = driver->engine().createObject("popup", nullptr, true);
+    Overlay::on(*popup, "popup", 0);
+    driver->engine().wakeTree(*popup);
+    driver->engine().createObject("gui")->addComponent<GuiPicture>();
+    driver->frames(1);
+    ASSERT_NE(Overlay::top(), nullptr);
+    ASSERT_FALSE(drawing::lastGuiDraws().empty());
+    ASSERT_TRUE(driver->engine().spriteLoader());
+    std::weak_ptr<Texture> held = drawing::textures().get("img/kept");
+
+    driver.reset();
+    EXPECT_TRUE(held.expired()) << "a picture outlived its engine";
+    EXPECT_EQ(drawing::textures().size(), 0u);
+    EXPECT_TRUE(drawing::lastGuiDraws().empty());
+    EXPECT_EQ(Overlay::top(), nullptr);
+    EXPECT_FALSE(Engine::instance().spriteLoader());
+    EXPECT_FALSE(Engine::instance().clipLoader());
+    EXPECT_FALSE(SpriteRef::load("img/kept")) << "a path loaded without an engine that draws";
+
+    // A new runtime wires its own loaders and fills its own store.
+    driver = std::make_unique<Driver>(320, 200);
+    EXPECT_TRUE(SpriteRef::load("img/kept"));
+    EXPECT_EQ(drawing::textures().size(), 1u);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // once, its breaks grouped by the objects involved, so that a run over many shapes, languages
 // and states stays readable.
 #include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/render/Text.h"
 #include "platform/render/Texture.h"
 #include "platform/scene/Drawing.h"

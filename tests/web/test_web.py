@@ -181,7 +181,12 @@ class WebTest(unittest.TestCase):
             b.screenshot(os.path.join(SHOTS, "menu-portrait-web.png"))
 
     def test_every_language_finds_its_font(self):
-        for lang in ("ru", "en", "it", "es", "po", "jp", "cn", "de", "fr", "kr", "br", "pl", "tw"):
+        # Every language of the text table: its columns are headed by the codes (the data tests
+        # hold them to the game's table of languages).
+        with open(os.path.join(ROOT, "assets", "xml", "localisation.txt"), encoding="utf-8-sig") as table:
+            codes = table.readline().rstrip("\r\n").split("\t")[1:]
+        self.assertGreater(len(codes), 1)
+        for lang in codes:
             with self.subTest(lang=lang), Browser(1280, 720) as b:
                 b.navigate(self.server.url + "?lang=" + lang)
                 b.wait_game()

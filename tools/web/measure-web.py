@@ -2,10 +2,10 @@
 """The web version on a tablet's profile in Debian's headless Chromium: 1024 x 768 CSS pixels at a
 device pixel ratio of 2, with the CPU slowed by DevTools (Emulation.setCPUThrottlingRate).
 
-  tools/web/measure-web.py start [--throttle 4] [--runs 7] [--site DIR]
+  tools/web/measure-web.py start [--throttle 4] [--runs 7] [--site DIR [--site DIR2 ...]]
       navigation to the menu's first frame (Module.firstFrameMs), cold (a new profile) and warm
       (the same profile again), alternated with the floor (bench/web_floor.cpp, see
-      measure-start.py) at the same throttle
+      measure-start.py) at the same throttle; several sites (two builds) take turns
   tools/web/measure-web.py switch [--throttle 4] [--runs 3] [--site DIR]
       the longest main-thread task (PerformanceObserver "longtask") in Menu -> Levels -> Game ->
       the level healed -> next level -> Pause, the frame times of each step (median and 95th
@@ -87,28 +87,36 @@ def first_frame(url, throttle, profile=None):
 
 
 def cmd_start(args):
-    game = serve(args.site)
+    # Several sites (--site A --site B: two builds side by side) take turns run by run, with the
+    # floor after each round, so that the machine's load falls on all of them alike.
+    games = [(site, serve(site)) for site in args.site]
     floor = serve(measure_start.build_floor()) if not args.no_floor else None
-    cold, warm, fl, read = [], [], [], []
+    cold = {site: [] for site, _ in games}
+    warm = {site: [] for site, _ in games}
+    read = {site: [] for site, _ in games}
+    fl = []
     for _ in range(args.runs):
-        profile = tempfile.mkdtemp(prefix="doctor-measure-")
-        try:
-            cold.append(first_frame(game, args.throttle, profile)[0])
-            ms, stored = first_frame(game, args.throttle, profile)
-            warm.append(ms)
-            read.append(stored)
-        finally:
-            shutil.rmtree(profile, ignore_errors=True)
+        for site, game in games:
+            profile = tempfile.mkdtemp(prefix="doctor-measure-")
+            try:
+                cold[site].append(first_frame(game, args.throttle, profile)[0])
+                ms, stored = first_frame(game, args.throttle, profile)
+                warm[site].append(ms)
+                read[site].append(stored)
+            finally:
+                shutil.rmtree(profile, ignore_errors=True)
         if floor:
             fl.append(first_frame(floor, args.throttle)[0])
-    out = {"throttle": args.throttle, "cold": cold, "warm": warm, "floor": fl, "warm_read_from_store": read,
-           "cold_median": statistics.median(cold), "warm_median": statistics.median(warm)}
-    if fl:
-        out["floor_median"] = statistics.median(fl)
-        out["cold_ratio"] = out["cold_median"] / out["floor_median"]
-        out["warm_ratio"] = out["warm_median"] / out["floor_median"]
-    print(json.dumps({k: (round(v, 2) if isinstance(v, float) else [round(x) for x in v] if isinstance(v, list) else v)
-                      for k, v in out.items()}))
+    for site, _ in games:
+        out = {"site": site, "throttle": args.throttle, "cold": cold[site], "warm": warm[site], "floor": fl,
+               "warm_read_from_store": read[site], "cold_median": statistics.median(cold[site]),
+               "warm_median": statistics.median(warm[site])}
+        if fl:
+            out["floor_median"] = statistics.median(fl)
+            out["cold_ratio"] = out["cold_median"] / out["floor_median"]
+            out["warm_ratio"] = out["warm_median"] / out["floor_median"]
+        print(json.dumps({k: (round(v, 2) if isinstance(v, float) else [round(x) for x in v] if isinstance(v, list)
+                              else v) for k, v in out.items()}))
 
 
 def screen_changes(b, healed_timeout=400):
@@ -207,7 +215,7 @@ def switch_run(url, throttle):
 
 
 def cmd_switch(args):
-    url = serve(args.site)
+    url = serve(args.site[0])
     runs = [switch_run(url, args.throttle) for _ in range(args.runs)]
     for r in runs:
         print(json.dumps(r))
@@ -221,9 +229,10 @@ def main():
     p.add_argument("what", choices=["start", "switch"])
     p.add_argument("--throttle", type=float, default=4)
     p.add_argument("--runs", type=int, default=None)
-    p.add_argument("--site", default=os.path.join(ROOT, "build-web", "site"))
+    p.add_argument("--site", action="append", help="a staged site (again for another, start only)")
     p.add_argument("--no-floor", action="store_true")
     args = p.parse_args()
+    args.site = args.site or [os.path.join(ROOT, "build-web", "site")]
     if args.what == "start":
         args.runs = args.runs or 7
         cmd_start(args)

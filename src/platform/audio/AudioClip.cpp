@@ -91,7 +91,7 @@ std::optional<double> wavLength(const std::string& b, std::uintmax_t fileSize) {
 std::optional<std::string> readFile(const std::filesystem::path& file, std::size_t limit = 0) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    if (limit == 0) return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (limit == 0) return resources::readWholeFile(file);
     std::string head(limit, '\0');
     in.read(head.data(), static_cast<std::streamsize>(limit));
     head.resize(static_cast<std::size_t>(in.gcount()));

@@ -15,7 +15,7 @@
 //      repeated while OnDestroy flags more; then a requested scene load takes effect.
 #include "platform/core/Input.h"
 #include "platform/core/Object.h"
-#include "platform/core/Prefs.h"
+#include "platform/core/System.h"
 
 #include <functional>
 #include <memory>
@@ -25,20 +25,13 @@
 
 namespace eng {
 
-/// An engine-wide service with hooks into the frame (drawing, physics, pointer events, tweens).
-class System {
-  public:
-    virtual ~System() = default;
-    virtual void beforeUpdate() {}
-    virtual void afterUpdate() {}
-    virtual void render() {}
-    /// Called for every object just before it is freed.
-    virtual void onObjectDestroyed(GameObject&) {}
-    /// Called for every component just before it is freed (object destruction included).
-    virtual void onComponentDestroyed(Component&) {}
-    /// Called after a scene load has taken effect.
-    virtual void onSceneLoaded() {}
-};
+class Sprite;
+class AudioClip;
+class Prefs;
+struct AppFolder;
+namespace scenefile {
+struct Adoption;
+}
 
 enum class PlatformKind {
     LinuxPlayer,
@@ -91,10 +84,21 @@ class Engine {
     bool quitRequested() const { return quitRequested_; }
 
     Input& input() { return input_; }
-    Prefs& prefs() { return prefs_; }
+    Prefs& prefs() { return *prefs_; }
     /// The names of the user's folders for this game (set by the run loop from its options).
-    const AppFolder& appFolder() const { return appFolder_; }
-    void setAppFolder(AppFolder names) { appFolder_ = std::move(names); }
+    const AppFolder& appFolder() const { return *appFolder_; }
+    void setAppFolder(AppFolder names);
+
+    // ---- Resources ----
+    /// What picture and sound paths (of scene files and SpriteRef/ClipRef::load) become. The
+    /// runtime wires the drawing's and the audio's; without one a path loads nothing and a scene
+    /// file's path is not reported missing.
+    using SpriteLoader = std::function<std::shared_ptr<const Sprite>(const std::string&)>;
+    using ClipLoader = std::function<std::shared_ptr<AudioClip>(const std::string&)>;
+    void setSpriteLoader(SpriteLoader l) { spriteLoader_ = std::move(l); }
+    void setClipLoader(ClipLoader l) { clipLoader_ = std::move(l); }
+    const SpriteLoader& spriteLoader() const { return spriteLoader_; }
+    const ClipLoader& clipLoader() const { return clipLoader_; }
 
     // ---- Scenes ----
     /// Requests a load; it takes effect at the end of the frame.
@@ -157,17 +161,40 @@ class Engine {
     /// Runs one frame of `dt` real seconds.
     void step(float dt);
     bool inFrame() const { return inFrame_; }
+    /// Systems run their hooks in the order they were added; one added during a frame joins the
+    /// frame's later hooks.
     void addSystem(std::unique_ptr<System> s) { systems_.push_back(std::move(s)); }
     template <class T> T* system() const {
         for (auto& s : systems_)
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;
     }
+    /// The engine's one T, made (and added as a system) on first use: state that lives and dies
+    /// with the engine, such as the drawing's pictures and fonts or the open overlays.
+    template <class T> T& state() {
+        const std::size_t slot = typeSlot<T>();
+        if (slot >= states_.size()) states_.resize(slot + 1, nullptr);
+        if (!states_[slot]) {
+            auto owned = std::make_unique<T>();
+            states_[slot] = owned.get();
+            addSystem(std::move(owned));
+        }
+        return *static_cast<T*>(states_[slot]);
+    }
     /// Frees flagged objects now (end of frame; also used by tests outside a frame).
     void flushDestroyed();
 
-    // ---- Used by Object.cpp and the scene loader ----
+    /// Wakes an object made with `deferWake` (or loaded from a file), with its tree: every
+    /// component of its active objects, parents first.
     void wakeTree(GameObject& root);
+
+  private:
+    // The objects and the scene reader reach the engine's insides through these.
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    friend struct scenefile::Adoption;
+
     void wakeComponent(Component& c);
     void onReparented(GameObject& obj);
     void invoke(Component& c, const std::string& method, float delay);
@@ -177,7 +204,6 @@ class Engine {
     GameObject* adopt(std::unique_ptr<GameObject> obj, bool asTemplate);
     void onAttached(Component& c);
 
-  private:
     // Every component of a type the game asks for, kept up to date as components come and go,
     // so that lookups (the main camera, the renderers, the colliders) do not walk the scene.
     struct TypeList {
@@ -234,15 +260,20 @@ class Engine {
     std::vector<Pending> invokes_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<std::unique_ptr<System>> systems_;
+    std::vector<System*> states_; // by type slot: the systems state<T>() made
+    std::uint64_t componentOrder_ = 0;
     std::unordered_map<std::string, std::function<void()>> sceneBuilders_;
     std::optional<std::string> pendingScene_;
     std::string sceneName_;
     std::function<void(const std::string&)> urlHandler_;
+    SpriteLoader spriteLoader_;
+    ClipLoader clipLoader_;
     Scene* scene_ = nullptr;
     std::unique_ptr<Scene> sceneObj_;
     Input input_;
-    Prefs prefs_;
-    AppFolder appFolder_;
+    // Behind pointers, so that the engine's includers do not compile the store's header.
+    std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<AppFolder> appFolder_;
     float time_ = 0, deltaTime_ = 0, unscaledDelta_ = 0, timeScale_ = 1;
     long frameCount_ = 0;
     long invokeSeq_ = 0;

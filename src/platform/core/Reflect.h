@@ -24,9 +24,8 @@ struct SpriteRef {
     std::shared_ptr<const Sprite> sprite;
     explicit operator bool() const { return sprite != nullptr; }
     bool operator==(const SpriteRef& o) const { return sprite == o.sprite && path == o.path; }
-    /// Loads the sprite at `path` through the installed loader (nothing when absent).
+    /// Loads the sprite at `path` through the engine's sprite loader (nothing without one).
     static SpriteRef load(const std::string& path);
-    static void setLoader(std::function<std::shared_ptr<const Sprite>(const std::string&)> loader);
 };
 
 /// A sound by resource path; the clip is loaded by the audio layer.
@@ -35,8 +34,8 @@ struct ClipRef {
     std::shared_ptr<AudioClip> clip;
     explicit operator bool() const { return clip != nullptr; }
     bool operator==(const ClipRef& o) const { return clip == o.clip; }
+    /// Loads the clip at `path` through the engine's clip loader (nothing without one).
     static ClipRef load(const std::string& path);
-    static void setLoader(std::function<std::shared_ptr<AudioClip>(const std::string&)> loader);
 };
 
 using EnumNames = std::initializer_list<std::pair<const char*, int>>;

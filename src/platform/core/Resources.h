@@ -34,6 +34,8 @@ std::optional<std::string> loadText(std::string_view path, ResourceKind kind = R
 
 /// Whole bytes of a resource of any kind, or nothing.
 std::optional<std::string> loadBytes(std::string_view path, ResourceKind kind);
+/// The whole of `file` (any path), read in large blocks; nullopt when it cannot be opened.
+std::optional<std::string> readWholeFile(const std::filesystem::path& file);
 } // namespace resources
 
 } // namespace eng

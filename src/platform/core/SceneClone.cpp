@@ -1,4 +1,5 @@
 // Copies of object trees: a template placed in a scene, or an object cloned at run time.
+#include "platform/core/Adoption.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -93,7 +94,7 @@ class Applier final : public Reflector {
 
 GameObject* copyStructure(const GameObject& src, Transform* parent, bool asTemplate, CloneMaps& maps,
                           std::vector<std::pair<Component*, Component*>>& pairs) {
-    GameObject* o = Engine::instance().adopt(std::make_unique<GameObject>(src.name()), asTemplate);
+    GameObject* o = scenefile::Adoption::adopt(std::make_unique<GameObject>(src.name()), asTemplate);
     o->setTag(src.tag());
     if (!src.activeSelf()) o->setActive(false);
     o->transform().setLocalPosition(src.transform().localPosition());

@@ -1,5 +1,6 @@
 // The scene reader's field reads: a JSON value into a component's reflected field, with the
-// picture and sound loaders that resource paths go through.
+// engine's picture and sound loaders that resource paths go through.
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Parts.h"
 #include "platform/core/Reflect.h"
@@ -16,33 +17,18 @@ using namespace scenefile::detail;
 
 // ---------------------------------------------------------------- resource refs
 
-namespace {
-std::function<std::shared_ptr<const Sprite>(const std::string&)>& spriteLoader() {
-    static std::function<std::shared_ptr<const Sprite>(const std::string&)> f;
-    return f;
-}
-std::function<std::shared_ptr<AudioClip>(const std::string&)>& clipLoader() {
-    static std::function<std::shared_ptr<AudioClip>(const std::string&)> f;
-    return f;
-}
-} // namespace
-
 SpriteRef SpriteRef::load(const std::string& path) {
     SpriteRef r{path, nullptr};
-    if (!path.empty() && spriteLoader()) r.sprite = spriteLoader()(path);
+    const auto& loader = Engine::instance().spriteLoader();
+    if (!path.empty() && loader) r.sprite = loader(path);
     return r;
-}
-void SpriteRef::setLoader(std::function<std::shared_ptr<const Sprite>(const std::string&)> l) {
-    spriteLoader() = std::move(l);
 }
 ClipRef ClipRef::load(const std::string& path) {
     ClipRef r{path, nullptr};
     // A sound of a part still on its way keeps its path only: its holder asks again on arrival.
-    if (!path.empty() && clipLoader() && !parts::coming(path)) r.clip = clipLoader()(path);
+    const auto& loader = Engine::instance().clipLoader();
+    if (!path.empty() && loader && !parts::coming(path)) r.clip = loader(path);
     return r;
-}
-void ClipRef::setLoader(std::function<std::shared_ptr<AudioClip>(const std::string&)> l) {
-    clipLoader() = std::move(l);
 }
 
 namespace scenefile::detail {
@@ -329,8 +315,8 @@ class JsonFieldReader final : public Reflector {
         if (!v.clip && clipLoaderInstalled() && !parts::coming(path))
             bad(n, "sound \"" + path + "\" not found");
     }
-    static bool spriteLoaderInstalled() { return static_cast<bool>(spriteLoader()); }
-    static bool clipLoaderInstalled() { return static_cast<bool>(clipLoader()); }
+    static bool spriteLoaderInstalled() { return static_cast<bool>(Engine::instance().spriteLoader()); }
+    static bool clipLoaderInstalled() { return static_cast<bool>(Engine::instance().clipLoader()); }
 
     void objectRef(const char* n, const json& x, std::function<void(GameObject*)> set) {
         if (x.is_null()) return set(nullptr);

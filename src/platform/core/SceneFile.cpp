@@ -1,5 +1,6 @@
 #include "platform/core/SceneFile.h"
 
+#include "platform/core/Adoption.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
@@ -173,7 +174,7 @@ GameObject* buildObject(const json& j, Transform* parent, int depth, LoadContext
         o->setName(name);
     } else {
         if (!admit(1, name, "", "this object", ctx)) return nullptr;
-        o = Engine::instance().adopt(std::make_unique<GameObject>(name), ctx.asTemplate);
+        o = scenefile::Adoption::adopt(std::make_unique<GameObject>(name), ctx.asTemplate);
     }
     if (parent) o->transform().setParent(parent, false);
     ctx.created.push_back(o);
@@ -258,25 +259,37 @@ bool parseDocument(const std::string& text, const std::string& label, json& doc)
     return true;
 }
 
+/// Reads a scene document (its "objects" array) or a template document (its "object") and builds
+/// it with `build`; the file's references are resolved once all of it is built. False, with an
+/// error line, when the document is not one.
+template <class Build>
+bool buildDocument(const std::string& text, const std::string& label, bool asTemplate, Build build) {
+    json doc;
+    if (!parseDocument(text, label, doc)) return false;
+    const json* body = member(doc, asTemplate ? "object" : "objects");
+    if (!body || !(asTemplate ? body->is_object() : body->is_array())) {
+        log::error(label + (asTemplate ? ": a template needs an \"object\""
+                                       : ": a scene needs an \"objects\" array"));
+        return false;
+    }
+    LoadContext ctx;
+    ctx.label = label;
+    ctx.asTemplate = asTemplate;
+    build(*body, ctx);
+    ctx.resolveReferences();
+    return true;
+}
+
 } // namespace
 
 namespace scenefile {
 
 bool loadSceneText(const std::string& text, const std::string& label, std::vector<GameObject*>& created) {
-    json doc;
-    if (!parseDocument(text, label, doc)) return false;
-    const json* objects = member(doc, "objects");
-    if (!objects || !objects->is_array()) {
-        log::error(label + ": a scene needs an \"objects\" array");
-        return false;
-    }
-    LoadContext ctx;
-    ctx.label = label;
-    for (const json& o : *objects)
-        buildObject(o, nullptr, 0, ctx);
-    ctx.resolveReferences();
-    created = ctx.created;
-    return true;
+    return buildDocument(text, label, false, [&](const json& objects, LoadContext& ctx) {
+        for (const json& o : objects)
+            buildObject(o, nullptr, 0, ctx);
+        created = ctx.created;
+    });
 }
 
 bool loadSceneFile(const std::string& name, std::vector<GameObject*>& created) {
@@ -290,18 +303,9 @@ bool loadSceneFile(const std::string& name, std::vector<GameObject*>& created) {
 }
 
 GameObject* loadTemplateText(const std::string& text, const std::string& label) {
-    json doc;
-    if (!parseDocument(text, label, doc)) return nullptr;
-    const json* object = member(doc, "object");
-    if (!object || !object->is_object()) {
-        log::error(label + ": a template needs an \"object\"");
-        return nullptr;
-    }
-    LoadContext ctx;
-    ctx.label = label;
-    ctx.asTemplate = true;
-    GameObject* root = buildObject(*object, nullptr, 0, ctx);
-    ctx.resolveReferences();
+    GameObject* root = nullptr;
+    buildDocument(text, label, true,
+                  [&](const json& object, LoadContext& ctx) { root = buildObject(object, nullptr, 0, ctx); });
     return root;
 }
 

@@ -1,6 +1,7 @@
 // The size an SVG document declares, read from its root element's attributes without an XML
 // parser: enough to lay a picture out before (and without) rasterising it.
 #include "platform/core/Number.h"
+#include "platform/core/Whitespace.h"
 #include "platform/render/Texture.h"
 
 #include <algorithm>
@@ -10,10 +11,6 @@
 namespace eng {
 
 namespace {
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
 
 // Skips the prolog (declaration, comments, doctype, processing instructions) and returns the
 // attribute text of the root <svg> element, or nothing when the root is something else.
@@ -94,14 +91,6 @@ std::optional<std::string_view> attribute(std::string_view attrs, std::string_vi
         i = end + 1;
     }
     return std::nullopt;
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isSpace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back()))
-        s.remove_suffix(1);
-    return s;
 }
 
 // A length in pixels at 96 dpi, as the rasteriser reads it; 0 when it does not give an

@@ -147,6 +147,10 @@ struct FontSet::Impl {
 
     bool ttfReady = false;
     std::array<Slot, kFontFaceCount> slots;
+    // The collection's faces are looked for when a CJK face is first asked about: probing every
+    // face of it costs more than the rest of a Latin start-up's text.
+    std::vector<fs::path> cjkCandidates;
+    bool cjkProbed = false;
     // Open fonts, most recent first. A face is opened at its first use only (one CJK face holds
     // megabytes of tables), and only a few sizes stay open: each keeps its own tables and glyphs,
     // and the images made with them are cached anyway.
@@ -161,7 +165,18 @@ struct FontSet::Impl {
         if (ttfReady) TTF_Quit();
     }
 
-    bool has(FontFace f) const { return !slots[static_cast<int>(f)].file.empty(); }
+    bool has(FontFace f) {
+        if (f != FontFace::Latin && !cjkProbed && ttfReady) {
+            cjkProbed = true;
+            openCjk(cjkCandidates);
+        }
+        return !slots[static_cast<int>(f)].file.empty();
+    }
+
+    const Slot& slot(FontFace f) {
+        has(f);
+        return slots[static_cast<int>(f)];
+    }
 
     TTF_Font* font(FontFace face, int size) {
         const int fi = static_cast<int>(face);
@@ -264,7 +279,7 @@ FontSet::FontSet(const FontPaths& paths) : impl_(std::make_unique<Impl>()) {
     }
     impl_->ttfReady = true;
     impl_->openLatin(paths.latin);
-    impl_->openCjk(paths.cjk);
+    impl_->cjkCandidates = paths.cjk;
 }
 
 FontSet::~FontSet() = default;
@@ -289,9 +304,10 @@ FontFace textFace() {
 }
 
 bool FontSet::complete() const {
+    bool all = true; // every face asked, so that each missing one is reported
     for (int i = 0; i < kFontFaceCount; ++i)
-        if (!impl_->has(static_cast<FontFace>(i))) return false;
-    return true;
+        all = impl_->has(static_cast<FontFace>(i)) && all;
+    return all;
 }
 
 bool FontSet::has(FontFace face) const {
@@ -299,11 +315,11 @@ bool FontSet::has(FontFace face) const {
 }
 
 std::string FontSet::familyName(FontFace face) const {
-    return impl_->slots[static_cast<int>(face)].family;
+    return impl_->slot(face).family;
 }
 
 const fs::path& FontSet::file(FontFace face) const {
-    return impl_->slots[static_cast<int>(face)].file;
+    return impl_->slot(face).file;
 }
 
 bool FontSet::covers(std::string_view utf8, FontFace face) const {

@@ -65,8 +65,9 @@ class FontSet {
     static constexpr std::size_t kMaxTextBytes = 4096;
     static constexpr int kMaxSide = 8192;
 
-    /// Finds the faces in the first existing candidate files (each is opened when first used);
-    /// logs one error line per face that cannot be found, naming the files tried.
+    /// Finds the faces in the first existing candidate files (each is opened when first used;
+    /// the CJK collection is searched when one of its faces is first asked about); logs one
+    /// error line per face that cannot be found, naming the files tried.
     explicit FontSet(const FontPaths& paths = FontPaths::standard());
     ~FontSet();
     FontSet(const FontSet&) = delete;

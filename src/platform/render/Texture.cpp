@@ -20,16 +20,12 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string readFile(const fs::path& file, std::size_t limit) {
+    if (limit == 0) return resources::readWholeFile(file).value_or(std::string());
     std::ifstream in(file, std::ios::binary);
     if (!in) return {};
-    std::string text;
-    if (limit == 0) {
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else {
-        text.resize(limit);
-        in.read(text.data(), static_cast<std::streamsize>(limit));
-        text.resize(static_cast<std::size_t>(in.gcount()));
-    }
+    std::string text(limit, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(limit));
+    text.resize(static_cast<std::size_t>(in.gcount()));
     return text;
 }
 
@@ -173,21 +169,37 @@ SurfacePtr Texture::rasterizeKept(float scale, RasterBounds& bounds) const {
     return s;
 }
 
+float Texture::copyScale(const detail::RenderDevice& device) const {
+    float scale = vector_ ? scale_ : 1.f;
+    if (vector_) {
+        // Stay within the renderer's largest texture; a smaller copy only loses sharpness.
+        if (device.maxTextureWidth > 0)
+            scale =
+                std::min(scale, static_cast<float>(device.maxTextureWidth) / static_cast<float>(size_.width));
+        if (device.maxTextureHeight > 0)
+            scale = std::min(scale,
+                             static_cast<float>(device.maxTextureHeight) / static_cast<float>(size_.height));
+    }
+    return scale;
+}
+
+std::optional<RasterJob> Texture::missingRaster(const detail::DevicePtr& device) const {
+    if (!device || !vector_ || !rasterCache_ || failed_) return std::nullopt;
+    if (gpu_.get(*device) && !stale_) return std::nullopt;
+    const auto [w, h] = rasterSize(copyScale(*device));
+    std::string text = readFile(file_, 0);
+    content_ = RasterCache::hash(text);
+    std::error_code ec;
+    if (fs::exists(rasterCache_->fileFor(content_, w, h), ec)) return std::nullopt;
+    return RasterJob{std::move(text), content_, w, h};
+}
+
 SDL_Texture* Texture::acquire(const detail::DevicePtr& device) const {
     if (!device) return nullptr;
     SDL_Texture* const held = gpu_.get(*device);
     if (held && !stale_) return held;
     if (failed_) return nullptr;
-    float scale = vector_ ? scale_ : 1.f;
-    if (vector_) {
-        // Stay within the renderer's largest texture; a smaller copy only loses sharpness.
-        if (device->maxTextureWidth > 0)
-            scale = std::min(scale,
-                             static_cast<float>(device->maxTextureWidth) / static_cast<float>(size_.width));
-        if (device->maxTextureHeight > 0)
-            scale = std::min(scale,
-                             static_cast<float>(device->maxTextureHeight) / static_cast<float>(size_.height));
-    }
+    const float scale = copyScale(*device);
     waitForGpu(*device);
     SDL_Texture* t = nullptr;
     RasterBounds bounds;

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace eng {
 
@@ -62,6 +63,9 @@ class RasterCache {
     /// Stores the opaque bounds of the whole raster `pixels`; false (logged once per cache)
     /// when the folder cannot be written.
     bool store(std::uint64_t content, int w, int h, SDL_Surface& pixels) const;
+    /// Rasterises the SVG text `svg` (hash `content`) to fit `w` x `h` and stores it; false when
+    /// it cannot be rasterised or stored. Safe on any thread with a cache of the thread's own.
+    bool storeSvg(std::string_view svg, std::uint64_t content, int w, int h) const;
 
     /// Hash of a picture's source bytes, the cache's key with the raster size.
     static std::uint64_t hash(std::string_view bytes);
@@ -73,6 +77,18 @@ class RasterCache {
     bool logs_ = true;
     mutable bool writeFailed_ = false;
 };
+
+/// A vector picture's raster that is wanted and neither a device's copy nor in the raster cache.
+struct RasterJob {
+    std::string svg;           // the source text
+    std::uint64_t content = 0; // its hash, the cache's key
+    int w = 0, h = 0;
+};
+
+/// Rasterises `jobs` into the cache folder `folder` on a few threads at once and waits for them
+/// (a cold start's pictures take several cores instead of one). A job that fails is left to the
+/// draw, which rasterises it again and reports it.
+void rasterizeTogether(const std::filesystem::path& folder, std::vector<RasterJob> jobs);
 
 /// The user's cache folder for `app` ($XDG_CACHE_HOME/app/pictures, else ~/.cache/app/pictures);
 /// empty when neither variable is set or `app` is not a plain folder name.
@@ -121,12 +137,17 @@ class Texture {
     /// The GPU copy for `device`, made now if missing (used by Renderer). Null when the
     /// picture cannot be decoded; the error is logged once.
     SDL_Texture* acquire(const detail::DevicePtr& device) const;
+    /// The raster acquire() would have to make for `device` by rasterising: none when the
+    /// device holds a current copy, the picture is not an SVG, there is no raster cache, or the
+    /// cache holds it.
+    std::optional<RasterJob> missingRaster(const detail::DevicePtr& device) const;
     /// Where the GPU copy's pixels lie in the whole raster (valid once acquire gave a copy).
     const RasterBounds& rasterBounds() const { return bounds_; }
 
   private:
     Texture(std::string path, std::filesystem::path file, PixelSize size, bool vector);
     PixelSize rasterSize(float scale) const;
+    float copyScale(const detail::RenderDevice& device) const;
 
     std::string path_;
     std::filesystem::path file_;

@@ -1,5 +1,6 @@
 #include "platform/scene/AudioSourceComponent.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace eng {
@@ -17,15 +18,9 @@ AudioHost::AudioHost(bool headless) {
         audio_.initHeadless();
     else
         audio_.init();
-    ClipRef::setLoader([](const std::string& path) -> std::shared_ptr<AudioClip> {
-        AudioSystem* a = output();
-        return a ? a->clip(path) : nullptr;
-    });
 }
 
-AudioHost::~AudioHost() {
-    ClipRef::setLoader(nullptr);
-}
+AudioHost::~AudioHost() = default;
 
 void AudioHost::afterUpdate() {
     audio_.update(Engine::instance().unscaledDeltaTime());

@@ -1,8 +1,9 @@
 #pragma once
 // The audio source component: a clip and its playback settings on a scene object.
 #include "platform/audio/AudioSystem.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/System.h"
 
 #include <memory>
 

@@ -1,6 +1,7 @@
 #include "platform/scene/Drawing.h"
 
 #include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/scene/Renderers.h"
 
 #include <algorithm>
@@ -8,25 +9,25 @@
 #include <iterator>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace eng {
 
 namespace {
-// The renderer and the main camera of the drawing pass under way (found once per pass, not once
-// per quad).
-Renderer* g_passRenderer = nullptr;
-Camera* g_passCamera = nullptr;
+DrawingState& state() {
+    return Engine::instance().state<DrawingState>();
+}
 
 // The window renderer of the engine that is running now (none headless or outside of a runtime).
 Renderer* target() {
-    if (g_passRenderer) return g_passRenderer;
+    if (Renderer* r = state().passRenderer) return r;
     RenderHost* h = Engine::instance().system<RenderHost>();
     return h ? h->renderer() : nullptr;
 }
-std::vector<GuiDraw> g_gui, g_lastGui;
 
 Camera* passCamera() {
-    return g_passCamera ? g_passCamera : Camera::main();
+    Camera* cam = state().passCamera;
+    return cam ? cam : Camera::main();
 }
 
 // Screen pixels per world unit of the camera (0 without a camera).
@@ -35,23 +36,6 @@ float pixelsPerUnit(const Camera* cam) {
     return static_cast<float>(Engine::instance().screenHeight()) / (2 * cam->orthographicSize);
 }
 
-// Text sizes by face, pixel size and text: layout asks for them every frame, and the text
-// engine would lay the glyphs out again each time.
-struct MeasureKey {
-    int face = 0, size = 0;
-    std::string text;
-    bool operator==(const MeasureKey&) const = default;
-};
-struct MeasureHash {
-    std::size_t operator()(const MeasureKey& k) const {
-        return std::hash<std::string>{}(k.text) ^ (static_cast<std::size_t>(k.face) * 0x9e3779b97f4a7c15ull) ^
-               (static_cast<std::size_t>(k.size) << 20);
-    }
-};
-std::unordered_map<MeasureKey, PixelSize, MeasureHash>& measured() {
-    static std::unordered_map<MeasureKey, PixelSize, MeasureHash> cache;
-    return cache;
-}
 constexpr std::size_t kMeasureLimit = 4096;
 
 std::array<Vec2, 4> toGui(const Transform& t, const std::array<Vec2, 4>& local, const Camera& cam) {
@@ -66,21 +50,24 @@ std::array<Vec2, 4> toGui(const Transform& t, const std::array<Vec2, 4>& local, 
 }
 } // namespace
 
+std::size_t DrawingState::MeasureHash::operator()(const MeasureKey& k) const {
+    return std::hash<std::string>{}(k.text) ^ (static_cast<std::size_t>(k.face) * 0x9e3779b97f4a7c15ull) ^
+           (static_cast<std::size_t>(k.size) << 20);
+}
+
 namespace drawing {
 
 TextureStore& textures() {
-    static TextureStore store;
-    return store;
+    return state().textures;
 }
 
 FontSet& fonts() {
-    static FontSet set;
-    return set;
+    return state().fonts;
 }
 
 PixelSize measureText(const std::string& text, FontFace face, int sizePx) {
-    MeasureKey key{static_cast<int>(face), sizePx, text};
-    auto& cache = measured();
+    DrawingState::MeasureKey key{static_cast<int>(face), sizePx, text};
+    auto& cache = state().measured;
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     const PixelSize size = fonts().measure(text, face, sizePx);
     if (cache.size() >= kMeasureLimit) cache.clear(); // texts that come and go (counters)
@@ -147,24 +134,20 @@ float rasterScaleFor(float orthographicSize) {
 }
 
 void guiTexture(const std::string& path, Rect guiRect) {
-    g_gui.push_back({path, guiRect});
+    state().gui.push_back({path, guiRect});
 }
 const std::vector<GuiDraw>& lastGuiDraws() {
-    return g_lastGui;
+    return state().lastGui;
 }
 
 } // namespace drawing
 
-RenderHost::RenderHost(std::unique_ptr<Renderer> renderer) : renderer_(std::move(renderer)) {
-    SpriteRef::setLoader([](const std::string& path) { return drawing::loadSprite(path); });
-}
+RenderHost::RenderHost(std::unique_ptr<Renderer> renderer) : renderer_(std::move(renderer)) {}
 
-RenderHost::~RenderHost() {
-    SpriteRef::setLoader(nullptr);
-}
+RenderHost::~RenderHost() = default;
 
 void RenderHost::beforeUpdate() {
-    g_gui.clear();
+    state().gui.clear();
 }
 
 std::vector<RenderComponent*> RenderHost::drawOrder() {
@@ -197,12 +180,29 @@ std::vector<RenderComponent*> RenderHost::drawOrder() {
     return list;
 }
 
+#ifndef __EMSCRIPTEN__
+// Pictures this frame draws that only rasterising can make (a cold cache, a scene the prewarm did
+// not reach) are made together on a few cores before the pass, each once, instead of one after
+// another in it; the pass then reads them from the cache. (The browser's workers do this there.)
+void RenderHost::rasterizeMissing(const std::vector<RenderComponent*>& order) {
+    const auto& cache = drawing::textures().rasterCache();
+    if (!cache) return;
+    std::vector<RasterJob> jobs;
+    std::unordered_set<const Texture*> seen;
+    for (const RenderComponent* r : order)
+        if (const Texture* t = r->drawnTexture(); t && seen.insert(t).second)
+            if (auto job = t->missingRaster(renderer_->device())) jobs.push_back(std::move(*job));
+    if (jobs.size() > 1) rasterizeTogether(cache->folder(), std::move(jobs));
+}
+#endif
+
 void RenderHost::onSceneLoaded() {
     drawing::textures().dropUnheld();
 }
 
 void RenderHost::render() {
-    g_lastGui = g_gui;
+    DrawingState& drawn = state();
+    drawn.lastGui = drawn.gui;
     if (!renderer_) return;
     Camera* cam = Camera::main();
     // Pictures are rasterised for the screen's scale, in steps so that zooming does not
@@ -210,14 +210,18 @@ void RenderHost::render() {
     const float scale = drawing::rasterScaleFor(cam ? cam->orthographicSize : 0.f);
     if (scale != drawing::textures().rasterScale()) drawing::textures().setRasterScale(scale);
 
+    const std::vector<RenderComponent*> order = cam ? drawOrder() : std::vector<RenderComponent*>{};
+#ifndef __EMSCRIPTEN__
+    rasterizeMissing(order);
+#endif
     renderer_->begin(cam ? cam->backgroundColor : Color{0, 0, 0, 1});
     if (cam) {
-        g_passCamera = cam;
-        g_passRenderer = renderer_.get();
-        for (RenderComponent* r : drawOrder())
+        drawn.passCamera = cam;
+        drawn.passRenderer = renderer_.get();
+        for (RenderComponent* r : order)
             r->draw();
-        g_passCamera = nullptr;
-        g_passRenderer = nullptr;
+        drawn.passCamera = nullptr;
+        drawn.passRenderer = nullptr;
     }
     // Screen-space texts over the world.
     const float sh = static_cast<float>(Engine::instance().screenHeight());
@@ -236,7 +240,7 @@ void RenderHost::render() {
                              Vec2{cx + w / 2, cy - h / 2}, Vec2{cx - w / 2, cy - h / 2}},
                             t->color);
     }
-    for (const GuiDraw& g : g_lastGui)
+    for (const GuiDraw& g : drawn.lastGui)
         if (auto tex = drawing::textures().get(g.texturePath)) renderer_->drawGuiTexture(*tex, g.rect);
     renderer_->present();
 }

@@ -2,24 +2,53 @@
 // The drawing pass: the render host draws every active renderer in sorting order, then the
 // textures the GUI pass asked for. Without a window (headless) nothing is drawn, but GUI draw
 // requests are still recorded so that tests can read them.
-#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/core/System.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Text.h"
 #include "platform/render/Texture.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
 
+class Camera;
 class RenderComponent;
 
 /// A texture drawn by the GUI pass, in GUI pixels (origin top-left, y down).
 struct GuiDraw {
     std::string texturePath;
     Rect rect;
+};
+
+/// What the drawing keeps for one engine (Engine::state): the pictures by path, the fonts, the
+/// measured text sizes, the GUI pass's requests and the pass under way. It goes with its engine,
+/// so nothing of one engine's pictures or texts reaches the next.
+class DrawingState : public System {
+  public:
+    TextureStore textures;
+    FontSet fonts;
+    // Text sizes by face, pixel size and text: layout asks for them every frame, and the text
+    // engine would lay the glyphs out again each time.
+    struct MeasureKey {
+        int face = 0, size = 0;
+        std::string text;
+        bool operator==(const MeasureKey&) const = default;
+    };
+    struct MeasureHash {
+        std::size_t operator()(const MeasureKey& k) const;
+    };
+    std::unordered_map<MeasureKey, PixelSize, MeasureHash> measured;
+    std::vector<GuiDraw> gui, lastGui; // this frame's GUI pass; the last one's
+    // The renderer and the main camera of the drawing pass under way (found once per pass, not
+    // once per quad).
+    Renderer* passRenderer = nullptr;
+    Camera* passCamera = nullptr;
 };
 
 namespace drawing {
@@ -64,6 +93,9 @@ class RenderHost : public System {
     static std::vector<RenderComponent*> drawOrder();
 
   private:
+#ifndef __EMSCRIPTEN__
+    void rasterizeMissing(const std::vector<RenderComponent*>& order);
+#endif
     std::unique_ptr<Renderer> renderer_;
 };
 

@@ -11,12 +11,14 @@
 namespace eng {
 
 namespace {
-// Overlays from their Awake until their OnDestroy (or their destructor, when an engine goes
-// down without a frame), bottom first: by rank, then oldest first. Each entry removes itself, so
-// nothing needs resetting.
+// The engine's overlays from their Awake until their OnDestroy (or their destructor, when an
+// engine goes down without a frame), bottom first: by rank, then oldest first. The list goes with
+// its engine; each entry removes itself from the list it joined.
+struct OpenOverlays : System {
+    std::vector<Overlay*> list;
+};
 std::vector<Overlay*>& opened() {
-    static std::vector<Overlay*> list;
-    return list;
+    return Engine::instance().state<OpenOverlays>().list;
 }
 } // namespace
 
@@ -44,7 +46,8 @@ void coverView(BoxCollider2D& box, const Rect& view) {
 }
 
 Overlay::~Overlay() {
-    if (listed_) std::erase(opened(), this);
+    // An engine frees its objects before its systems: the list is still there.
+    if (listed_ && stack_) std::erase(*stack_, this);
 }
 
 void Overlay::reflect(Reflector& r) {
@@ -84,6 +87,7 @@ void Overlay::Awake() {
         const auto above =
             std::find_if(list.begin(), list.end(), [this](const Overlay* o) { return o->rank > rank; });
         list.insert(above, this);
+        stack_ = &list;
     }
     listed_ = true;
     hideScreenTexts();
@@ -98,7 +102,7 @@ void Overlay::OnGUI() {
 }
 
 void Overlay::OnDestroy() {
-    if (listed_) std::erase(opened(), this);
+    if (listed_ && stack_) std::erase(*stack_, this);
     listed_ = false;
     restoreScreenTexts();
 }

@@ -96,6 +96,7 @@ class Overlay : public Component {
 
     ViewWatch view_;
     bool listed_ = false;
+    std::vector<Overlay*>* stack_ = nullptr; // the engine's list it joined
     /// Screen texts this overlay switched off: their object and the component.
     std::vector<std::pair<ObjectId, const Component*>> hiddenTexts_;
 };

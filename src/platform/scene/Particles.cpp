@@ -1,5 +1,6 @@
 #include "platform/scene/Particles.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Drawing.h"
 #include "platform/scene/Motion.h"
@@ -158,6 +159,13 @@ Bounds ParticleEmitter::bounds() const {
         b.max.y = std::max(b.max.y, p.pos.y + half);
     }
     return b;
+}
+
+const Texture* ParticleEmitter::drawnTexture() const {
+    if (!sprite.sprite) return nullptr;
+    for (const Particle& p : pool_)
+        if (p.alive) return sprite.sprite->texture().get();
+    return nullptr;
 }
 
 void ParticleEmitter::draw() {

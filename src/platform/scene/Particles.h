@@ -21,6 +21,7 @@ class ParticleEmitter : public RenderComponent {
     void Update() override;
     Bounds bounds() const override;
     void draw() override;
+    const Texture* drawnTexture() const override;
 
     /// Starts `count` particles (burstCount when negative) at the emitter's position, or at
     /// `world` (z ignored). Beyond the pool the oldest particles give their slots.

@@ -1,6 +1,7 @@
 #include "platform/scene/Physics.h"
 
 #include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
 #include "platform/scene/Overlay.h"
 #include "platform/scene/Renderers.h"
 

@@ -9,8 +9,9 @@
 
 // Pointer events on the colliders are routed in Pointer.h; topmostAtScreen below is the rule
 // of which collider a touch hits.
-#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/System.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <optional>

@@ -1,5 +1,6 @@
 #include "platform/scene/Pointer.h"
 
+#include "platform/core/Engine.h"
 #include "platform/scene/Overlay.h"
 #include "platform/scene/Physics.h"
 

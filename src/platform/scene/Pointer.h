@@ -9,8 +9,9 @@
 // OnMouseDown, then OnMouseDrag every frame while held, OnMouseUp at the release wherever it
 // happens, and OnMouseUpAsButton when the release is over that same collider. While an overlay
 // is up (Overlay.h) presses and clicks consider only the colliders of the topmost overlay's tree.
-#include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/System.h"
 
 namespace eng {
 

@@ -1,5 +1,6 @@
 #include "platform/scene/Prewarm.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/render/Renderer.h"
@@ -7,7 +8,6 @@
 #include "platform/render/WebRaster.h"
 #include "platform/scene/Drawing.h"
 
-#include <SDL_image.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -32,9 +32,14 @@ std::optional<json> document(const std::string& path) {
     return doc;
 }
 
+// What a scene's files name: the pictures and the templates, each once, in the order found.
+struct Named {
+    std::set<std::string> pictures, templates;
+    std::vector<std::string> pictureOrder, templateOrder;
+};
+
 // Walks without recursion into values: a deep file must not exhaust the stack.
-void collect(const json& root, std::set<std::string>& pictures, std::set<std::string>& templates,
-             std::vector<std::string>& order, int depth) {
+void collect(const json& root, Named& named, int depth) {
     std::vector<const json*> todo{&root};
     while (!todo.empty()) {
         const json* j = todo.back();
@@ -43,8 +48,10 @@ void collect(const json& root, std::set<std::string>& pictures, std::set<std::st
             for (auto it = j->begin(); it != j->end(); ++it) {
                 if (it.key() == "template" && it.value().is_string()) {
                     const std::string& v = it.value().get_ref<const std::string&>();
-                    if (depth < kMaxTemplateDepth && templates.insert(v).second)
-                        if (auto t = document(v)) collect(*t, pictures, templates, order, depth + 1);
+                    if (depth < kMaxTemplateDepth && named.templates.insert(v).second) {
+                        named.templateOrder.push_back(v);
+                        if (auto t = document(v)) collect(*t, named, depth + 1);
+                    }
                 } else {
                     todo.push_back(&it.value());
                 }
@@ -56,26 +63,28 @@ void collect(const json& root, std::set<std::string>& pictures, std::set<std::st
             // Sprites and lists of pictures a component swaps in: any value that names a picture.
             const std::string& v = j->get_ref<const std::string&>();
             if (v.find('/') != std::string::npos && resources::isSafePath(v) &&
-                resources::find(v, ResourceKind::Picture) && pictures.insert(v).second)
-                order.push_back(v);
+                resources::find(v, ResourceKind::Picture) && named.pictures.insert(v).second)
+                named.pictureOrder.push_back(v);
         }
     }
 }
 
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+} // namespace
 
+namespace {
+Named sceneNames(const std::string& name) {
+    Named named;
+    if (auto doc = document("scenes/" + name)) collect(*doc, named, 0);
+    return named;
+}
 } // namespace
 
 std::vector<std::string> scenePictures(const std::string& name) {
-    std::vector<std::string> order;
-    auto doc = document("scenes/" + name);
-    if (!doc) return order;
-    std::set<std::string> pictures, templates;
-    collect(*doc, pictures, templates, order, 0);
-    return order;
+    return sceneNames(name).pictureOrder;
+}
+
+std::vector<std::string> sceneTemplates(const std::string& name) {
+    return sceneNames(name).templateOrder;
 }
 
 float sceneCameraSize(const std::string& name) {
@@ -98,7 +107,7 @@ RasterPrewarm::RasterPrewarm(fs::path folder, std::vector<Job> jobs) {
         const RasterCache cache(folder, false);
         for (const Job& job : jobs) {
             if (stop_) return;
-            const std::string text = readAll(job.file);
+            const std::string text = resources::readWholeFile(job.file).value_or(std::string());
             const auto size = svgDocumentSize(text);
             if (!size) continue; // only rasterising would tell its size: left to the first draw
             // As Texture sizes its raster, so that the draw finds this file.
@@ -108,12 +117,7 @@ RasterPrewarm::RasterPrewarm(fs::path folder, std::vector<Job> jobs) {
                 std::max(1, static_cast<int>(std::lround(static_cast<float>(size->height) * job.scale)));
             const std::uint64_t key = RasterCache::hash(text);
             std::error_code ec;
-            if (fs::exists(cache.fileFor(key, w, h), ec)) continue;
-            SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-            if (!rw) continue;
-            SurfacePtr s(IMG_LoadSizedSVG_RW(rw, w, h));
-            SDL_RWclose(rw);
-            if (s) cache.store(key, w, h, *s);
+            if (!fs::exists(cache.fileFor(key, w, h), ec)) cache.storeSvg(text, key, w, h);
         }
         finished_ = true;
     });
@@ -128,6 +132,7 @@ void PrewarmHost::onSceneLoaded() {
     worker_.reset(); // joins: the next scene may read the files it was writing
     frames_ = 0;
     tried_ = false;
+    inFrames_ = 0;
 }
 
 void PrewarmHost::afterUpdate() {
@@ -165,6 +170,7 @@ void PrewarmHost::afterUpdateInBrowser() {
         if (frames_ >= 2) {
             held_.clear();
             queue_.clear();
+            collecting_.clear();
         }
         return;
     }
@@ -172,30 +178,49 @@ void PrewarmHost::afterUpdateInBrowser() {
     Renderer* renderer = host ? host->renderer() : nullptr;
     if (frames_ < 2 || !renderer || !webraster::available() || !drawing::textures().rasterCache()) return;
     if (!tried_) {
-        if (webraster::pending() > 0) return; // the shown scene's pictures first
+        // The shown scene's pictures first, and drawn: the frame in which the last of them
+        // arrived draws them, and reading the next scenes' files there would make it later.
+        if (webraster::pending() > 0) {
+            inFrames_ = 0;
+            return;
+        }
+        if (++inFrames_ < 2) return;
         tried_ = true;
-        std::vector<std::string> scenes(at + 1, whileIn_.end());
-        scenes.push_back(target_);
+        collecting_.assign(at + 1, whileIn_.end());
+        collecting_.push_back(target_);
+        return;
+    }
+    // One scene's files a frame: the game's with its templates are a long read on a slow tablet.
+    if (!collecting_.empty()) {
+        const std::string scene = collecting_.front();
+        collecting_.erase(collecting_.begin());
+        const Named named = sceneNames(scene);
+        // The target's templates too (the engine keeps a template once read): reading them is
+        // most of that scene's load. Nested ones first, so that each read is a small one.
+        if (scene == target_) templates_.assign(named.templateOrder.rbegin(), named.templateOrder.rend());
+        // Pictures are made at the shown scene's scale: one of another would be made again.
+        if (drawing::rasterScaleFor(sceneCameraSize(scene)) != drawing::textures().rasterScale()) return;
         std::set<std::string> seen;
         for (const auto* list : {&held_, &queue_})
             for (const auto& t : *list)
                 seen.insert(t->path());
-        for (const std::string& scene : scenes) {
-            // Pictures are made at the shown scene's scale: one of another would be made again.
-            if (drawing::rasterScaleFor(sceneCameraSize(scene)) != drawing::textures().rasterScale())
-                continue;
-            for (const std::string& path : scenePictures(scene))
-                if (seen.insert(path).second)
-                    if (auto tex = drawing::textures().get(path); tex && tex->isVector())
-                        queue_.push_back(tex);
-        }
+        for (const std::string& path : named.pictureOrder)
+            if (seen.insert(path).second)
+                if (auto tex = drawing::textures().get(path); tex && tex->isVector()) queue_.push_back(tex);
+        return;
+    }
+    // One template and one upload a frame: each is a short piece of work, and the uploads alone
+    // (a hundred pictures) would hold the templates back past a quick tap.
+    if (!templates_.empty()) {
+        Engine::instance().loadTemplate(templates_.front());
+        templates_.erase(templates_.begin());
     }
     const webraster::Quiet quiet;
     for (auto it = queue_.begin(); it != queue_.end(); ++it) {
         if ((*it)->acquire(renderer->device())) {
             held_.push_back(*it);
             queue_.erase(it);
-            break; // one upload a frame
+            break;
         }
     }
 }

@@ -3,7 +3,8 @@
 // while quieter scenes are up, so that the first visit of that scene reads them instead of
 // rasterising them at the switch. The worker only reads SVG files and writes cache files (no
 // renderer calls); it stops and is joined whenever a scene loads and when the engine goes.
-#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/core/System.h"
 
 #include <atomic>
 #include <filesystem>
@@ -19,6 +20,9 @@ class Texture;
 /// The pictures scene `name` and the templates it places (and they place) name in any field or
 /// list, as resource paths, each once, in the order the files name them.
 std::vector<std::string> scenePictures(const std::string& name);
+/// The templates scene `name` places and they place, as resource paths, each once, in the order
+/// the files name them (a template before those it places).
+std::vector<std::string> sceneTemplates(const std::string& name);
 /// Orthographic size of the camera of scene `name`, 0 when it names none.
 float sceneCameraSize(const std::string& name);
 
@@ -44,7 +48,8 @@ class RasterPrewarm {
 };
 
 /// While one of `whileIn` is the loaded scene, from its second frame on, prewarms `target` (in
-/// the browser also the later scenes of `whileIn`, and into textures: see afterUpdateInBrowser).
+/// the browser also the later scenes of `whileIn`, into textures, and the target's templates:
+/// see afterUpdateInBrowser).
 class PrewarmHost : public System {
   public:
     PrewarmHost(std::vector<std::string> whileIn, std::string target)
@@ -59,10 +64,13 @@ class PrewarmHost : public System {
     std::string target_;
     int frames_ = 0;
     bool tried_ = false;
+    int inFrames_ = 0; // in the browser: frames since the shown scene's pictures were all in
     std::unique_ptr<RasterPrewarm> worker_;
 #ifdef __EMSCRIPTEN__
     void afterUpdateInBrowser();
     std::vector<std::shared_ptr<Texture>> queue_, held_;
+    std::vector<std::string> templates_;  // of the target, still to be read
+    std::vector<std::string> collecting_; // scenes whose files are still to be read
 #endif
 };
 

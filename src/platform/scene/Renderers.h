@@ -2,7 +2,7 @@
 // Renderer components: sprites and text meshes. Drawing order: sorting layer ("Default",
 // "back", "main", "ui", "popup", in that order), then sorting order, then depth (farther first),
 // then creation order.
-#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/Text.h"
@@ -36,6 +36,9 @@ class RenderComponent : public Component {
     virtual Bounds bounds() const = 0;
     /// Draws through the current drawing host (no-op headless).
     virtual void draw() {}
+    /// The picture draw() would draw now, if any (read before the pass to rasterise the
+    /// missing ones together).
+    virtual const Texture* drawnTexture() const { return nullptr; }
 
     int sortingLayerID() const { return layerId_; }
     void setSortingLayerID(int id) { layerId_ = id; }
@@ -55,6 +58,9 @@ class SpriteRenderer : public RenderComponent {
     void reflect(Reflector& r) override;
     Bounds bounds() const override;
     void draw() override;
+    const Texture* drawnTexture() const override {
+        return sprite_.sprite ? sprite_.sprite->texture().get() : nullptr;
+    }
 
     const SpriteRef& sprite() const { return sprite_; }
     void setSprite(SpriteRef s) { sprite_ = std::move(s); }

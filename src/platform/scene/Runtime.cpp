@@ -2,6 +2,7 @@
 #include "platform/scene/Prewarm.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/WebMark.h"
 #include "platform/scene/AudioSourceComponent.h"
 #include "platform/scene/Builtins.h"
 #include "platform/scene/Drawing.h"
@@ -56,6 +57,7 @@ Runtime::Runtime(const RuntimeOptions& o) : options_(o) {
         ro.software = o.software;
         ro.hidden = o.hiddenWindow;
         renderer = Renderer::create(ro);
+        webMark("doctor:window");
         if (!renderer)
             log::error("Runtime: no window could be opened; running without drawing");
         else {
@@ -75,7 +77,14 @@ Runtime::Runtime(const RuntimeOptions& o) : options_(o) {
     e.addSystem(std::make_unique<AudioHost>(o.headless));
     e.addSystem(std::make_unique<RenderHost>(std::move(renderer)));
     if (!o.prewarmScene.empty()) e.addSystem(std::make_unique<PrewarmHost>(o.prewarmWhile, o.prewarmScene));
+    // Picture and sound paths load through the drawing's store and this engine's audio output.
+    e.setSpriteLoader(drawing::loadSprite);
+    e.setClipLoader([&e](const std::string& path) -> std::shared_ptr<AudioClip> {
+        AudioHost* audio = e.system<AudioHost>();
+        return audio ? audio->audio().clip(path) : nullptr;
+    });
     e.prefs().open(o.prefsFolder.empty() ? Prefs::defaultFolder(o.appFolder) : o.prefsFolder);
+    webMark("doctor:runtime");
 }
 
 Runtime::~Runtime() {
@@ -188,8 +197,10 @@ void browserFrame(void* arg) {
     static bool firstDrawn = false;
     if (webraster::takeWaiting() == 0 && !firstDrawn) {
         firstDrawn = true;
+        webMark("doctor:first-frame");
         EM_ASM({
             Module.firstFrameMs = performance.now();
+            if (Module.rasters && Module.rasters.firstFrame) Module.rasters.firstFrame();
             if (Module.onFirstFrame) Module.onFirstFrame();
         });
     }

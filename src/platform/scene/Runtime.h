@@ -3,6 +3,7 @@
 // - headless: fixed time step, screen size and input set by the caller, no window, no sound;
 // - SDL: a resizable window, the event pump (mouse, touch, keyboard), drawing and sound.
 #include "platform/core/Engine.h"
+#include "platform/core/Prefs.h"
 
 #include <filesystem>
 #include <functional>

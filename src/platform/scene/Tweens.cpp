@@ -1,5 +1,6 @@
 #include "platform/scene/Tweens.h"
 
+#include "platform/core/Engine.h"
 #include "platform/scene/Renderers.h"
 
 #include <map>

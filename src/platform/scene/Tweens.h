@@ -3,7 +3,8 @@
 // object: destroying the object ends its tweens without calling their completions. A tween on the
 // frame clock (`Options::frameClock`) runs in the frame's own time instead, which no time scale
 // holds: for what comes and goes while the game is held (a popup that pauses it as it comes in).
-#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/core/System.h"
 #include "platform/tween/Tweener.h"
 
 #include <functional>

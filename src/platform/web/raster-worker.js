@@ -44,6 +44,8 @@ self.onmessage = (ev) => {
   chain = chain.then(async () => {
     let bytes = await kept(name);
     const fromStore = !!bytes;
+    // An early one (the page asks before its program is there): only what the store has.
+    if (!bytes && !svg) { self.postMessage({ name, missing: true }); return; }
     if (!bytes) {
       await ready;
       const made = rasterise(svg, w, h);
