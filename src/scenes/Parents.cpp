@@ -4,6 +4,7 @@
 #include "data/Localization.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
 #include "platform/scene/Motion.h"
 #include "platform/scene/Renderers.h"
 #include "scenes/Grid.h"
