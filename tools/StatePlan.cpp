@@ -170,9 +170,13 @@ class Reader {
             } else if (key == "hand") {
                 if (value != "left") return void(error("bad hand \"" + value + "\" (left)"));
                 base.leftHanded = true;
+            } else if (key == "players") {
+                if (value.size() != 1 || value[0] < '1' || value[0] > '4')
+                    return void(error("bad players \"" + value + "\" (1..4)"));
+                base.players = value[0] - '0';
             } else {
-                return void(
-                    error("unknown key \"" + key + "\" (level, size, lang, steps, name, motion, hand)"));
+                return void(error("unknown key \"" + key +
+                                  "\" (level, size, lang, steps, name, motion, hand, players)"));
             }
         }
         if (hasLevel && scene != "Game") return void(error("level= is for the Game scene only"));

@@ -17,6 +17,7 @@
 //   name=TEXT    the label under the picture (default: the scene and the steps)
 //   motion=less  the game starts with less motion (the parents' corner's switch on)
 //   hand=left    the game starts with the left-handed tray (the corner's switch on)
+//   players=N    N players (1..4) share the game, each with some levels, stars and stickers won
 // Steps (in the game scene unless noted):
 //   tray         the tray switch is tapped open
 //   tool=N       instrument N (1..4) is taken from its tray button and put down aside
@@ -78,6 +79,8 @@ struct State {
     bool lessMotion = false;
     /// The left-handed tray, likewise.
     bool leftHanded = false;
+    /// Players in use; with more than one, each has won something (the players' page).
+    int players = 1;
     int line = 0; // of the plan, for messages
 };
 

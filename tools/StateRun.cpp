@@ -229,6 +229,17 @@ bool renderState(const State& state, const std::filesystem::path& png, const Run
         // Stored as a parent's choice, so that the game applies it as it starts.
         if (state.lessMotion) e.prefs().setInt("lessMotion", 1);
         if (state.leftHanded) e.prefs().setInt("leftHanded", 1);
+        // Slot i has finished 4i + 2 levels, the first with two stars, and won their stickers.
+        if (state.players > 1) {
+            e.prefs().setInt("players", (1 << state.players) - 1);
+            for (int slot = 0; slot < state.players; ++slot) {
+                const int done = 4 * slot + 2;
+                e.prefs().setInt(BaseProfile::keyOf(slot, "maxLevel"), done + 1);
+                for (int i = 0; i < done; ++i)
+                    e.prefs().setInt(BaseProfile::keyOf(slot, "level" + std::to_string(i)), i == 0 ? 2 : 3);
+                e.prefs().setInt(BaseProfile::keyOf(slot, "stickers"), (1 << done) - 1);
+            }
+        }
         if (!runtime.renderer()) {
             why = "no renderer (SDL_VIDEODRIVER=offscreen is needed)";
         } else if (e.screenWidth() != state.size.width || e.screenHeight() != state.size.height) {

@@ -6,6 +6,7 @@
 #include "platform/core/ReducedMotion.h"
 
 #include <algorithm>
+#include <bit>
 #include <type_traits>
 
 using eng::Engine;
@@ -191,6 +192,18 @@ std::string BaseProfile::keyOf(int slot, const std::string& name) {
 
 std::string BaseProfile::pictureOf(int slot) {
     return "img/ui/player_" + std::to_string(std::clamp(slot, 0, kMaxPlayers - 1));
+}
+
+BaseProfile::Progress BaseProfile::progressOf(int slot) {
+    const auto& p = Engine::instance().prefs();
+    Progress out;
+    // The open-level count is one more than the levels finished.
+    out.levels = std::clamp(p.getInt(keyOf(slot, "maxLevel"), 1), 1, kLevelLimit) - 1;
+    for (int i = 0; i <= out.levels && i < kLevelLimit; ++i)
+        out.stars += std::clamp(p.getInt(keyOf(slot, "level" + std::to_string(i)), 0), 0, 3); // 3 a level
+    out.stickers =
+        std::popcount(static_cast<unsigned>(p.getInt(keyOf(slot, "stickers"), 0)) & ((1u << kStickers) - 1));
+    return out;
 }
 
 std::vector<int> BaseProfile::players() const {

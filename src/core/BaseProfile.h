@@ -100,6 +100,12 @@ class BaseProfile {
     std::string key(const std::string& name) const { return keyOf(player(), name); }
     /// The picture that shows a slot.
     static std::string pictureOf(int slot);
+    /// What a slot has done, as the players' page shows it: levels finished, stars won over
+    /// them, stickers in the book. Read without writing any key, so a free slot stays empty.
+    struct Progress {
+        int levels = 0, stars = 0, stickers = 0;
+    };
+    static Progress progressOf(int slot);
 
   private:
     static int readInt(const std::string& key, int def);

@@ -164,7 +164,7 @@ void Game::Start() {
     engine().input().setMultiTouchEnabled(true);
     layout(3);
     if (MCam) MCam->flagbtn = true;
-    HintCue::addToScene();
+    HintCue::addToScene(*this);
 }
 
 void Game::Update() {

@@ -20,6 +20,7 @@ class UIText;
 class MButton;
 class MSound;
 class MoveCam;
+class Responses;
 
 class Game : public MScene {
   public:
@@ -128,7 +129,8 @@ class Game : public MScene {
     void CanSton2();
     /// Press of tray button i: picks instrument i + 1 up, or puts it back when it is held.
     void selectInstrument(int i);
-    /// Gives every instrument of the scene its link to the game (InstrumentLink).
+    /// Gives every instrument of the scene its link to the game (InstrumentLink), and the
+    /// scene's Responses what they read of the game.
     void wireInstruments();
 
     // ---- Controls ----
@@ -195,6 +197,9 @@ class Game : public MScene {
     /// Set when an instrument was just taken or a popup held it still: its next move to the
     /// finger is a jump.
     bool justTaken_ = false;
+    /// The scene's answers to the child (null in a scene without them), found once by
+    /// wireInstruments.
+    Responses* answers_ = nullptr;
     /// The camera size the controls' holder was last scaled for.
     float scaledFor_ = 0;
     eng::ObjectId dayBadge_ = 0;

@@ -250,7 +250,7 @@ void Game::CheckDamage() {
     // The plasters go quickly: the arms go up for the cheer.
     if (GameObject* holder = engine().find("plastriki")) eng::tween::alpha(*holder, 0, 0.3f);
     scenes::playSound("finishsnd2");
-    if (Responses* r = Responses::instance()) r->levelHealed();
+    if (answers_) answers_->levelHealed();
     GameObject* camObj = engine().find("Main Camera");
     Game* g = camObj ? camObj->getComponent<Game>() : nullptr;
     if (g && g->stars) engine().instantiate(*g->stars);

@@ -169,7 +169,17 @@ void Game::trayToggle() {
 
 // The instruments tell the game of a heal through their link, not by looking for the game.
 void Game::wireInstruments() {
+    answers_ = engine().findObjectOfType<Responses>();
+    if (answers_) {
+        answers_->link.held = [this] { return instrument; };
+        answers_->link.traySlot = [this](int kind) -> GameObject* {
+            const auto slot = static_cast<size_t>(kind);
+            return kind >= 0 && slot < btns.size() ? btns[slot] : nullptr;
+        };
+        answers_->link.secondChild = [this] { return Girl2; };
+    }
     for (Instrument* i : engine().findObjectsOfType<Instrument>(true)) {
+        i->link.answers = answers_;
         i->link.sigh = [this] { StonSound(); };
         i->link.healed = [this] { addHealPoint(); };
         i->link.progress = [this] { return std::pair{CurrentCountHeal, TotalCountHeal}; };
@@ -243,7 +253,7 @@ void Game::selectInstrument(int i) {
     showSlot(i, false);
     instrument = tool;
     justTaken_ = tool != nullptr;
-    if (Responses* r = Responses::instance(); r && tool) r->toolTaken(*tool);
+    if (answers_ && tool) answers_->toolTaken(*tool);
 }
 
 void Game::followPointer() {

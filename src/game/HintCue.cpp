@@ -106,9 +106,11 @@ HintCue::Next HintCue::nextStep(const Game& game) {
     return {game.ShowBtns ? Step::Slot : Step::Bag, first, nullptr};
 }
 
-HintCue* HintCue::addToScene() {
-    if (HintCue* there = engine().findObjectOfType<HintCue>()) return there;
-    return engine().createObject("HintCue")->addComponent<HintCue>();
+HintCue* HintCue::addToScene(const Game& game) {
+    HintCue* cue = engine().findObjectOfType<HintCue>();
+    if (!cue) cue = engine().createObject("HintCue")->addComponent<HintCue>();
+    cue->game_ = &game;
+    return cue;
 }
 
 float HintCue::threshold() const {
@@ -124,12 +126,12 @@ void HintCue::Start() {
     for (size_t i = 0; i < dots_.size(); ++i)
         dots_[i] = sprite(transform(), "HintDot" + std::to_string(i), "img/fx/hint_dot", 59)->id();
     hand_ = sprite(transform(), "HintHand", "img/fx/hint_hand", 70)->id();
-    if (Game* g = Game::instance()) lastHeal_ = g->CurrentCountHeal;
+    if (game_) lastHeal_ = game_->CurrentCountHeal;
 }
 
 void HintCue::Update() {
     eng::Engine& e = engine();
-    Game* game = Game::instance();
+    const Game* game = game_;
     GameObject* tool = game ? game->instrument : nullptr;
     const Vec3 toolPos = tool ? tool->transform().position() : Vec3{};
     const bool toolMoved = (tool ? tool->id() : 0) != lastTool_ ||
@@ -190,7 +192,7 @@ void HintCue::hideAll() {
 }
 
 void HintCue::place(const Next& n, float pulse) {
-    Game* game = Game::instance();
+    const Game* game = game_;
     GameObject* ring = engine().findById(ring_);
     if (!game || !ring) return;
     if (n.step == Step::Bag) {
@@ -229,7 +231,7 @@ void HintCue::placeRing(GameObject* around, float pulse) {
 }
 
 void HintCue::placePath(const Next& n) {
-    Game* game = Game::instance();
+    const Game* game = game_;
     GameObject* hand = engine().findById(hand_);
     if (!game || !game->instrument || !hand) return;
     const Vec3 from = spotOf(*game->instrument), to = spotOf(*n.damage);

@@ -47,8 +47,8 @@ class HintCue : public eng::Component {
         idleOverride_ = 0;
     }
 
-    /// Adds the cue to the loaded scene (once per scene).
-    static HintCue* addToScene();
+    /// Adds the cue to the loaded scene (once per scene), reading `game`'s state.
+    static HintCue* addToScene(const Game& game);
 
     void Start() override;
     void Update() override;
@@ -70,6 +70,8 @@ class HintCue : public eng::Component {
     static inline bool enabled_ = true;
     static inline float idleOverride_ = 0;
 
+    /// The game it shows the next step of, handed in by addToScene.
+    const Game* game_ = nullptr;
     eng::ObjectId ring_ = 0, hand_ = 0;
     std::array<eng::ObjectId, 5> dots_{};
     Next shown_;

@@ -43,7 +43,7 @@ void Instrument::OnTriggerEnter2D(eng::Collider2D& other) {
 }
 
 void Instrument::answerTouch(eng::GameObject& damage) const {
-    Responses* r = Responses::instance();
+    Responses* r = link.answers;
     if (!r || !wired()) return;
     bool fits = false;
     if (healing::instrumentOfTag(damage.tag()) >= 0) {
@@ -59,7 +59,7 @@ void Instrument::answerTouch(eng::GameObject& damage) const {
 }
 
 void Instrument::answerHeal(eng::GameObject& damage) const {
-    if (Responses* r = Responses::instance(); r && wired()) {
+    if (Responses* r = link.answers; r && wired()) {
         const auto [healed, total] = link.progress();
         r->healed(kind, damage, healed, total);
     }

@@ -14,6 +14,7 @@
 namespace eng {
 class Transform;
 }
+class Responses;
 
 /// What an instrument tells the game and asks of it. The game wires it into every instrument as
 /// it starts (Game::wireInstruments), so that an instrument knows nothing of the game's class;
@@ -29,6 +30,8 @@ struct InstrumentLink {
     /// and how many lie there already.
     std::function<eng::Transform*(int kind)> traySlot;
     std::function<int()> laidThere;
+    /// What the child sees and hears of a touch and a heal (none: nothing is answered).
+    Responses* answers = nullptr;
 };
 
 /// What they share: the link to the game, the contact handler and the staged check.

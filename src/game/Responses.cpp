@@ -2,7 +2,6 @@
 
 #include "audio/MSound.h"
 #include "game/DamageScript.h"
-#include "game/Game.h"
 #include "game/Healing.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Motion.h"
@@ -46,11 +45,6 @@ void Responses::reflect(eng::Reflector& r) {
     r.field("sparks", sparks);
     r.field("noteSound", noteSound);
     r.field("notes", notes);
-}
-
-Responses* Responses::instance() {
-    const auto all = engine().findObjectsOfType<Responses>();
-    return all.empty() ? nullptr : all.front();
 }
 
 int Responses::noteStep(int healed, int total, int steps) {
@@ -101,9 +95,8 @@ void Responses::wrong(int instrument, eng::GameObject& damage) {
         fits = healing::toolForStage(damage.name(), ds->CurD);
     else
         fits = healing::instrumentOfTag(damage.tag());
-    Game* game = Game::instance();
-    if (!game || fits < 0 || fits == instrument || fits >= static_cast<int>(game->btns.size())) return;
-    eng::GameObject* button = game->btns[static_cast<size_t>(fits)];
+    if (fits < 0 || fits == instrument || !link.traySlot) return;
+    eng::GameObject* button = link.traySlot(fits);
     if (!button || !button->activeInHierarchy() || button->transform().childCount() == 0) return;
     eng::GameObject& slot = button->transform().child(0)->gameObject();
     auto [it, fresh] = toolScale_.try_emplace(slot.id(), slot.transform().localScale());
@@ -120,7 +113,7 @@ void Responses::healed(int instrument, eng::GameObject& damage, int healed, int 
                 notes[static_cast<size_t>(noteStep(healed, total, static_cast<int>(notes.size())))]);
             s->play();
         }
-    if (Game* game = Game::instance(); game && instrument >= 0 && instrument < healing::kInstrumentCount)
+    if (instrument >= 0 && instrument < healing::kInstrumentCount)
         if (eng::GameObject* tool =
                 engine().find(healing::kInstruments[static_cast<size_t>(instrument)].object))
             squash(*tool);
@@ -135,16 +128,14 @@ void Responses::healed(int instrument, eng::GameObject& damage, int healed, int 
 }
 
 void Responses::levelHealed() {
-    Game* game = Game::instance();
-    for (eng::GameObject* girl : {engine().find("Girl"), game ? game->Girl2 : nullptr})
+    for (eng::GameObject* girl : {engine().find("Girl"), link.secondChild ? link.secondChild() : nullptr})
         if (girl && girl->activeInHierarchy())
             if (auto* c = girl->getComponent<MCharacter>()) c->cheer();
 }
 
 void Responses::Update() {
     // The children look at the held instrument's working end.
-    Game* game = Game::instance();
-    eng::GameObject* held = game ? game->instrument : nullptr;
+    eng::GameObject* held = link.held ? link.held() : nullptr;
     for (MCharacter* c : engine().findObjectsOfType<MCharacter>()) {
         if (held)
             c->lookAt(held->transform().position());

@@ -7,10 +7,12 @@
 // of an instrument that fits pulses once; a healed level makes the children hop with arms up.
 //
 // It sits on the scene's "Responses" object with its emitter and sounds, reads the game's state
-// and changes none of it: the rules stay the instruments' and the controller's.
+// (through the link the game wires, never by looking the game up) and changes none of it: the
+// rules stay the instruments' and the controller's.
 #include "platform/core/Object.h"
 #include "platform/core/Reflect.h"
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -31,8 +33,17 @@ class Responses : public eng::Component {
     eng::GameObject* noteSound = nullptr;
     std::vector<eng::ClipRef> notes;
 
-    /// The live one in the loaded scene, or null.
-    static Responses* instance();
+    /// What it reads of the game, which the game wires in as it starts (Game::wireInstruments);
+    /// unwired, nothing is held, no slot pulses and only "Girl" cheers.
+    struct Link {
+        /// The instrument in the hand, or null.
+        std::function<eng::GameObject*()> held;
+        /// The tray button of instrument row `kind`, or null.
+        std::function<eng::GameObject*(int kind)> traySlot;
+        /// The second child, or null.
+        std::function<eng::GameObject*()> secondChild;
+    };
+    Link link;
 
     void toolTaken(eng::GameObject& tool);
     /// `instrument` touched `damage`; `fits` when it heals it now.

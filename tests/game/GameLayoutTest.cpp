@@ -12,6 +12,7 @@
 
 #include "ads/HouseAdService.h"
 #include "data/Languages.h"
+#include "game/Healing.h"
 #include "platform/scene/Drawing.h"
 #include "platform/scene/Overlay.h"
 #include "scenes/ParentalGate.h"
@@ -402,23 +403,26 @@ TEST_F(GameLayoutTest, InjuriesLargeEnoughOnAPhoneAtEveryShape) {
             reboot(sh);
             startLevel(level, sh.w, sh.h);
             seconds(2);
-            clearDamages();
-            const int kinds = static_cast<int>(game()->TypeDamage.size());
-            for (int k = 0; k < kinds; ++k)
-                place(k, (k * 3) % game()->countDots, 1);
             eng::Camera* cam = eng::Camera::main();
             ASSERT_NE(cam, nullptr);
             const float pxPerUnit = static_cast<float>(sh.h) / (2 * cam->orthographicSize);
             const float least = 6.f * lay::pxPerMmOnPhone(sh);
-            for (const eng::GameObject* d : damages()) {
-                const auto box = injuryBox(px, *d);
-                if (!box) continue;
-                const float across = std::sqrt(box->size().x * box->size().y) * pxPerUnit;
-                if (across < least - lay::kTol)
-                    breaks.add("an injury is smaller than 6 mm on a 6.5\" phone", shape, "-",
-                               level == 0 ? "one child" : "two children", d->name(),
-                               std::to_string(std::lround(across)) + " px of " +
-                                   std::to_string(std::lround(least)));
+            // Each kind alone, spread over the anchors, so that no other injury covers part of it
+            // however many kinds the scene has.
+            const int kinds = static_cast<int>(game()->TypeDamage.size());
+            for (int k = 0; k < kinds; ++k) {
+                clearDamages();
+                place(k, (k * 3) % game()->countDots, 1);
+                for (const eng::GameObject* d : damages()) {
+                    const auto box = injuryBox(px, *d);
+                    if (!box) continue;
+                    const float across = std::sqrt(box->size().x * box->size().y) * pxPerUnit;
+                    if (across < least - lay::kTol)
+                        breaks.add("an injury is smaller than 6 mm on a 6.5\" phone", shape, "-",
+                                   level == 0 ? "one child" : "two children", d->name(),
+                                   std::to_string(std::lround(across)) + " px of " +
+                                       std::to_string(std::lround(least)));
+                }
             }
         }
     }
@@ -581,22 +585,25 @@ TEST_F(GameLayoutTest, TrayPanelHoldsItsToolsClearOfTheDuck) {
     breaks.report(0);
 }
 
-// A fifth instrument's slot fits the tray at every shape and hand: the scene's fourth slot copied
-// as a fifth, all five on offer, laid out apart, on the panel, inside the screen and above its
-// bottom strip, clear of every other control.
-TEST_F(GameLayoutTest, TrayLaysOutFiveTools) {
+// The tray has room for one instrument more than the table holds, at every shape and hand: the
+// scene's last slot copied as one more, every slot on offer, laid out apart, on the panel, inside
+// the screen and above its bottom strip, clear of every other control.
+TEST_F(GameLayoutTest, TrayLaysOutOneToolMore) {
     lay::DrawnPixels px;
+    const size_t want = healing::kInstruments.size() + 1;
+    const std::string state = std::to_string(want) + " tools";
     for (const auto& [sh, left] : shapesAndHands()) {
         const std::string shape = reboot(sh, left);
         startLevel(17, sh.w, sh.h);
         seconds(1);
-        eng::GameObject* fourth = game()->btns.at(3);
-        eng::GameObject* fifth = engine().instantiate(*fourth, fourth->transform().parent());
-        fifth->setName("Tool5Btn");
-        game()->btns.push_back(fifth);
-        game()->currentLevel = 4;
+        ASSERT_EQ(game()->btns.size(), healing::kInstruments.size()) << "a tray button for every instrument";
+        eng::GameObject* last = game()->btns.back();
+        eng::GameObject* more = engine().instantiate(*last, last->transform().parent());
+        more->setName("Tool" + std::to_string(want) + "Btn");
+        game()->btns.push_back(more);
         openTray();
-        fifth->setActive(true);
+        for (eng::GameObject* b : game()->btns)
+            b->setActive(true);
         game()->resizeUpdate(moveCam()->ortografic);
         frames(1);
         const float W = static_cast<float>(sh.w), H = static_cast<float>(sh.h);
@@ -605,23 +612,23 @@ TEST_F(GameLayoutTest, TrayLaysOutFiveTools) {
         for (eng::GameObject* b : game()->btns)
             if (b && b->activeInHierarchy())
                 tools.push_back(lay::tapBox(*b->getComponent<eng::BoxCollider2D>()));
-        if (tools.size() != 5)
-            breaks.add("fewer than five tools show", shape, "-", "five tools", std::to_string(tools.size()));
+        if (tools.size() != want)
+            breaks.add("not every tool shows", shape, "-", state, std::to_string(tools.size()));
         for (size_t i = 0; i < tools.size(); ++i) {
             const lay::Box& t = tools[i];
             if (!lay::inside(t, {"screen", 0, 0.04f * H, W, H}))
-                breaks.add("a tool off the screen or in its bottom strip", shape, "-", "five tools", t.name,
+                breaks.add("a tool off the screen or in its bottom strip", shape, "-", state, t.name,
                            t.str());
             if (!panel || !lay::inside(t, *panel))
-                breaks.add("a tool off the tray's panel", shape, "-", "five tools", t.name, t.str());
+                breaks.add("a tool off the tray's panel", shape, "-", state, t.name, t.str());
             for (size_t j = i + 1; j < tools.size(); ++j)
                 if (lay::overlap(t, tools[j]))
-                    breaks.add("two tools overlap", shape, "-", "five tools", t.name + " / " + tools[j].name);
+                    breaks.add("two tools overlap", shape, "-", state, t.name + " / " + tools[j].name);
             for (const auto& [c, box] : controls())
                 if (std::find(game()->btns.begin(), game()->btns.end(), &c->gameObject()) ==
                         game()->btns.end() &&
                     lay::overlap(t, box))
-                    breaks.add("a tool overlaps another control", shape, "-", "five tools",
+                    breaks.add("a tool overlaps another control", shape, "-", state,
                                t.name + " / " + box.name, t.str() + " " + box.str());
         }
     }

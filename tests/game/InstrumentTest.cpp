@@ -4,6 +4,7 @@
 
 #include "game/Instruments.h"
 #include "game/LevelSchedule.h"
+#include "game/Responses.h"
 #include "platform/scene/Tweens.h"
 #include "scenes/MPause.h"
 
@@ -258,6 +259,24 @@ TEST_F(InstrumentTest, AnInstrumentTellsOnlyTheLinkItWasGiven) {
         << "an unwired instrument heals nothing";
     EXPECT_EQ(hurt->transform().parent(), &game()->AllDots[kShinOutL]->transform());
     EXPECT_EQ(game()->CurrentCountHeal, 0);
+}
+
+// The game hands every instrument the scene's answers, and the answers what they read of the
+// game: the held instrument, each instrument's own tray button, the second child.
+TEST_F(InstrumentTest, TheGameWiresTheAnswersBothWays) {
+    Responses* answers = engine().findObjectOfType<Responses>();
+    ASSERT_NE(answers, nullptr);
+    for (int k = 0; k < healing::kInstrumentCount; ++k)
+        EXPECT_EQ(tool(k)->getComponent<Instrument>()->link.answers, answers) << "instrument " << k;
+    ASSERT_TRUE(answers->link.held && answers->link.traySlot && answers->link.secondChild);
+    EXPECT_EQ(answers->link.held(), nullptr);
+    takeTool(1);
+    EXPECT_EQ(answers->link.held(), tool(1));
+    for (int k = 0; k < healing::kInstrumentCount; ++k)
+        EXPECT_EQ(answers->link.traySlot(k), game()->btns.at(static_cast<size_t>(k))) << "slot " << k;
+    EXPECT_EQ(answers->link.traySlot(-1), nullptr);
+    EXPECT_EQ(answers->link.traySlot(healing::kInstrumentCount), nullptr);
+    EXPECT_EQ(answers->link.secondChild(), game()->Girl2);
 }
 
 TEST_F(InstrumentTest, AFastSwipeTouchesWhileALiftedFingerJumps) {

@@ -6,11 +6,15 @@
 #include "support/Layout.h"
 #include "ScreenFixture.h"
 #include "data/Languages.h"
+#include "platform/core/Camera.h"
 #include "platform/scene/Physics.h"
+#include "platform/scene/Renderers.h"
 #include "scenes/Levels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,6 +89,75 @@ TEST_F(LayoutTest, TapAreasAndPicturesFitEveryShapeOfScreenInEveryLanguage) {
                 TearDown();
                 SetUp();
             }
+    breaks.report(data::languages().size());
+}
+
+// The menu's ribbon grows with the game's name: in every language the name shows at one size (none
+// below nine tenths of the largest at that shape) unless its ribbon has grown to the room there
+// is for it, its ends within 4 % of the screen's width of the sun, a cloud or the screen's side;
+// and the ribbon keeps off the sun and the clouds.
+TEST_F(LayoutTest, TheMenusTitleShowsAtOneSizeInEveryLanguage) {
+    lay::Breaks breaks;
+    lay::FramePixels drawn;
+    for (const lay::Shape& sh : lay::kShapes) {
+        const std::string shape = lay::nameOf(sh);
+        const float W = static_cast<float>(sh.w);
+        struct Seen {
+            std::string lang;
+            float px;    // the name's line height
+            float slack; // how much nearer the ribbon could come to what bounds it, on its nearer side
+        };
+        std::vector<Seen> seen;
+        for (const data::Language& l : data::languages()) {
+            const std::string lang(l.code);
+            SCOPED_TRACE(shape + " " + lang);
+            start(sh.w, sh.h);
+            MApplication::instance().chooseLanguage(lang);
+            ASSERT_TRUE(driver->load("Menu"));
+            driver->frames(2);
+            auto* name = find("TitleLabel")->getComponent<eng::TextMesh>();
+            const eng::Vec3 lo = eng::Camera::main()->worldToScreenPoint({0, 0, 0});
+            const eng::Vec3 hi = eng::Camera::main()->worldToScreenPoint(
+                {0, name->characterSize * name->transform().lossyScale().y, 0});
+            lay::Box ribbon{"ribbon", W, 1e9f, 0, -1e9f};
+            std::vector<lay::Box> pieces;
+            find("Title")->visit(true, [&](const eng::GameObject& o) {
+                if (auto* sr = o.getComponent<eng::SpriteRenderer>(); sr && o.activeInHierarchy()) {
+                    pieces.push_back(drawn.drawnBox(*sr));
+                    ribbon = lay::unite(ribbon, pieces.back());
+                }
+                return true;
+            });
+            // What bounds the ribbon on each side: the screen's sides and the sky's pictures at its
+            // height.
+            const float mid = (ribbon.x0 + ribbon.x1) / 2;
+            float left = 0, right = W;
+            for (const char* other : {"Sun", "Cloud", "SmallCloud"}) {
+                eng::GameObject* o = find(other);
+                if (!o) continue;
+                const lay::Box b = drawn.drawnBox(*o->getComponent<eng::SpriteRenderer>());
+                for (const lay::Box& r : pieces)
+                    if (lay::overlap(r, b))
+                        breaks.add("the ribbon runs into the sky's pictures", shape, lang, "Menu",
+                                   r.name + " / " + other, r.str() + " " + b.str());
+                if (b.y1 <= ribbon.y0 || b.y0 >= ribbon.y1) continue;
+                if (b.x1 <= mid) left = std::max(left, b.x1);
+                if (b.x0 >= mid) right = std::min(right, b.x0);
+            }
+            seen.push_back({lang, std::abs(hi.y - lo.y), std::min(ribbon.x0 - left, right - ribbon.x1)});
+            TearDown();
+            SetUp();
+        }
+        float largest = 0;
+        for (const Seen& s : seen)
+            largest = std::max(largest, s.px);
+        for (const Seen& s : seen)
+            if (s.px < 0.9f * largest && s.slack > 0.04f * W)
+                breaks.add("the game's name shrinks though its ribbon could grow", shape, s.lang, "Menu",
+                           "TitleLabel",
+                           std::to_string(s.px) + " px of " + std::to_string(largest) + ", " +
+                               std::to_string(s.slack) + " px to spare");
+    }
     breaks.report(data::languages().size());
 }
 

@@ -3,7 +3,8 @@
 // control; every choice's text inside its pill with room around it and readable: no smaller than 2.8 % of
 // the screen's height, nor than two thirds of the largest tile text on the same screen; each heading
 // no wider than the pills under it, every text away from the screen's sides and off the controls it
-// is not written on. The players' page with two of its players asked about.
+// is not written on. The players' page with two of its players asked about, its controls reaching
+// into the bottom fifth of the screen.
 #include "ScreenFixture.h"
 #include "platform/core/Camera.h"
 #include "support/BuildSpeed.h"
@@ -86,6 +87,16 @@ TEST_P(ParentsLayoutTest, EveryControlIsWholeApartAndAboveTheBottomInEveryLangua
                     const eng::Vec3 hi = eng::Camera::main()->worldToScreenPoint(
                         {0, t->characterSize * t->transform().lossyScale().y, 0});
                     sizes.push_back({r.name + " \"" + t->text + "\"", std::abs(hi.y - lo.y)});
+                }
+                // The players' page takes the screen's height: its lowest control reaches into
+                // the bottom fifth, so no band of it is left empty.
+                if (scene == "Players") {
+                    float lowest = H;
+                    for (const auto& [b, r] : boxes)
+                        lowest = std::min(lowest, r.y0);
+                    if (lowest > 0.2f * H)
+                        add("the players' page leaves the bottom of the screen empty", "lowest control",
+                            std::to_string(lowest / H * 100) + " % of the height up");
                 }
                 float largest = 0;
                 for (const auto& [name, px] : sizes)

@@ -474,4 +474,43 @@ TEST_F(PlayersTest, AddResetAndRemoveOnlyAfterAYesAndTheLastPlayerStays) {
     EXPECT_EQ(profile().player(), 0);
 }
 
+// Each player in use shows what they won, in pictures with counts: the stars of the levels they
+// finished (a level's three at most, whatever a file says) and the stickers in their book (bits
+// past the book ignored). A free slot shows nothing and gets no keys; a reset shows zeros at once.
+TEST_F(PlayersTest, EachPlayerShowsTheStarsAndStickersTheyWon) {
+    store().setInt("maxLevel", 4); // three levels finished
+    store().setInt("level0", 3);
+    store().setInt("level1", 2);
+    store().setInt("level2", 3);
+    store().setInt("level7", 3); // not reached: a stray key counts nothing
+    store().setInt("stickers", 0b111);
+    ASSERT_EQ(profile().addPlayer(2), 2);
+    store().setInt("p2.maxLevel", 2);
+    store().setInt("p2.level0", 99);
+    store().setInt("p2.stickers", (1 << 5) | (1 << 30));
+    openPlayers();
+    auto counts = [this](int slot) {
+        eng::GameObject* row = driver->engine().find("Progress" + std::to_string(slot));
+        std::pair<std::string, std::string> out{"-", "-"};
+        if (!row || !row->activeInHierarchy()) return out;
+        for (eng::Transform* t : row->transform().children())
+            if (auto* m = t->gameObject().getComponent<eng::TextMesh>())
+                (t->gameObject().name() == "Stars" ? out.first : out.second) = m->text;
+        return out;
+    };
+    using Shown = std::pair<std::string, std::string>;
+    EXPECT_EQ(counts(0), Shown("8", "3"));
+    EXPECT_EQ(counts(1), Shown("-", "-"));
+    EXPECT_EQ(counts(2), Shown("3", "1"));
+    EXPECT_EQ(counts(3), Shown("-", "-"));
+    EXPECT_FALSE(store().hasKey("p1.maxLevel"));
+    EXPECT_FALSE(store().hasKey("p1.stickers"));
+    tap("SlotA2");
+    driver->frames(2);
+    tap("SlotA2"); // yes: reset
+    driver->frames(2);
+    EXPECT_EQ(counts(2), Shown("0", "0"));
+    EXPECT_EQ(counts(0), Shown("8", "3"));
+}
+
 } // namespace

@@ -47,6 +47,7 @@ TEST(StatePlan, ABadLineIsNamedWithItsNumberAndTheOtherLinesStay) {
         {"Game steps=tray,,pause", "unknown step \"\""},
         {"Game level=1 level=2", "\"level\" given twice"},
         {"Game colour=red", "unknown key \"colour\""},
+        {"Players players=5", "bad players \"5\" (1..4)"},
         {"Game tray", "\"tray\" is not KEY=VALUE"},
         {"Game =5", "\"=5\" is not KEY=VALUE"},
         {"Game steps=", "\"steps\" has no value"},

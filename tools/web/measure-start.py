@@ -21,7 +21,7 @@ from cdp import Browser  # noqa: E402
 import serve  # noqa: E402
 
 PICTURES = ["img/bg/menu", "img/ui/btn_othergame", "img/ui/btn_play", "img/ui/btn_settings", "img/ui/logo",
-            "img/ui/title", "img/ui/arrow_left", "img/ui/arrow_right", "img/newart/scene1", "img/newart/scene2",
+            "img/ui/title_band", "img/ui/title_left", "img/ui/title_right", "img/ui/arrow_left", "img/ui/arrow_right", "img/newart/scene1", "img/newart/scene2",
             "img/newart/scene3", "img/newart/scene4"]
 
 
