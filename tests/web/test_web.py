@@ -44,14 +44,19 @@ os.makedirs(SHOTS, exist_ok=True)
 
 class Server:
     """The site on a free port of 127.0.0.1, in this process; stop() makes the origin unreachable.
-    `sent` lists every answer as (path, status, body bytes)."""
+    `sent` lists every answer as (path, status, body bytes), `sent_at` the wall-clock time of each."""
 
     def __init__(self, site=SITE):
-        self.sent = []
-        sent = self.sent
+        self.sent, self.sent_at = [], []
+        sent, sent_at, lock = self.sent, self.sent_at, threading.Lock()
+
+        def count(path, status, size):
+            with lock:
+                sent_at.append(time.time())
+                sent.append((path, status, size))
 
         class Counting(serve.Handler):
-            on_sent = staticmethod(lambda path, status, size: sent.append((path, status, size)))
+            on_sent = staticmethod(count)
 
         handler = functools.partial(Counting, directory=site)
         os.environ["GAME_WEB_QUIET"] = "1"
@@ -59,6 +64,9 @@ class Server:
         self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
+
+    def clear(self):
+        del self.sent[:], self.sent_at[:]
 
     def stop(self):
         self.httpd.shutdown()
@@ -523,8 +531,11 @@ class WebTest(unittest.TestCase):
         with Browser(1024, 768) as b:
             b.navigate(self.server.url)
             b.wait_for("typeof Module !== 'undefined' && !!Module.firstFrameMs", 60, "the menu's first frame")
-            # A Latin-language player's first frame: the program and the menu's part only.
-            first_frame = sum(n for p, st, n in self.server.sent if st == 200)
+            # A Latin-language player's first frame: the program and the menu's part only (what
+            # was answered by the first frame: the music may already be on its way when it is seen).
+            frame_at = b.eval("(Date.now() - (performance.now() - Module.firstFrameMs)) / 1000")
+            first_frame = sum(n for (p, st, n), t in zip(list(self.server.sent), list(self.server.sent_at))
+                              if st == 200 and t <= frame_at)
             print(f"first frame: {first_frame} bytes", file=sys.stderr)
             self.assertLessEqual(first_frame, 1.5e6)
             b.wait_scene("Menu")
@@ -582,7 +593,7 @@ class WebTest(unittest.TestCase):
                           " await new Promise(ok => setTimeout(ok, 500)); return !!(r.installing || r.waiting); })()")
                 # An unchanged build staged again: no new version.
                 stage.stage(app, site, web)
-                del self.server.sent[:]
+                self.server.clear()
                 self.assertFalse(b.eval(update, await_promise=True), "an unchanged build made a new version")
                 self.assertEqual([p for p, st, n in self.server.sent if n > 0 and p != "/sw.js"], [])
                 self.assertFalse(b.eval("!!Module.newVersionReady"))
@@ -595,7 +606,7 @@ class WebTest(unittest.TestCase):
                     with open(os.path.join(web, "icon.svg"), "a") as f:
                         f.write(marker + "\n")
                     # Counted from before the staging: the page's own update check may find it first.
-                    del self.server.sent[:]
+                    self.server.clear()
                     new = stage.stage(app, site, web)
                     self.assertNotIn(new, (first, current))
                     self.assertTrue(b.eval(update, await_promise=True))
@@ -611,7 +622,7 @@ class WebTest(unittest.TestCase):
                     b.wait_scene("Menu")
                     b.eval("window.__started = true")
                     # The next start runs the new version, from the offline cache, and says nothing.
-                    del self.server.sent[:]
+                    self.server.clear()
                     self.assertIn(marker, b.eval("fetch('icon.svg').then(r => r.text())", await_promise=True))
                     self.assertNotIn("/icon.svg", [p for p, st, n in self.server.sent if n > 0])
                     self.assertFalse(b.eval("!!Module.newVersionReady"))
