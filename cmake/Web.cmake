@@ -46,6 +46,16 @@ function(game_web_app target)
     COMMENT "Cutting the CJK font to the game's texts")
   add_custom_target(${target}_cjk_font DEPENDS "${cjk}")
   add_dependencies(${target} ${target}_cjk_font)
+  # The Latin font cut the same way, to Latin and Cyrillic and the texts' characters (about a tenth).
+  set(latin "${CMAKE_BINARY_DIR}/fonts/Andika-Regular.ttf")
+  add_custom_command(OUTPUT "${latin}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/fonts"
+    COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/tools/web/cjk-subset.py" --latin "${GAME_ASSETS_SOURCE}"
+            "${GAME_WEB_LATIN_FONT}" "${latin}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/tools/web/cjk-subset.py" ${texts}
+    COMMENT "Cutting the Latin font to the game's texts")
+  add_custom_target(${target}_latin_font DEPENDS "${latin}")
+  add_dependencies(${target} ${target}_latin_font)
   # The music loops go to the browser as Ogg Vorbis (about a ninth of the WAV masters, which
   # would triple the first download); the engine takes a ".ogg" before a ".wav" of one name.
   find_program(GAME_OGGENC oggenc REQUIRED)
@@ -61,11 +71,49 @@ function(game_web_app target)
       DEPENDS "${wav}"
       COMMENT "Encoding the music ${name} for the web")
     list(APPEND music_files "${ogg}")
-    list(APPEND music_options "--preload-file=${ogg}@/assets/snd/music/${name}.ogg")
+    list(APPEND music_options "${ogg}@/assets/snd/music/${name}.ogg")
   endforeach()
   add_custom_target(${target}_music DEPENDS ${music_files})
-  add_dependencies(${target} ${target}_music)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${music_files})
+  # The sound effects too: they are part of the menu's first download.
+  file(GLOB effects CONFIGURE_DEPENDS "${GAME_ASSETS_SOURCE}/snd/*.wav")
+  set(effect_options)
+  set(effect_files)
+  foreach(wav ${effects})
+    get_filename_component(name "${wav}" NAME_WE)
+    set(ogg "${CMAKE_BINARY_DIR}/effects/${name}.ogg")
+    add_custom_command(OUTPUT "${ogg}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/effects"
+      COMMAND "${GAME_OGGENC}" -Q -q 4 --serial 1 -o "${ogg}" "${wav}"
+      DEPENDS "${wav}"
+      COMMENT "Encoding the sound ${name} for the web")
+    list(APPEND effect_files "${ogg}")
+    list(APPEND effect_options "--preload-file=${ogg}@/assets/snd/${name}.ogg")
+  endforeach()
+  add_custom_target(${target}_effects DEPENDS ${effect_files})
+  add_dependencies(${target} ${target}_effects)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${effect_files})
+  # The page loads in parts: the program's own data file holds what the menu's first frame needs;
+  # the music (fetched after the first frame) and the CJK font (fetched before the start only for
+  # Japanese, Chinese and Korean) are data packages of their own, each with its loader script.
+  set(packager /usr/share/emscripten/tools/file_packager.py)
+  set(app_dir "${CMAKE_BINARY_DIR}/src/app")
+  add_custom_command(OUTPUT "${app_dir}/music.data" "${app_dir}/music.js"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${app_dir}"
+    COMMAND /usr/bin/python3 "${packager}" music.data --preload ${music_options} --js-output=music.js
+    WORKING_DIRECTORY "${app_dir}"
+    DEPENDS ${music_files}
+    COMMENT "Packing the music for the web")
+  add_custom_command(OUTPUT "${app_dir}/cjk.data" "${app_dir}/cjk.js"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${app_dir}"
+    COMMAND /usr/bin/python3 "${packager}" cjk.data --preload "${cjk}@/assets/fonts/NotoSansCJK-Regular.ttc"
+            --js-output=cjk.js
+    WORKING_DIRECTORY "${app_dir}"
+    DEPENDS "${cjk}"
+    COMMENT "Packing the CJK font for the web")
+  add_custom_target(${target}_parts DEPENDS "${app_dir}/music.data" "${app_dir}/cjk.data")
+  # Made by their own targets first: two targets running one command would write its file twice at once.
+  add_dependencies(${target}_parts ${target}_cjk_font ${target}_music)
+  add_dependencies(${target} ${target}_parts)
   target_link_options(${target} PRIVATE
     "@${rsp}"
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js ${GAME_WEB_GL_OPTIONS}
@@ -74,12 +122,12 @@ function(game_web_app target)
     "--pre-js=${CMAKE_SOURCE_DIR}/src/platform/web/rasters.js"
     "--pre-js=${CMAKE_SOURCE_DIR}/src/platform/web/audio.js"
     "--preload-file=${GAME_ASSETS_SOURCE}@/assets"
-    "--preload-file=${GAME_WEB_LATIN_FONT}@/assets/fonts/Andika-Regular.ttf"
-    "--preload-file=${cjk}@/assets/fonts/NotoSansCJK-Regular.ttc"
-    ${music_options}
+    "--preload-file=${latin}@/assets/fonts/Andika-Regular.ttf"
+    ${effect_options}
     "--exclude-file=*.md"
+    "--exclude-file=*/snd/*.wav"
     "--exclude-file=*/snd/music/*.wav")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${rsp}"
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${rsp}" "${latin}"
                                                           "${CMAKE_SOURCE_DIR}/src/platform/web/storage.js"
                                                           "${CMAKE_SOURCE_DIR}/src/platform/web/rasters.js"
                                                           "${CMAKE_SOURCE_DIR}/src/platform/web/audio.js")

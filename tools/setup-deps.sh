@@ -2,15 +2,20 @@
 # Installs the Debian packages the game needs to build, run and test, when any is missing.
 # Uses apt-get as root, sudo otherwise; names the packages when neither works.
 set -euo pipefail
-PACKAGES=(
+# What building needs (the web build reads the -dev packages' versions for its libraries' sources
+# and the test library's version for its cache key), then what the desktop's tests need.
+BUILD=(
   cmake g++ make ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libbox2d-dev libpugixml-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libbox2d-dev libpugixml-dev nlohmann-json3-dev libgtest-dev
   fonts-sil-andika fonts-noto-cjk
 )
+WEB_BUILD=(emscripten binaryen dpkg-dev python3 python3-fonttools libfreetype-dev vorbis-tools)
+PACKAGES=("${BUILD[@]}" libgmock-dev libbenchmark-dev)
 for arg in "$@"; do
   case "$arg" in
+    # Building and serving the web version only (run-web.sh): no browser, no test libraries.
+    --web-build) PACKAGES=("${BUILD[@]}" "${WEB_BUILD[@]}") ;;
     # Sanitizer and fuzzing tool chain for the test command, the virtual X server and its
     # window tool for the tests in a real window, and Debian's judges of the package: AppStream,
     # desktop-file and lintian checks, and dpkg-shlibdeps, which finds the package's dependencies
@@ -18,7 +23,7 @@ for arg in "$@"; do
     --dev) PACKAGES+=(clang libclang-rt-dev clang-format python3 xvfb xdotool appstream desktop-file-utils lintian dpkg-dev) ;;
     # The web version: Debian's emscripten, the source-package tools that fetch its libraries'
     # sources, the browser its tests run in and the DevTools client they drive it with.
-    --web) PACKAGES+=(emscripten binaryen dpkg-dev chromium python3-websocket python3-pil python3-fonttools libfreetype-dev vorbis-tools) ;;
+    --web) PACKAGES+=("${WEB_BUILD[@]}" chromium python3-websocket python3-pil) ;;
   esac
 done
 missing=()

@@ -4,12 +4,13 @@
 //   --size WxH          window or screenshot size in pixels (default 1280x720)
 //   --frames N          frames to run before the screenshot (default 30)
 //   --software          use the software renderer
-//   --lang CODE         show the texts in one language ("ru", "jp", ...) instead of the device's
+//   --lang CODE         the texts in one language ("ru", "jp", "ja", "zh-TW", ...), not the device's
 //   --exit-after-first-frame   start-up measurement (bench/startup): see below
 //   --autoplay N        a demo: the play bot plays N levels from the menu in the window
 //   -h, --help          list the options and exit
 #include "bot/PlayBot.h"
 #include "core/MApplication.h"
+#include "data/Languages.h"
 #include "data/Localization.h"
 #include "game/Registration.h"
 #include "platform/core/Log.h"
@@ -47,6 +48,13 @@ void usage(std::FILE* out) {
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #include <nlohmann/json.hpp>
+
+// The page's own notices ("a new version is ready") in the player's language.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* game_text(const char* key) {
+    static std::string out;
+    out = data::Localization::getText(key ? key : "");
+    return out.c_str();
+}
 
 // The browser tests play through real touches: they ask the play bot what it would do next and
 // perform it with the browser's own touch events (screen pixels from the top-left corner).
@@ -135,7 +143,14 @@ int main(int argc, char** argv) {
     if (!eng::Engine::instance().loadSceneNow(scene)) return 1;
     eng::webMark("doctor:scene");
     MApplication::instance();
-    if (!lang.empty() && !data::Localization::use(lang)) return 2;
+    if (!lang.empty()) {
+        // The page passes its address's ?lang= on: a usual tag ("ja", "zh-TW") as well as the game's
+        // codes. A code the game has no column for keeps the device's language, so the page still plays.
+        if (const data::Language* l = data::languageByTag(lang))
+            data::Localization::use(*l);
+        else
+            eng::log::error("Unknown language \"" + lang + "\": the device's language is used");
+    }
     if (!screenshot.empty()) {
         for (int i = 0; i < frames; ++i)
             runtime.frame(1.f / 60.f);

@@ -1,6 +1,8 @@
 #include "audio/MMusic.h"
 #include "platform/core/Engine.h"
 
+#include "platform/core/Parts.h"
+
 #include <algorithm>
 
 eng::AudioSourceComponent* MMusic::source() const {
@@ -20,13 +22,17 @@ void MMusic::setVolume(float v) {
         if (auto* src = m->source()) src->setVolume(_volume);
 }
 
-void MMusic::Awake() {
+void MMusic::buildDictionary() {
     clipDictionary.clear();
     const size_t n = std::min(sceneName.size(), sceneMusic.size());
     for (size_t i = 0; i < n; ++i)
         // The first pair of a repeated name wins, as a lookup in order would find it.
         if (!sceneName[i].empty() && sceneMusic[i] && !clipDictionary.count(sceneName[i]))
             clipDictionary[sceneName[i]] = sceneMusic[i];
+}
+
+void MMusic::Awake() {
+    buildDictionary();
     if (!musics) musics = std::make_unique<std::unordered_map<std::string, MMusic*>>();
     eng::AudioSourceComponent* src = source();
     if (src) src->setVolume(_volume);
@@ -38,9 +44,21 @@ void MMusic::Awake() {
     (*musics)[name()] = this;
     eng::Engine::instance().dontDestroyOnLoad(gameObject());
     menuMusic = src ? src->clip() : eng::ClipRef{};
+    // In the browser the music arrives after the first frame: its clips are read again then, and
+    // Update starts the scene's music.
+    arrival_ = eng::parts::onArrival([this] {
+        auto reload = [](eng::ClipRef& c) {
+            if (!c.clip && !c.path.empty()) c = eng::ClipRef::load(c.path);
+        };
+        reload(menuMusic);
+        for (eng::ClipRef& c : sceneMusic)
+            reload(c);
+        buildDictionary();
+    });
 }
 
 void MMusic::OnDestroy() {
+    if (arrival_) eng::parts::forget(arrival_);
     // Only the kept component owns its entry; a duplicate that removes itself leaves it alone.
     if (!musics) return;
     std::erase_if(*musics, [this](const auto& entry) { return entry.second == this; });

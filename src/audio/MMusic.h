@@ -1,6 +1,7 @@
 #pragma once
 // Background music. The first music object of a name survives every scene load; later copies
-// of the same name remove themselves. Every frame the kept one switches its clip by scene.
+// of the same name remove themselves. Every frame the kept one switches its clip by scene. Music
+// that arrives after the start (the browser's later part) is read again when it has arrived.
 #include "platform/scene/AudioSourceComponent.h"
 
 #include <map>
@@ -35,6 +36,8 @@ class MMusic : public eng::Component {
 
   private:
     eng::AudioSourceComponent* source() const;
+    void buildDictionary();
+    int arrival_ = 0; // the listener for music that arrives after the start (eng::parts)
     static inline std::unique_ptr<std::unordered_map<std::string, MMusic*>> musics;
     static inline float _volume = 0;
 };

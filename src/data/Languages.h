@@ -26,6 +26,9 @@ const std::vector<Language>& languages();
 const Language* languageByCode(std::string_view code);
 /// The language a device language name chooses under "multi"; null when none.
 const Language* languageBySystemName(std::string_view name);
+/// The language of a game code or of a usual language tag ("ja", "zh-CN", "zh-Hant", "pt-BR",
+/// "pt-PT", case-blind); null when the game has none for it.
+const Language* languageByTag(std::string_view tag);
 /// English, the language when nothing else fits.
 const Language& fallbackLanguage();
 

@@ -43,9 +43,8 @@ std::string systemLanguageName(std::string_view language, std::string_view count
         code.resize(cut);
     }
     if (code == "zh") {
-        // Only an unqualified "zh" is plain Chinese. A script or region names a variant, which the
-        // localisation does not match, so such devices get English, as the platforms that report
-        // simplified and traditional Chinese apart do.
+        // Only an unqualified "zh" is plain Chinese. A script or region names the simplified or the
+        // traditional variant, each of which has its column (data::languages()).
         std::string region = lower(country);
         if (qualifier.empty() && region.empty()) return "Chinese";
         bool traditional = qualifier.find("hant") != std::string::npos || qualifier == "tw" ||

@@ -4,6 +4,7 @@
 #include "data/Localization.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
 #include "platform/scene/Motion.h"
 #include "platform/scene/Renderers.h"
 #include "scenes/Grid.h"
@@ -91,6 +92,12 @@ void Parents::InitGui() {
         if (privacyNote_) privacyNote_->setName("PrivacyNote");
         if (versionText_) versionText_->setName("Version");
         if (eng::TextMesh* t = textOf(versionText_)) t->text = GAME_VERSION;
+    }
+    if (restHeading && !engine().prefs().kept()) {
+        storageNote_ = engine().instantiate(*restHeading);
+        storageNote_->setName("StorageNote");
+        if (eng::TextMesh* t = textOf(storageNote_))
+            t->text = data::Localization::getText("progress_not_kept");
     }
     if (!tile) {
         eng::log::error("Parents: the scene needs a tile");
@@ -214,7 +221,9 @@ void Parents::layout() {
     const float top = !landscape && backBtn ? backBtn->y() - backBtn->height() / 2 - 0.08f
                                             : v.yMax() - (backBtn ? backBtn->height() : 1.2f) - 0.3f;
     const float cx = v.x + v.width / 2;
-    const float bottom = v.y + 0.04f * v.height + (landscape ? 0.1f : 0.05f);
+    const float palm = 0.04f * v.height + (landscape ? 0.1f : 0.05f);
+    const float noteH = storageNote_ ? (landscape ? 0.5f : 0.9f) : 0.f;
+    const float bottom = v.y + palm + noteH;
     // The notes take the strip under the tiles, where a palm may rest: nothing there is tapped.
     layoutFooter(v.y + 0.005f * v.height, 0.035f * v.height);
     // Every language's pill is one cell of an even grid, the same grid in every language: its
@@ -381,6 +390,22 @@ void Parents::layout() {
         put(*switches_[k], switchW, text++, p);
     }
     const float restW = landscape ? restTileW : sideBlockW;
+    if (storageNote_) {
+        place(*storageNote_, cx, v.y + palm + noteH / 2);
+        if (eng::TextMesh* t = textOf(storageNote_)) {
+            // On a narrow screen the note's two halves (what, then why) take a line each.
+            std::string note = data::Localization::getText("progress_not_kept");
+            if (!landscape)
+                for (std::string_view cut : {": ", "\xef\xbc\x9a", "\xe3\x80\x82", ". "})
+                    if (size_t cutAt = note.find(cut);
+                        cutAt != std::string::npos && cutAt + cut.size() < note.size()) {
+                        note.insert(cutAt + cut.size(), "\n");
+                        break;
+                    }
+            t->text = note;
+            scenes::fitWidth(*t, 0.3f, v.width - 2 * margin);
+        }
+    }
     if (languageHeading) place(*languageHeading, gridX + gridW / 2, gridTop + hh / 2);
     if (restHeading) place(*restHeading, sideX + restW / 2, restTop + hh / 2);
     // Each heading no wider than the pills it stands over (a picture's sides are blank: 0.06 at

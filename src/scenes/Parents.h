@@ -11,7 +11,8 @@
 // The grid's columns and the tiles' height follow from the screen's shape and the languages'
 // names, the same in every language, with room for kLanguageRoom tiles; every pill of the grid
 // is alike. Each text keeps a margin inside its pill. Along the bottom a short note says what
-// the game keeps and that it sends nothing (PRIVACY.md at length), beside the game's version.
+// the game keeps and that it sends nothing (PRIVACY.md at length), beside the game's version;
+// over it, while the progress cannot be kept (a browser refusing its storage), a line says so.
 #include "scenes/MScene.h"
 
 #include <string>
@@ -76,6 +77,9 @@ class Parents : public MScene {
     MButton* biggerTile_ = nullptr;
     /// The switches in their order: less motion, left hand, bigger targets.
     std::vector<MButton*> switches_;
+    /// A copy of the reminder's heading along the bottom, only while the progress cannot be kept
+    /// (a browser that refuses its storage): says so to the parents.
+    eng::GameObject* storageNote_ = nullptr;
     std::vector<std::string> langCodes_;
     /// Each tile's text as made, in the order of langTiles_, restTiles_, then the switches (the
     /// layout breaks it).

@@ -1,4 +1,6 @@
 #include "AppFixture.h"
+#include "platform/core/Log.h"
+#include "platform/core/Parts.h"
 #include "platform/scene/AudioSourceComponent.h"
 #include "support/TempDir.h"
 
@@ -125,6 +127,44 @@ TEST_F(SoundMusicTest, MusicSurvivesLoadsSwitchesClipBySceneAndDuplicatesRemoveT
     EXPECT_TRUE(src->isPlaying()); // silent, not stopped
     MMusic::setVolume(0.5f);
     EXPECT_FLOAT_EQ(src->volume(), 0.5f);
+}
+
+// In the browser the music is a part that arrives after the first frame: its sounds are no error
+// while they are coming, and the scene's music starts when they have arrived.
+TEST_F(SoundMusicTest, MusicThatArrivesLaterStartsThenInEveryScene) {
+    for (const char* name : {"Menu", "Game"})
+        driver->engine().registerSceneBuilder(name, [] {
+            auto* cam = eng::Engine::instance().createObject("Main Camera");
+            cam->addComponent<eng::Camera>();
+        });
+    bool coming = true;
+    eng::parts::setComing([&](std::string_view path) { return coming && path.rfind("snd/music/", 0) == 0; });
+    driver->load("Menu");
+    eng::log::Capture capture;
+    GameObject* kept = music("Music", "snd/music/menu", {"Game"}, {"snd/music/game"});
+    auto* src = kept->getComponent<AudioSourceComponent>();
+    driver->frames(2);
+    EXPECT_EQ(capture.count(eng::LogLevel::Error), 0);
+    EXPECT_FALSE(src->clip());
+    EXPECT_FALSE(src->isPlaying());
+
+    coming = false;
+    eng::parts::arrived();
+    driver->frames(2);
+    ASSERT_TRUE(src->clip());
+    EXPECT_EQ(src->clip().path, "snd/music/menu");
+    EXPECT_TRUE(src->isPlaying());
+    driver->engine().loadScene("Game");
+    driver->frames(2);
+    EXPECT_EQ(src->clip().path, "snd/music/game");
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_EQ(capture.count(eng::LogLevel::Error), 0);
+    eng::parts::setComing(nullptr);
+
+    // Gone with its object: a later arrival reaches nothing of it.
+    driver->engine().destroy(*kept);
+    driver->frames(1);
+    eng::parts::arrived();
 }
 
 TEST_F(SoundMusicTest, AKeptMusicThatIsDestroyedLeavesTheRegistryAndANewCopyTakesOver) {

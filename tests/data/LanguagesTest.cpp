@@ -53,10 +53,11 @@ TEST(Languages, EveryRowHasItsColumnAndEveryColumnARow) {
 // must be one of these (a name no locale gives would leave the row unreachable under "multi").
 TEST(Languages, SystemLocalesChooseTheirRow) {
     const std::pair<const char*, const char*> cases[] = {
-        {"ru_RU", "ru"}, {"en_US", "en"}, {"it_IT", "it"},   {"es_MX", "es"}, {"ja_JP", "jp"},
-        {"zh", "cn"},    {"de_AT", "de"}, {"fr_CA", "fr"},   {"ko_KR", "kr"}, {"pt_BR", "br"},
-        {"pt_PT", "br"}, {"pl_PL", "pl"}, {"zh_TW", "en"},   {"zh_CN", "en"}, {"uk_UA", "en"},
-        {"", "en"},      {"C", "en"},     {"zh-Hant", "en"}, {"nl_NL", "en"},
+        {"ru_RU", "ru"}, {"en_US", "en"},   {"it_IT", "it"},   {"es_MX", "es"}, {"ja_JP", "jp"},
+        {"zh", "cn"},    {"de_AT", "de"},   {"fr_CA", "fr"},   {"ko_KR", "kr"}, {"pt_BR", "br"},
+        {"pt_PT", "br"}, {"pl_PL", "pl"},   {"zh_TW", "tw"},   {"zh_CN", "cn"}, {"uk_UA", "en"},
+        {"", "en"},      {"C", "en"},       {"zh-Hant", "tw"}, {"nl_NL", "en"}, {"zh_HK", "tw"},
+        {"zh_SG", "cn"}, {"zh-Hans", "cn"},
     };
     std::set<std::string> reached;
     for (auto [locale, code] : cases) {
@@ -67,6 +68,26 @@ TEST(Languages, SystemLocalesChooseTheirRow) {
     for (const Language& l : data::languages())
         for (std::string_view name : l.systemNames)
             EXPECT_TRUE(reached.count(std::string(name))) << l.code << ": no locale gives " << name;
+}
+
+// What the page's ?lang= and --lang take: the game's codes and the usual tags of the languages it
+// has; anything else is no language (the caller keeps the device's).
+TEST(Languages, UsualTagsChooseTheirRow) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"jp", "jp"},         {"ja", "jp"},     {"ja-JP", "jp"}, {"ko", "kr"},    {"ko-KR", "kr"},
+        {"kr", "kr"},         {"zh", "cn"},     {"zh-CN", "cn"}, {"zh_cn", "cn"}, {"zh-Hans", "cn"},
+        {"zh-Hans-CN", "cn"}, {"ch", "cn"},     {"zh-TW", "tw"}, {"zh-HK", "tw"}, {"zh-MO", "tw"},
+        {"zh-Hant", "tw"},    {"tw", "tw"},     {"pt-BR", "br"}, {"pt", "br"},    {"pt-PT", "po"},
+        {"po", "po"},         {"br", "br"},     {"EN", "en"},    {"en-GB", "en"}, {"de-CH", "de"},
+        {"fr-CA", "fr"},      {"es-419", "es"}, {"it", "it"},    {"pl-PL", "pl"}, {"RU", "ru"},
+    };
+    for (auto [tag, code] : cases) {
+        const Language* l = data::languageByTag(tag);
+        ASSERT_NE(l, nullptr) << tag;
+        EXPECT_EQ(l->code, code) << tag;
+    }
+    for (const char* unknown : {"", "xx", "uk", "nl-NL", "-", "zz-CN", "jpn"})
+        EXPECT_EQ(data::languageByTag(unknown), nullptr) << '"' << unknown << '"';
 }
 
 class CurrentLanguage : public ::testing::Test {

@@ -50,21 +50,10 @@ TEST_F(LocalizationTest, LanguageCodeChoosesTheColumn) {
 
 TEST_F(LocalizationTest, MultiFollowsTheDeviceLanguageByExactName) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Portuguese", "br"},
-        {"Ukrainian", "en"},
-        {"Russian", "ru"},
-        {"Korean", "kr"},
-        {"Chinese", "cn"},
-        {"English", "en"},
-        {"ChineseSimplified", "en"},
-        {"Japanese", "jp"},
-        {"Spanish", "es"},
-        {"Italian", "it"},
-        {"German", "de"},
-        {"French", "fr"},
-        {"Polish", "pl"},
-        {"russian", "en"},
-        {"", "en"},
+        {"Portuguese", "br"}, {"Ukrainian", "en"}, {"Russian", "ru"},           {"Korean", "kr"},
+        {"Chinese", "cn"},    {"English", "en"},   {"ChineseSimplified", "cn"}, {"ChineseTraditional", "tw"},
+        {"Japanese", "jp"},   {"Spanish", "es"},   {"Italian", "it"},           {"German", "de"},
+        {"French", "fr"},     {"Polish", "pl"},    {"russian", "en"},           {"", "en"},
     };
     for (auto [name, lang] : cases) {
         std::string device = name;
@@ -254,7 +243,11 @@ TEST_F(LocalizationTest, DefaultProviderAsksTheSystemLocale) {
     }
     {
         EnvVar lang("LANG", "zh_CN.UTF-8");
-        EXPECT_EQ(chooseFrom("multi"), "en");
+        EXPECT_EQ(chooseFrom("multi"), "cn");
+    }
+    {
+        EnvVar lang("LANG", "zh_TW.UTF-8");
+        EXPECT_EQ(chooseFrom("multi"), "tw");
     }
     {
         EnvVar lang("LANG", "C");

@@ -9,10 +9,12 @@
 #include "platform/core/Camera.h"
 #include "support/BuildSpeed.h"
 #include "support/Layout.h"
+#include "support/TempDir.h"
 #include "ui/MButton.h"
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
@@ -199,5 +201,51 @@ TEST_F(CornerGridTest, TheLanguagesGridIsTheSameInEveryLanguageAndItsPillsAlike)
 
 INSTANTIATE_TEST_SUITE_P(Screens, ParentsLayoutTest, ::testing::Values("Parents", "Players", "Rest"),
                          [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+} // namespace
+
+namespace {
+
+// Progress that cannot be kept (a preference file that cannot be written; in a browser, storage
+// it refuses): a note under every control says so in the player's language. With the file
+// written there is no note.
+class StorageNoteTest : public ScreenFixture {};
+
+TEST_F(StorageNoteTest, ANoteSaysWhenProgressCannotBeKept) {
+    testsupport::TempDir dir;
+    const std::filesystem::path blocked = dir.path() / "a-file";
+    std::ofstream(blocked) << "not a folder";
+    for (bool kept : {true, false})
+        for (const lay::Shape& sh : {lay::kShapes[0], lay::kShapes[std::size(lay::kShapes) - 1]}) {
+            SCOPED_TRACE(lay::nameOf(sh) + (kept ? " kept" : " not kept"));
+            start(sh.w, sh.h, {"Settings", "Menu"});
+            ASSERT_TRUE(driver->load("Blank"));
+            data::Localization::use("de");
+            if (!kept) {
+                eng::log::Capture quiet;
+                driver->engine().prefs().open(blocked / "prefs");
+                driver->engine().prefs().setInt("CurLvl", 1);
+                EXPECT_FALSE(driver->engine().prefs().flush());
+            }
+            ASSERT_EQ(driver->engine().prefs().kept(), kept);
+            ASSERT_TRUE(driver->load("Parents"));
+            driver->frames(2);
+            eng::GameObject* note = driver->engine().find("StorageNote");
+            if (kept) {
+                EXPECT_EQ(note, nullptr);
+                continue;
+            }
+            ASSERT_NE(note, nullptr);
+            auto* t = note->getComponentInChildren<eng::TextMesh>();
+            ASSERT_NE(t, nullptr);
+            std::string text = t->text;
+            std::erase(text, '\n');
+            EXPECT_EQ(text, data::Localization::getText("progress_not_kept"));
+            // Above every control (the lowest choices stand higher than without the note).
+            const float noteY = note->transform().position().y;
+            for (MButton* b : driver->engine().findObjectsOfType<MButton>())
+                EXPECT_GT(b->gameObject().transform().position().y, noteY) << b->name();
+        }
+}
 
 } // namespace

@@ -8,6 +8,7 @@ screenshot; GAME_WEB_SHOTS keeps the screenshots in that folder."""
 import functools
 import glob
 import http.server
+import json
 import importlib.util
 import os
 import re
@@ -27,6 +28,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "web"))
 from cdp import Browser  # noqa: E402
 import serve  # noqa: E402
+import stage  # noqa: E402
 
 _spec = importlib.util.spec_from_file_location(
     "measure_web", os.path.join(os.path.dirname(__file__), "..", "..", "tools", "web", "measure-web.py"))
@@ -41,15 +43,30 @@ os.makedirs(SHOTS, exist_ok=True)
 
 
 class Server:
-    """The site on a free port of 127.0.0.1, in this process; stop() makes the origin unreachable."""
+    """The site on a free port of 127.0.0.1, in this process; stop() makes the origin unreachable.
+    `sent` lists every answer as (path, status, body bytes), `sent_at` the wall-clock time of each."""
 
-    def __init__(self):
-        handler = functools.partial(serve.Handler, directory=SITE)
+    def __init__(self, site=SITE):
+        self.sent, self.sent_at = [], []
+        sent, sent_at, lock = self.sent, self.sent_at, threading.Lock()
+
+        def count(path, status, size):
+            with lock:
+                sent_at.append(time.time())
+                sent.append((path, status, size))
+
+        class Counting(serve.Handler):
+            on_sent = staticmethod(count)
+
+        handler = functools.partial(Counting, directory=site)
         os.environ["GAME_WEB_QUIET"] = "1"
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
+
+    def clear(self):
+        del self.sent[:], self.sent_at[:]
 
     def stop(self):
         self.httpd.shutdown()
@@ -400,6 +417,236 @@ class WebTest(unittest.TestCase):
                 server.terminate()
                 server.wait(10)
             shutil.rmtree(root, ignore_errors=True)
+
+
+    # --- the page's life: languages, storage, a hidden page, delivery and updates
+
+    def text(self, b, key):
+        return b.eval(f"Module.ccall('game_text', 'string', ['string'], [{json.dumps(key)}])")
+
+    def test_language_from_the_address_and_from_the_browser(self):
+        # (address's ?lang, browser's language, the title the menu is in, console lines naming the code)
+        cases = [("xx", None, "Little Doctor", 1), ("ja", None, "ちいさなおいしゃさん", 0),
+                 ("zh-TW", None, "小小醫生", 0), ("pt-PT", None, "Pequeno médico", 0),
+                 (None, "zh-CN", "小小医生", 0), (None, "zh-HK", "小小醫生", 0)]
+        for lang, browser_lang, title, lines in cases:
+            with self.subTest(lang=lang, browser=browser_lang), Browser(1024, 768) as b:
+                if browser_lang:
+                    b.send("Page.addScriptToEvaluateOnNewDocument", source=f"""
+                      Object.defineProperty(navigator, 'language', {{ get: () => '{browser_lang}' }});
+                      Object.defineProperty(navigator, 'languages', {{ get: () => ['{browser_lang}'] }});""")
+                b.navigate(self.server.url + (f"?lang={lang}" if lang else ""))
+                b.wait_game()
+                b.wait_scene("Menu")
+                b.eval("1")
+                self.assertEqual(self.text(b, "title"), title)
+                if lang:
+                    named = [c for c in b.console if f'"{lang}"' in c]
+                    self.assertEqual(len(named), lines, b.console)
+
+    def test_storage_cleared_mid_play_keeps_the_later_progress(self):
+        prefs = "/libsdl/brenvolk/doctor/prefs.json"
+        with Browser(1280, 720) as b:
+            self.open(b)
+            b.tap_object("PlayBtn")
+            b.wait_scene("Levels")
+            time.sleep(0.3)
+            b.tap_object("Tile(Clone)")
+            b.wait_scene("Game")
+            b.wait_for("!Module.persistPending", 20, "the first copy into the browser's storage")
+            # The site's data cleared while the level is played (a parent's browser settings).
+            b.send("Storage.clearDataForOrigin", origin=self.server.url.rstrip("/"), storageTypes="indexeddb")
+            at_clearing = b.eval(f"Module.FS.readFile('{prefs}', {{encoding: 'utf8'}})")
+            deadline = time.time() + 240
+            while time.time() < deadline:
+                g = b.next_gesture()
+                if g.get("level") == 1:
+                    break
+                if g["kind"] == "wait":
+                    time.sleep(0.1)
+                    continue
+                b.play_gesture(g)
+            self.assertEqual(b.next_gesture().get("level"), 1, "level 1 was healed and the next one started")
+            time.sleep(0.5)
+            b.wait_for("!Module.persistPending", 20, "the copy into the browser's storage")
+            healed = b.eval(f"Module.FS.readFile('{prefs}', {{encoding: 'utf8'}})")
+            self.assertNotEqual(healed, at_clearing, "healing the level stored nothing")
+            b.eval("1")
+            self.assertFalse([c for c in b.console if "cannot be saved" in c], b.console)
+            self.assertTrue(b.eval("Module.progressKept"))
+            b.reload()
+            b.wait_game()
+            b.wait_scene("Menu")
+            self.assertEqual(b.eval(f"Module.FS.readFile('{prefs}', {{encoding: 'utf8'}})"), healed)
+
+    def test_a_hidden_page_holds_the_game_and_its_sound(self):
+        with Browser(1280, 720) as b:
+            # Counts the sounds the page starts (buffer sources) and the music's plays.
+            b.send("Page.addScriptToEvaluateOnNewDocument", source="""
+              window.__started = 0;
+              const start = AudioBufferSourceNode.prototype.start;
+              AudioBufferSourceNode.prototype.start = function (...a) { window.__started++; return start.apply(this, a); };""")
+            self.open(b)
+            b.tap(20, 20)  # the gesture that lets sound start
+            b.wait_for("Module.webAudio.context() && Module.webAudio.context().state === 'running'", 10,
+                       "the sound output")
+            b.wait_for("Module.webAudio.voices().some(v => v.long && v.sounding && v.time > 0.2)", 20,
+                       "the menu's music playing")
+            music = "Module.webAudio.voices().find(v => v.long)"
+
+            def visibility(state):
+                b.eval(f"""Object.defineProperty(document, 'visibilityState', {{ configurable: true, get: () => '{state}' }});
+                          Object.defineProperty(document, 'hidden', {{ configurable: true, get: () => {str(state == 'hidden').lower()} }});
+                          document.dispatchEvent(new Event('visibilitychange'))""")
+
+            visibility("hidden")
+            b.wait_for("Module.webAudio.context().state === 'suspended'", 5, "the sound to stop")
+            self.assertFalse(b.eval(f"{music}.sounding"), "the music plays on while hidden")
+            time.sleep(0.3)
+            frames, at, started = b.probe()["frames"], b.eval(f"{music}.time"), b.eval("window.__started")
+            # Asked for while hidden, a sound waits for the page to show; a touch there (a
+            # browser may still send one) wakes nothing.
+            b.eval("Module.webAudio.play(9999, '/assets/snd/pop.ogg', false, 1, false)")
+            b.tap(20, 20)
+            time.sleep(1.5)
+            self.assertEqual(b.eval("Module.webAudio.context().state"), "suspended", "a touch woke the sound")
+            self.assertEqual(b.eval("window.__started"), started, "a sound started while hidden")
+            self.assertEqual(b.eval(f"{music}.time"), at, "the music went on while hidden")
+            self.assertEqual(b.probe()["frames"], frames, "the game ran while hidden")
+            visibility("visible")
+            b.wait_for("Module.webAudio.context().state === 'running'", 5, "the sound to come back")
+            b.wait_for(f"{music}.sounding && {music}.time > {at + 0.2}", 10, "the music to go on")
+            b.wait_for(f"window.__started > {started}", 5, "the waiting sound to start")
+            b.wait_for(f"JSON.parse(Module.ccall('game_probe','string',['string'],[''])).frames > {frames + 10}", 10,
+                       "the game to go on")
+
+    def wait_worker(self, b):
+        b.wait_for("(async () => { const r = await navigator.serviceWorker.getRegistration();"
+                   " return !!(r && r.active && r.active.state === 'activated'); })()", 30, "the offline worker")
+        b.wait_for("caches.keys().then(async (k) => { const c = k.filter(n => n.startsWith('doctor-'));"
+                   " return c.length === 1 && !!(await (await caches.open(c[0])).match('__files.json')); })", 30,
+                   "the offline cache to be filled")
+
+    def test_a_first_visit_downloads_each_file_once(self):
+        with Browser(1024, 768) as b:
+            b.navigate(self.server.url)
+            b.wait_for("typeof Module !== 'undefined' && !!Module.firstFrameMs", 60, "the menu's first frame")
+            # A Latin-language player's first frame: the program and the menu's part only (what
+            # was answered by the first frame: the music may already be on its way when it is seen).
+            frame_at = b.eval("(Date.now() - (performance.now() - Module.firstFrameMs)) / 1000")
+            first_frame = sum(n for (p, st, n), t in zip(list(self.server.sent), list(self.server.sent_at))
+                              if st == 200 and t <= frame_at)
+            print(f"first frame: {first_frame} bytes", file=sys.stderr)
+            self.assertLessEqual(first_frame, 1.5e6)
+            b.wait_scene("Menu")
+            self.wait_worker(b)
+            time.sleep(0.5)
+        bodies = {}
+        for path, status, size in self.server.sent:
+            if status == 200:
+                bodies.setdefault(path, []).append(size)
+        twice = {p: n for p, n in bodies.items() if len(n) > 1 and p != "/sw.js"}
+        self.assertEqual(twice, {}, "files sent more than once")
+        total = sum(sum(n) for n in bodies.values())
+        needed = sum(n[0] for n in bodies.values())
+        print(f"first visit: {total} bytes sent, {needed} bytes of distinct files", file=sys.stderr)
+        self.assertLessEqual(total, 1.05 * needed)
+        for big in ("/doctor.wasm", "/doctor.data", "/music.data"):
+            self.assertIn(big, bodies)
+        self.assertNotIn("/cjk.data", bodies, "the CJK font for an English player")
+
+    @staticmethod
+    def reload_page(b):
+        b.reload()
+
+    @staticmethod
+    def leave_and_return(b):
+        url = b.eval("location.href")
+        b.navigate("about:blank")
+        b.wait_for("location.href === 'about:blank' && document.readyState === 'complete'", 30, "the page to be left")
+        b.navigate(url)
+        b.wait_for("location.href !== 'about:blank' && document.readyState !== 'loading'", 30, "the page opened again")
+
+    def test_an_unchanged_build_is_no_update_and_a_changed_file_one_download(self):
+        app = os.path.join(ROOT, "build-web", "src", "app")
+        work = tempfile.mkdtemp(prefix="doctor-update-")
+        try:
+            site, again, web = (os.path.join(work, n) for n in ("site", "again", "web"))
+            shutil.copytree(os.path.join(ROOT, "web"), web)
+            first = stage.stage(app, site, web)
+            # The program linked again from the same tree: the same bytes (the data packager's
+            # random id does not reach the output).
+            if os.path.exists(os.path.join(ROOT, "build-web", "CMakeCache.txt")):
+                os.remove(os.path.join(app, "doctor.js"))
+                subprocess.run(["cmake", "--build", os.path.join(ROOT, "build-web"), "--target", "doctor"], check=True,
+                               stdout=subprocess.DEVNULL, env=dict(os.environ, NODE_PATH="/usr/share/nodejs"))
+            self.assertEqual(stage.stage(app, again, web), first)
+            for name in sorted(os.listdir(site)):
+                with open(os.path.join(site, name), "rb") as x, open(os.path.join(again, name), "rb") as y:
+                    self.assertTrue(x.read() == y.read(), f"{name} differs between two builds of one tree")
+            self.server.stop()
+            self.server = Server(site)
+            with Browser(1024, 768) as b:
+                self.open(b)
+                self.wait_worker(b)
+                update = ("(async () => { const r = await navigator.serviceWorker.getRegistration(); await r.update();"
+                          " await new Promise(ok => setTimeout(ok, 500)); return !!(r.installing || r.waiting); })()")
+                # An unchanged build staged again: no new version.
+                stage.stage(app, site, web)
+                self.server.clear()
+                self.assertFalse(b.eval(update, await_promise=True), "an unchanged build made a new version")
+                self.assertEqual([p for p, st, n in self.server.sent if n > 0 and p != "/sw.js"], [])
+                self.assertFalse(b.eval("!!Module.newVersionReady"))
+                # One picture of the page changed: a new version that downloads that file only and
+                # runs from the next start, both when the page is reloaded (the new page starts while
+                # the old worker still serves the old one) and when it is left and opened again.
+                current = first
+                for i, start_again in enumerate((self.reload_page, self.leave_and_return)):
+                    marker = f"<!-- new {i} -->"
+                    with open(os.path.join(web, "icon.svg"), "a") as f:
+                        f.write(marker + "\n")
+                    # Counted from before the staging: the page's own update check may find it first.
+                    self.server.clear()
+                    new = stage.stage(app, site, web)
+                    self.assertNotIn(new, (first, current))
+                    self.assertTrue(b.eval(update, await_promise=True))
+                    b.wait_for("!!Module.newVersionReady", 30, "the new version to be ready")
+                    fetched = sorted({p for p, st, n in self.server.sent if n > 0})
+                    self.assertEqual(fetched, ["/icon.svg", "/sw.js"])
+                    self.assertEqual(b.eval("document.getElementById('notice').textContent"), self.text(b, "new_version"))
+                    # Still the old version in this run.
+                    self.assertNotIn(marker, b.eval("fetch('icon.svg').then(r => r.text())", await_promise=True))
+                    self.assertEqual(b.probe()["scene"], "Menu")
+                    start_again(b)
+                    b.wait_game()
+                    b.wait_scene("Menu")
+                    b.eval("window.__started = true")
+                    # The next start runs the new version, from the offline cache, and says nothing.
+                    self.server.clear()
+                    self.assertIn(marker, b.eval("fetch('icon.svg').then(r => r.text())", await_promise=True))
+                    self.assertNotIn("/icon.svg", [p for p, st, n in self.server.sent if n > 0])
+                    self.assertFalse(b.eval("!!Module.newVersionReady"))
+                    # The new worker takes over once the old one is idle, which may be in the middle of
+                    # a game, and the page is not reloaded for it. The old version's files go once no
+                    # page runs it (a page left for another stays in the back-forward cache, with its
+                    # version, so they go only after a reload).
+                    gone = f"!k.some(n => n.endsWith('-{current}'))" if start_again == self.reload_page else "true"
+                    try:
+                        b.wait_for("(async () => { const r = await navigator.serviceWorker.getRegistration();"
+                                   " const k = await caches.keys(); return !r.waiting && !r.installing &&"
+                                   f" k.some(n => n.endsWith('-{new}')) && {gone}"
+                                   " && navigator.serviceWorker.controller !== null; })()", 90,
+                                   "the new worker to take over")
+                    except AssertionError:
+                        print(b.eval("(async () => { const r = await navigator.serviceWorker.getRegistration();"
+                                     " return JSON.stringify([await caches.keys(), !!r.waiting, r.active && r.active.state,"
+                                     " r.installing && r.installing.state]); })()", await_promise=True), file=sys.stderr)
+                        raise
+                    self.assertTrue(b.eval("window.__started === true"), "the page was reloaded in the middle of play")
+                    b.wait_scene("Menu")
+                    current = new
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -480,6 +480,17 @@ bool Prefs::flush() {
     return true;
 }
 
+bool Prefs::kept() const {
+    if (failedSince_) return false;
+#ifdef __EMSCRIPTEN__
+    return EM_ASM_INT({
+               return Module.progressKept == false && typeof Module.progressKept == 'boolean' ? 0 : 1;
+           }) != 0;
+#else
+    return true;
+#endif
+}
+
 bool Prefs::flushChanges(bool retry) {
     if (!unsaved_) return true;
     if (readOnly_) return false;

@@ -79,6 +79,9 @@ class Prefs {
     /// True when nothing is left unsaved.
     bool flushChanges(bool retry = false);
     bool unsaved() const { return unsaved_; }
+    /// False while the progress cannot be kept past this run: the last write failed, or in a
+    /// browser its persistent storage refused the copy (or could not be read at start).
+    bool kept() const;
     /// While held (the engine holds it inside a frame), flush() leaves the write to the next
     /// flushChanges(), so that a frame writes at most once.
     void holdWrites(bool held) { held_ = held; }

@@ -2,6 +2,7 @@
 // engine's picture and sound loaders that resource paths go through.
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Parts.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneRead.h"
@@ -24,8 +25,9 @@ SpriteRef SpriteRef::load(const std::string& path) {
 }
 ClipRef ClipRef::load(const std::string& path) {
     ClipRef r{path, nullptr};
+    // A sound of a part still on its way keeps its path only: its holder asks again on arrival.
     const auto& loader = Engine::instance().clipLoader();
-    if (!path.empty() && loader) r.clip = loader(path);
+    if (!path.empty() && loader && !parts::coming(path)) r.clip = loader(path);
     return r;
 }
 
@@ -310,7 +312,8 @@ class JsonFieldReader final : public Reflector {
         if (!str) return bad(n, "expected a sound path, got " + describe(x));
         const std::string& path = *str;
         v = ClipRef::load(path);
-        if (!v.clip && clipLoaderInstalled()) bad(n, "sound \"" + path + "\" not found");
+        if (!v.clip && clipLoaderInstalled() && !parts::coming(path))
+            bad(n, "sound \"" + path + "\" not found");
     }
     static bool spriteLoaderInstalled() { return static_cast<bool>(Engine::instance().spriteLoader()); }
     static bool clipLoaderInstalled() { return static_cast<bool>(Engine::instance().clipLoader()); }

@@ -1,10 +1,15 @@
 #include "platform/render/Text.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Parts.h"
 #include "platform/core/Resources.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -258,6 +263,8 @@ struct FontSet::Impl {
                 all = all && has(face);
             if (all) return;
         }
+        // In the browser the CJK font is a part of its own, fetched for the players who need it.
+        if (parts::coming("fonts/NotoSansCJK-Regular")) return;
         for (auto [face, tag] : wanted)
             if (!has(face))
                 log::error(std::string("No font face for ") + faceLabel(face) + " text (\"Noto Sans " + tag +
@@ -283,6 +290,13 @@ FontFace g_textFace = FontFace::Latin;
 
 void setTextFace(FontFace face) {
     g_textFace = face;
+#ifdef __EMSCRIPTEN__
+    // The page fetches the CJK font only for the players who need it (web/index.html).
+    if (face != FontFace::Latin)
+        EM_ASM({
+            if (Module.needPart) Module.needPart('cjk');
+        });
+#endif
 }
 
 FontFace textFace() {
