@@ -56,7 +56,8 @@ if [ "${GAME_SKIP_SANITIZE:-0}" != "1" ]; then
   # The second compiler: the sanitizer build is the clang one, with warnings as errors too.
   san=build/sanitize
   timed "sanitize: configure" configure sanitize "$san" clang++
-  timed "sanitize: build" cmake --build "$san" -j"$jobs"
+  # Only what its tests run: the benchmarks and the screenshot tools are built by the gcc pass.
+  timed "sanitize: build" cmake --build "$san" -j"$jobs" --target game_tests
   # SDL unloads the GL and sound libraries it opened when it quits; what they keep in their own
   # globals then looks leaked. Keeping them loaded for the whole process lets the leak checker
   # see that memory as reachable.
