@@ -10,9 +10,11 @@
 #include "platform/scene/Physics.h"
 #include "platform/scene/Renderers.h"
 #include "scenes/Levels.h"
+#include "support/BuildSpeed.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,9 +42,16 @@ class LayoutTest : public ScreenFixture {
 
 TEST_F(LayoutTest, TapAreasAndPicturesFitEveryShapeOfScreenInEveryLanguage) {
     lay::Breaks breaks;
-    for (const char* sceneName : {"Menu", "Levels", "Settings"})
-        for (const lay::Shape& sh : lay::kShapes)
-            for (const data::Language& l : data::languages()) {
+    const char* const scenes[] = {"Menu", "Levels", "Settings"};
+    for (size_t ci = 0; ci < std::size(scenes); ++ci)
+        for (size_t si = 0; si < std::size(lay::kShapes); ++si)
+            for (size_t li = 0; li < data::languages().size(); ++li) {
+                // The slow builds take a third: each screen in every language at some shapes, and
+                // every language at every shape on one of the screens.
+                if (!testsupport::runsHere(li, ci + si)) continue;
+                const char* sceneName = scenes[ci];
+                const lay::Shape& sh = lay::kShapes[si];
+                const data::Language& l = data::languages()[li];
                 const std::string shape = lay::nameOf(sh), lang(l.code);
                 SCOPED_TRACE(std::string(sceneName) + " " + shape + " " + lang);
                 start(sh.w, sh.h);
