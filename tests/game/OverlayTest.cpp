@@ -3,6 +3,7 @@
 // after a zoom-out, after a pan and after a change of screen size while they are up.
 #include "support/Overlay.h"
 #include "GameFixture.h"
+#include "support/BuildSpeed.h"
 
 #include "ads/AdsScript.h"
 #include "ads/HouseAd.h"
@@ -11,6 +12,7 @@
 #include "scenes/ParentalGate.h"
 
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -164,10 +166,18 @@ TEST_F(OverlayTest, EveryOverlayCoversTheViewAndTakesEveryTouchOnEveryShape) {
     struct Shape {
         int w, h;
     } const shapes[] = {{1024, 768}, {1280, 720}, {2340, 1080}, {2520, 1080}, {720, 1280}};
-    for (const Shape s : shapes)
-        for (Situation sit : {Situation::ZoomedOut, Situation::Panned, Situation::ResizedWhileUp})
-            for (Overlay o :
-                 {Overlay::Pause, Overlay::LevelFinished, Overlay::Gate, Overlay::Advertisement}) {
+    const Situation situations[] = {Situation::ZoomedOut, Situation::Panned, Situation::ResizedWhileUp};
+    const Overlay overlays[] = {Overlay::Pause, Overlay::LevelFinished, Overlay::Gate,
+                                Overlay::Advertisement};
+    for (size_t si = 0; si < std::size(shapes); ++si)
+        for (size_t ti = 0; ti < std::size(situations); ++ti)
+            for (size_t oi = 0; oi < std::size(overlays); ++oi) {
+                // The slow build takes a third: still every overlay in every situation at some
+                // shape, and every shape with every overlay and in every situation.
+                if (!testsupport::runsHere(oi, si + ti)) continue;
+                const Shape s = shapes[si];
+                const Situation sit = situations[ti];
+                const Overlay o = overlays[oi];
                 SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + ", " + nameOf(sit) + ", " +
                              nameOf(o));
                 driver.reset();

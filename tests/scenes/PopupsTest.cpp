@@ -3,6 +3,7 @@
 #include "platform/scene/Overlay.h"
 #include "platform/scene/Physics.h"
 #include "scenes/MFinishLvl.h"
+#include "support/BuildSpeed.h"
 #include "support/Layout.h"
 #include "ui/MButton.h"
 #include "ui/MLabel.h"
@@ -290,9 +291,16 @@ TEST_F(PopupsTest, EveryButtonLiesOnThePanelClearOfTheOthersAndThePicture) {
     // Of the panel's height, between a button and the inner border.
     constexpr float kMargin = 0.03f;
     constexpr float kEps = 1e-4f;
-    for (const testsupport::layout::Shape c : testsupport::layout::kShapes)
-        for (const char* name : {"popup_pause", "popup_finishlvl", "popup_finish"})
-            for (const data::Language& l : data::languages()) {
+    const char* const popups[] = {"popup_pause", "popup_finishlvl", "popup_finish"};
+    for (size_t si = 0; si < std::size(testsupport::layout::kShapes); ++si)
+        for (size_t pi = 0; pi < std::size(popups); ++pi)
+            for (size_t li = 0; li < data::languages().size(); ++li) {
+                // The slow build takes a third: each popup in every language at some shapes, and
+                // every language at every shape in one of the popups.
+                if (!testsupport::runsHere(li, si + pi)) continue;
+                const testsupport::layout::Shape c = testsupport::layout::kShapes[si];
+                const char* name = popups[pi];
+                const data::Language& l = data::languages()[li];
                 SCOPED_TRACE(testsupport::layout::nameOf(c) + " " + name + " " + std::string(l.code));
                 startHost(c.w, c.h);
                 MApplication::instance().chooseLanguage(std::string(l.code));

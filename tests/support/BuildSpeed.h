@@ -1,10 +1,11 @@
 #pragma once
-// The sanitizer build runs many times slower than the others (up to fifty times). The heavy tests
-// do a share of their cases there, chosen so that every case still runs in some combination (a
-// language at some of the screen shapes, not at all of them), instead of only widening limits.
+// The sanitizer build runs many times slower than the others (up to fifty times), and the wasm
+// build under node three to five times. The heavy tests do a share of their cases there, chosen so
+// that every case still runs in some combination (a language at some of the screen shapes, not at
+// all of them), instead of only widening limits; the gcc build runs them all.
 #include <cstddef>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__EMSCRIPTEN__)
 #define GAME_TEST_SLOW_BUILD 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)

@@ -11,6 +11,7 @@
 #include "platform/scene/Drawing.h"
 #include "platform/scene/Physics.h"
 #include "platform/scene/Renderers.h"
+#include "support/BuildSpeed.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -46,18 +47,9 @@ inline float pxPerMmOnPhone(const Shape& s) {
     return std::hypot(static_cast<float>(s.w), static_cast<float>(s.h)) / (6.5f * 25.4f);
 }
 
-/// The sanitizer build runs the layout tests many times slower: there they take a sample.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kSanitized = true;
-#else
-inline constexpr bool kSanitized = false;
-#endif
-#else
-inline constexpr bool kSanitized = false;
-#endif
+/// The slow builds (the sanitizers', the wasm one under node) run the layout tests many times
+/// slower: there they take a sample.
+inline constexpr bool kSanitized = testsupport::kSlowBuild;
 
 /// Pixels of slack for rounding in the camera's transform.
 inline constexpr float kTol = 0.5f;
