@@ -86,7 +86,7 @@ TEST(Languages, UsualTagsChooseTheirRow) {
         ASSERT_NE(l, nullptr) << tag;
         EXPECT_EQ(l->code, code) << tag;
     }
-    for (const char* unknown : {"", "xx", "uk", "nl-NL", "-", "zz-CN", "jpn"})
+    for (const char* unknown : {"", "xx", "uk", "qaa-QA", "-", "zz-CN", "jpn"})
         EXPECT_EQ(data::languageByTag(unknown), nullptr) << '"' << unknown << '"';
 }
 
