@@ -299,7 +299,8 @@ class WebTest(unittest.TestCase):
               }""")
             self.open(b)
             b.tap(20, 20)
-            b.wait_for("Module.webAudio.voices().some(v => v.long && v.time > 0.2)", 20, "the menu's music playing")
+            # The music is a part fetched after the first frame: on two loaded cores it took over 20 s.
+            b.wait_for("Module.webAudio.voices().some(v => v.long && v.time > 0.2)", 90, "the menu's music playing")
             # The music plays on while the main thread is busy: it does not wait for frames.
             before = b.eval("Module.webAudio.voices().find(v => v.long).time")
             started = time.time()
